@@ -1,0 +1,1 @@
+#include "TDriveComboBox.h"

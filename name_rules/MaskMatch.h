@@ -1,0 +1,13 @@
+#pragma once
+// File-name masks: "*.txt;*.htm". One matcher for the file list and the
+// existence test, working on name bytes.
+#include <string>
+#include <vector>
+
+// Splits at ";" keeping empty parts (an empty part matches nothing).
+std::vector<std::string> SplitMask(const std::string& mask);
+// "*" any run of characters, "?" one character (a UTF-8 sequence, or one
+// byte of an invalid sequence); letters compared without regard to case by
+// the name rules' pairs. "*.*" matches every name. An empty part matches nothing.
+bool MatchMaskPart(const std::string& name, const std::string& part);
+bool HasWildcards(const std::string& part);

@@ -1,0 +1,13 @@
+#pragma once
+#include <string>
+
+// Case modes, the item index of the case radio group.
+enum NameCaseMode : int { ncLower = 0, ncUpper = 1, ncFirstCapital = 2 };
+
+std::string ApplyNameCase(const std::string& name, int mode);
+// Raw text of the new-extension edit -> "" or a text starting with ".".
+std::string NormalizeExt(const std::string& text);
+// The name with the part after its last "." replaced by ext (see ReplaceExt in NameRules.cpp).
+std::string ReplaceExt(const std::string& name, const std::string& ext);
+// The folder with a trailing "/", or "" for an empty folder.
+std::string FolderPrefix(const std::string& folder);
