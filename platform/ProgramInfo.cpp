@@ -1,1 +1,75 @@
 #include "ProgramInfo.h"
+
+#include "NameDecoding.h"
+#include "__Str.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+std::string ProgramDir;
+
+std::string ProgramFilePath()
+{
+    // readlink gives the exact bytes the kernel holds; the buffer grows until
+    // the whole path fits, since PATH_MAX is no real limit on Linux.
+    std::vector<char> buffer(256);
+    for (;;) {
+        const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (length < 0)
+            return {};
+        if (static_cast<std::size_t>(length) < buffer.size())
+            return std::string(buffer.data(), static_cast<std::size_t>(length));
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+void InitProgramDir()
+{
+    const std::string path = ProgramFilePath();
+    const auto slash = path.rfind('/');
+    ProgramDir = slash == std::string::npos ? std::string("/") : path.substr(0, slash + 1);
+}
+
+namespace {
+
+// Byte length of the first character: one UTF-8 sequence in a valid name, one
+// byte in a name that is not UTF-8 (read as Windows-1251 elsewhere).
+std::size_t FirstCharacterLength(const std::string& name)
+{
+    if (name.empty())
+        return 0;
+    if (!IsValidUtf8(name))
+        return 1;
+    const auto lead = static_cast<unsigned char>(name[0]);
+    if (lead >= 0xF0)
+        return 4;
+    if (lead >= 0xE0)
+        return 3;
+    if (lead >= 0xC0)
+        return 2;
+    return 1;
+}
+
+} // namespace
+
+std::string ApplicationTitleFor(const std::string& programPath)
+{
+    const auto slash = programPath.rfind('/');
+    std::string name = slash == std::string::npos ? programPath : programPath.substr(slash + 1);
+    name = name.substr(0, name.find('.'));
+    // The whole name goes through the case rule so that a name that is not
+    // UTF-8 is judged as one; the case rule keeps byte lengths, so the first
+    // character's bytes can simply be put back.
+    std::string title = name;
+    LowerRus(title);
+    const std::size_t first = FirstCharacterLength(name);
+    title.replace(0, first, name, 0, first);
+    return title;
+}
+
+std::string ApplicationTitle()
+{
+    return DisplayNameUtf8(ApplicationTitleFor(ProgramFilePath()));
+}

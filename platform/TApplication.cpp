@@ -1,1 +1,26 @@
 #include "TApplication.h"
+
+#include "Dialogs.h"
+#include "PlatformErrors.h"
+#include "ProgramInfo.h"
+
+TApplication::TApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+    // The name is what the window manager and taskbar show; a display name
+    // would be appended to every window caption instead.
+    setApplicationName(QString::fromStdString(ApplicationTitle()));
+    setDesktopFileName(QStringLiteral("korvalo"));
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    // The innermost notify() catches, so the error ends just the one handler
+    // that raised it; the event counts as handled and the program goes on.
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const EPlatformError& error) {
+        ShowErrorReport(QString::fromStdString(ErrorReportText(error.what())));
+        return true;
+    }
+}

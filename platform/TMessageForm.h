@@ -18,4 +18,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void CentreOnScreen();
+
+    QPushButton* EscapeButton = nullptr;
+    QList<QPushButton*> Buttons;
 };

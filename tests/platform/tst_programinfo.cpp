@@ -1,4 +1,133 @@
 #include <QtTest>
-class tst_programinfo : public QObject { Q_OBJECT };
-QTEST_MAIN(tst_programinfo)
+
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include "ProgramInfo.h"
+
+// A copy of this binary started with this argument prints what it found out
+// about itself, so the rules can be seen on program files of any name.
+static const char* const PrintArgument = "--print-program-info";
+
+class tst_programinfo : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void applicationTitleFor_data();
+    void applicationTitleFor();
+    void programDirIsTheBinarysFolder();
+    void exactBytesOfAnyFolderAndName();
+};
+
+void tst_programinfo::applicationTitleFor_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("title");
+
+    QTest::newRow("capitals and extension") << QByteArray("/opt/KORVALO.BIN") << QByteArray("Korvalo");
+    QTest::newRow("small letters stay") << QByteArray("/usr/bin/korvalo") << QByteArray("korvalo");
+    QTest::newRow("no folder") << QByteArray("RENAMER.EXE") << QByteArray("Renamer");
+    QTest::newRow("first dot cuts") << QByteArray("/x/RENAMER.EXE.OLD") << QByteArray("Renamer");
+    QTest::newRow("dot in a folder only") << QByteArray("/a.b/KORVALO") << QByteArray("Korvalo");
+    QTest::newRow("Russian") << QByteArray("/x/ПРОГРАММА.BIN") << QByteArray("Программа");
+    QTest::newRow("first letter small stays") << QByteArray("/x/ёЛКА") << QByteArray("ёлка");
+    QTest::newRow("Ё first, Ё later") << QByteArray("/x/ЁЖИК-ЁЛКА") << QByteArray("Ёжик-ёлка");
+    QTest::newRow("only the case pairs change") << QByteArray("/x/DÉJÀ-ΣΩ") << QByteArray("DÉjÀ-ΣΩ");
+    QTest::newRow("four-byte first character") << QByteArray("/x/😀ABC") << QByteArray("😀abc");
+    QTest::newRow("hidden file") << QByteArray("/x/.KORVALO") << QByteArray();
+    QTest::newRow("not UTF-8: bytes kept, ASCII lowered")
+        << QByteArray("/x/\xCF\xD0OG.EXE") << QByteArray("\xCF\xD0og");
+}
+
+void tst_programinfo::applicationTitleFor()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, title);
+    QCOMPARE(QByteArray::fromStdString(ApplicationTitleFor(path.toStdString())), title);
+}
+
+void tst_programinfo::programDirIsTheBinarysFolder()
+{
+    InitProgramDir();
+    QVERIFY(ProgramDir.size() > 1);
+    QCOMPARE(ProgramDir.back(), '/');
+    QCOMPARE(QString::fromStdString(ProgramDir), QCoreApplication::applicationDirPath() + "/");
+    QCOMPARE(QString::fromStdString(ProgramFilePath()), QCoreApplication::applicationFilePath());
+    QCOMPARE(QString::fromStdString(ApplicationTitle()), QStringLiteral("tst_programinfo"));
+}
+
+namespace {
+
+// QTemporaryDir and QProcess take paths as QString and cannot name a folder
+// whose name is not UTF-8, so this test works on raw bytes throughout.
+struct ScratchFolder {
+    std::string Root;
+    std::string Folder;
+    std::string Program;
+    ~ScratchFolder()
+    {
+        if (!Program.empty())
+            unlink(Program.c_str());
+        if (!Folder.empty())
+            rmdir(Folder.c_str());
+        if (!Root.empty())
+            rmdir(Root.c_str());
+    }
+};
+
+} // namespace
+
+void tst_programinfo::exactBytesOfAnyFolderAndName()
+{
+    ScratchFolder scratch;
+    char root[] = "/tmp/tst_programinfo-XXXXXX";
+    QVERIFY(mkdtemp(root) != nullptr);
+    scratch.Root = root;
+    // A folder whose name is not UTF-8 and a Russian program name in capitals.
+    const std::string folder = scratch.Root + "/\xCF\xE0\xEF\xEA\xE0";
+    QCOMPARE(mkdir(folder.c_str(), 0755), 0);
+    scratch.Folder = folder;
+    const std::string copy = folder + "/ПРОГРАММА.BIN";
+    scratch.Program = copy;
+    {
+        std::ifstream in(QCoreApplication::applicationFilePath().toStdString(), std::ios::binary);
+        std::ofstream out(copy, std::ios::binary);
+        out << in.rdbuf();
+        QVERIFY(out.good());
+    }
+    QCOMPARE(chmod(copy.c_str(), 0755), 0);
+
+    const std::string command = "'" + copy + "' " + PrintArgument;
+    FILE* pipe = popen(command.c_str(), "r");
+    QVERIFY(pipe != nullptr);
+    QByteArray output;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        output.append(buffer, qsizetype(n));
+    QCOMPARE(pclose(pipe), 0);
+
+    const QList<QByteArray> lines = output.split('\n');
+    QVERIFY(lines.size() >= 2);
+    QCOMPARE(lines[0], QByteArray::fromStdString(folder + "/"));
+    QCOMPARE(lines[1], QByteArray("Программа"));
+}
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], PrintArgument) == 0) {
+        InitProgramDir();
+        std::printf("%s\n%s\n", ProgramDir.c_str(), ApplicationTitle().c_str());
+        return 0;
+    }
+    QCoreApplication app(argc, argv);
+    tst_programinfo test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_programinfo.moc"
