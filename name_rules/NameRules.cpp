@@ -1,1 +1,71 @@
 #include "NameRules.h"
+
+#include "NameDecoding.h"
+#include "__Str.h"
+
+namespace {
+
+// Raises the first character of an already lowered name. Only a first
+// character that is a whole valid UTF-8 sequence is a letter to raise: in a
+// name that is not valid UTF-8 the case rules touch nothing but ASCII.
+void RaiseFirstCharacter(std::string& s)
+{
+    if (s.empty())
+        return;
+    const auto b0 = static_cast<unsigned char>(s[0]);
+    if (b0 >= 'a' && b0 <= 'z') {
+        s[0] = static_cast<char>(b0 - 0x20);
+        return;
+    }
+    if ((b0 == 0xD0 || b0 == 0xD1) && s.size() >= 2 && IsValidUtf8(s)) {
+        std::string first = s.substr(0, 2);
+        UpperRus(first);
+        s.replace(0, 2, first);
+    }
+}
+
+} // namespace
+
+std::string ApplyNameCase(const std::string& name, int mode)
+{
+    std::string result = name;
+    switch (mode) {
+    case ncLower:
+        LowerRus(result);
+        break;
+    case ncUpper:
+        UpperRus(result);
+        break;
+    case ncFirstCapital:
+        LowerRus(result);
+        RaiseFirstCharacter(result);
+        break;
+    default:
+        break;
+    }
+    return result;
+}
+
+std::string NormalizeExt(const std::string& text)
+{
+    std::string ext = text;
+    DelSpaces(ext);
+    if (!ext.empty() && ext[0] != '.')
+        ext.insert(ext.begin(), '.');
+    return ext;
+}
+
+std::string ReplaceExt(const std::string& name, const std::string& ext)
+{
+    const auto delim = name.find_last_of(".\\:");
+    if (delim != std::string::npos && name[delim] == '.')
+        return name.substr(0, delim) + ext;
+    return name + ext;
+}
+
+std::string FolderPrefix(const std::string& folder)
+{
+    if (!folder.empty() && folder.back() != '/')
+        return folder + '/';
+    return folder;
+}

@@ -3,7 +3,8 @@
 #include <string>
 
 // One move of the entry; never replaces an existing entry and never copies.
-// Identical paths succeed with nothing to do. Any failure leaves every name as it was.
+// Identical paths succeed with nothing to do (when the entry exists). Any
+// failure leaves every name as it was, and errno tells why.
 bool MoveFileNoReplace(const std::string& oldPath, const std::string& newPath);
 
 // The last path component is a pattern ("*", "?"); true when a matching entry

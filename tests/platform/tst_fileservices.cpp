@@ -1,4 +1,521 @@
 #include <QtTest>
-class tst_fileservices : public QObject { Q_OBJECT };
-QTEST_MAIN(tst_fileservices)
+
+#include "FileServices.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string Bytes(const QByteArray& a)
+{
+    return std::string(a.constData(), static_cast<std::size_t>(a.size()));
+}
+
+std::string Native(const QString& path)
+{
+    return Bytes(QFile::encodeName(path));
+}
+
+void WriteFile(const std::string& path, const std::string& content)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    QVERIFY2(fd >= 0, path.c_str());
+    QCOMPARE(::write(fd, content.data(), content.size()), ssize_t(content.size()));
+    ::close(fd);
+}
+
+std::string ReadFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return "<unreadable>";
+    std::string content;
+    char buf[256];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0)
+        content.append(buf, std::size_t(n));
+    ::close(fd);
+    return content;
+}
+
+// QTemporaryDir cannot remove names that are not valid UTF-8; this one
+// empties its folder on raw bytes first.
+class TempFolder {
+public:
+    TempFolder() = default;
+    ~TempFolder()
+    {
+        if (dir_.isValid())
+            ::nftw(QFile::encodeName(dir_.path()).constData(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    bool isValid() const { return dir_.isValid(); }
+    QString path() const { return dir_.path(); }
+    std::string root() const { return Native(dir_.path()); }
+
+private:
+    static int RemoveEntry(const char* path, const struct stat*, int type, struct FTW*)
+    {
+        if (type == FTW_DP)
+            ::rmdir(path);
+        else
+            ::unlink(path);
+        return 0;
+    }
+    QTemporaryDir dir_;
+};
+
+// Everything under a folder, two levels deep: files map to their content,
+// folders to "<dir>", symlinks to "-> target". Hidden entries included, so
+// a left-over placeholder or temporary name shows up.
+using Tree = std::map<std::string, std::string>;
+
+void Scan(const std::string& root, const std::string& rel, Tree& tree, int depth)
+{
+    DIR* dir = ::opendir((root + rel).c_str());
+    if (!dir)
+        return;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == ".." || (rel.empty() && name == "lost+found"))
+            continue;
+        const std::string key = rel + name;
+        const std::string full = root + key;
+        struct stat st {};
+        ::lstat(full.c_str(), &st);
+        if (S_ISLNK(st.st_mode)) {
+            char target[512] = {};
+            const auto n = ::readlink(full.c_str(), target, sizeof target - 1);
+            tree[key] = "-> " + std::string(target, n > 0 ? std::size_t(n) : 0);
+        } else if (S_ISDIR(st.st_mode)) {
+            tree[key] = "<dir>";
+            if (depth > 0)
+                Scan(root, key + "/", tree, depth - 1);
+        } else {
+            tree[key] = ReadFile(full);
+        }
+    }
+    ::closedir(dir);
+}
+
+Tree ScanTree(const std::string& root)
+{
+    Tree tree;
+    Scan(root + "/", "", tree, 1);
+    return tree;
+}
+
+// The tree after a successful move of `from` to `to` (both relative).
+Tree Moved(const Tree& before, const std::string& from, const std::string& to)
+{
+    Tree after;
+    for (const auto& [key, value] : before) {
+        if (key == from)
+            after[to] = value;
+        else if (key.compare(0, from.size() + 1, from + "/") == 0)
+            after[to + key.substr(from.size())] = value;
+        else
+            after[key] = value;
+    }
+    return after;
+}
+
+QString TreeText(const Tree& tree)
+{
+    QStringList lines;
+    for (const auto& [key, value] : tree)
+        lines << QString::fromUtf8(QByteArray::fromStdString(key)) + " = "
+                + QString::fromUtf8(QByteArray::fromStdString(value));
+    return lines.join("; ");
+}
+
+struct CommandResult {
+    bool ok = false;
+    QString output;
+};
+
+CommandResult Run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    if (!p.waitForStarted(10000))
+        return {false, program + ": cannot start"};
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return {false, program + ": timed out"};
+    }
+    const QString out = QString::fromLocal8Bit(p.readAll()).trimmed();
+    return {p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, out};
+}
+
+QString FindTool(const QString& name)
+{
+    return QStandardPaths::findExecutable(name, {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
+}
+
+// A FUSE volume on an image file, mounted for the test run and always
+// unmounted (and its loop device detached) when it goes away.
+class FuseVolume {
+public:
+    enum Kind { ExFat, Ext2Fuse, Ntfs3g };
+
+    explicit FuseVolume(Kind kind) : kind_(kind) { skipReason_ = Mount(); }
+
+    ~FuseVolume()
+    {
+        if (mounted_) {
+            bool done = false;
+            for (int i = 0; i < 20 && !done; ++i) {
+                done = Run(FindTool("umount"), {mountPoint_}).ok;
+                if (!done)
+                    QThread::msleep(200);
+            }
+            if (!done)
+                Run(FindTool("umount"), {"-l", mountPoint_});
+        }
+        if (!loopDevice_.isEmpty()) {
+            for (int i = 0; i < 20 && !Run(FindTool("losetup"), {"-d", loopDevice_}).ok; ++i)
+                QThread::msleep(200);
+        }
+    }
+    FuseVolume(const FuseVolume&) = delete;
+    FuseVolume& operator=(const FuseVolume&) = delete;
+
+    bool ok() const { return skipReason_.isEmpty(); }
+    const QString& skipReason() const { return skipReason_; }
+    std::string root() const { return Native(mountPoint_); }
+
+private:
+    QString Mount()
+    {
+        if (::geteuid() != 0)
+            return "mounting a test volume needs root";
+        if (::access("/dev/fuse", R_OK | W_OK) != 0)
+            return "no usable /dev/fuse";
+        if (!work_.isValid())
+            return "no temporary folder";
+        const QString image = work_.filePath("volume.img");
+        mountPoint_ = work_.filePath("mnt");
+        QDir().mkpath(mountPoint_);
+        QFile img(image);
+        if (!img.open(QIODevice::WriteOnly) || !img.resize(32 * 1024 * 1024))
+            return "cannot create the image file";
+        img.close();
+
+        QString mkfs, mounter;
+        QStringList mkfsArgs;
+        switch (kind_) {
+        case ExFat:
+            mkfs = FindTool("mkfs.exfat");
+            mkfsArgs = {image};
+            mounter = FindTool("mount.exfat-fuse");
+            break;
+        case Ext2Fuse:
+            mkfs = FindTool("mkfs.ext2");
+            mkfsArgs = {"-q", "-F", image};
+            mounter = FindTool("fuse2fs");
+            break;
+        case Ntfs3g:
+            mkfs = FindTool("mkntfs");
+            mkfsArgs = {"-q", "-F", "-f", image};
+            mounter = FindTool("ntfs-3g");
+            break;
+        }
+        if (mkfs.isEmpty() || mounter.isEmpty())
+            return "file system tools not installed (see TEST_PACKAGES in tools/packages.sh)";
+        if (const auto r = Run(mkfs, mkfsArgs); !r.ok)
+            return "mkfs failed: " + r.output;
+
+        QString device = image;
+        if (kind_ == ExFat) {
+            const QString losetup = FindTool("losetup");
+            if (losetup.isEmpty())
+                return "losetup not installed";
+            const auto r = Run(losetup, {"-f", "--show", image});
+            if (!r.ok || r.output.isEmpty())
+                return "no loop device: " + r.output;
+            loopDevice_ = device = r.output;
+        }
+        if (const auto r = Run(mounter, {device, mountPoint_}); !r.ok)
+            return "mount refused: " + r.output;
+        mounted_ = true;
+        return {};
+    }
+
+    Kind kind_;
+    QTemporaryDir work_;
+    QString mountPoint_;
+    QString loopDevice_;
+    QString skipReason_;
+    bool mounted_ = false;
+};
+
+// Drops the immutable flag again, whatever the test's outcome.
+class ImmutableGuard {
+public:
+    explicit ImmutableGuard(QString path) : path_(std::move(path))
+    {
+        const QString chattr = FindTool("chattr");
+        set_ = !chattr.isEmpty() && Run(chattr, {"+i", path_}).ok;
+    }
+    ~ImmutableGuard()
+    {
+        if (set_)
+            Run(FindTool("chattr"), {"-i", path_});
+    }
+    ImmutableGuard(const ImmutableGuard&) = delete;
+    ImmutableGuard& operator=(const ImmutableGuard&) = delete;
+    bool set() const { return set_; }
+
+private:
+    QString path_;
+    bool set_ = false;
+};
+
+} // namespace
+
+class tst_fileservices : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FuseVolume> exfat_;
+    std::unique_ptr<FuseVolume> ext2_;
+    std::unique_ptr<FuseVolume> ntfs_;
+    TempFolder hostWork_;
+    int fixtureCounter_ = 0;
+
+    // The root under which a row builds its fixture, or "" with a skip reason.
+    std::string FolderOn(const QString& fs, QString& skip)
+    {
+        std::string root;
+        if (fs == "host") {
+            root = hostWork_.root();
+        } else {
+            const FuseVolume* v = fs == "exfat" ? exfat_.get() : fs == "ext2-fuse" ? ext2_.get() : ntfs_.get();
+            if (!v->ok()) {
+                skip = fs + ": " + v->skipReason();
+                return {};
+            }
+            root = v->root();
+        }
+        root += "/case" + std::to_string(++fixtureCounter_);
+        if (::mkdir(root.c_str(), 0755) != 0) {
+            skip = fs + ": cannot create a folder";
+            return {};
+        }
+        return root;
+    }
+
+    static void LogFuseBehaviour(const char* label, const FuseVolume& v)
+    {
+        if (!v.ok()) {
+            qInfo("%s: not mounted (%s)", label, qPrintable(v.skipReason()));
+            return;
+        }
+        const std::string d = v.root();
+        WriteFile(d + "/probe-a", "x");
+        const int r1 = ::renameat2(AT_FDCWD, (d + "/probe-a").c_str(), AT_FDCWD, (d + "/probe-b").c_str(),
+            RENAME_NOREPLACE);
+        const int e1 = r1 ? errno : 0;
+        if (r1 == 0)
+            ::rename((d + "/probe-b").c_str(), (d + "/probe-a").c_str());
+        const int r2 = ::link((d + "/probe-a").c_str(), (d + "/probe-c").c_str());
+        const int e2 = r2 ? errno : 0;
+        ::unlink((d + "/probe-c").c_str());
+        ::unlink((d + "/probe-a").c_str());
+        qInfo("%s: renameat2(NOREPLACE) -> %s, link -> %s", label, r1 ? strerror(e1) : "ok",
+            r2 ? strerror(e2) : "ok");
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(hostWork_.isValid());
+        exfat_ = std::make_unique<FuseVolume>(FuseVolume::ExFat);
+        ext2_ = std::make_unique<FuseVolume>(FuseVolume::Ext2Fuse);
+        ntfs_ = std::make_unique<FuseVolume>(FuseVolume::Ntfs3g);
+        LogFuseBehaviour("exFAT (FUSE)", *exfat_);
+        LogFuseBehaviour("ext2 (fuse2fs)", *ext2_);
+        LogFuseBehaviour("NTFS (ntfs-3g)", *ntfs_);
+    }
+
+    void cleanupTestCase()
+    {
+        exfat_.reset();
+        ext2_.reset();
+        ntfs_.reset();
+    }
+
+    // Each row starts from the fixture a.txt, b.txt, отчёт.txt, the folder
+    // dir (holding inner.txt) and, where the file system has symlinks, link -> a.txt.
+    void move_data()
+    {
+        QTest::addColumn<QString>("fs");
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("err");
+        // Where the entry ends up when that is not spelt as "to".
+        QTest::addColumn<QByteArray>("landsAt");
+
+        const QByteArray longName(256, 'n');
+        for (const QString fs : {"host", "exfat", "ext2-fuse", "ntfs-3g"}) {
+            const bool caseInsensitive = fs == "exfat";
+            auto row = [&](const char* what) -> QTestData& { return QTest::newRow(qPrintable(fs + ": " + what)) << fs; };
+            row("new name") << QByteArray("a.txt") << QByteArray("c.txt") << true << 0 << QByteArray();
+            row("target exists") << QByteArray("a.txt") << QByteArray("b.txt") << false << EEXIST << QByteArray();
+            row("identical paths") << QByteArray("a.txt") << QByteArray("a.txt") << true << 0 << QByteArray();
+            row("identical paths, other spelling") << QByteArray("a.txt") << QByteArray("dir/../a.txt") << true << 0
+                                                   << QByteArray("a.txt");
+            row("identical paths, missing") << QByteArray("x.txt") << QByteArray("x.txt") << false << ENOENT << QByteArray();
+            row("missing source") << QByteArray("x.txt") << QByteArray("y.txt") << false << ENOENT << QByteArray();
+            row("target is a folder") << QByteArray("a.txt") << QByteArray("dir") << false << EEXIST << QByteArray();
+            row("name over 255 bytes") << QByteArray("a.txt") << longName << false << ENAMETOOLONG << QByteArray();
+            row("into a subfolder") << QByteArray("a.txt") << QByteArray("dir/a.txt") << true << 0 << QByteArray();
+            row("missing target folder") << QByteArray("a.txt") << QByteArray("nodir/a.txt") << false << ENOENT << QByteArray();
+            row("folder") << QByteArray("dir") << QByteArray("dir2") << true << 0 << QByteArray();
+            row("folder into itself") << QByteArray("dir") << QByteArray("dir/sub") << false << EINVAL << QByteArray();
+            row("folder onto a file") << QByteArray("dir") << QByteArray("b.txt") << false << EEXIST << QByteArray();
+            row("case only, latin") << QByteArray("a.txt") << QByteArray("A.TXT") << true << 0 << QByteArray();
+            row("case only, cyrillic") << QByteArray("отчёт.txt") << QByteArray("ОТЧЁТ.TXT") << true << 0 << QByteArray();
+            row("other file in other case") << QByteArray("a.txt") << QByteArray("B.TXT") << !caseInsensitive
+                                            << (caseInsensitive ? EEXIST : 0) << QByteArray();
+            if (fs != "exfat") {
+                row("symlink moves itself") << QByteArray("link") << QByteArray("link2") << true << 0 << QByteArray();
+                row("onto a symlink") << QByteArray("b.txt") << QByteArray("link") << false << EEXIST << QByteArray();
+            }
+            if (fs == "host" || fs == "ext2-fuse") {
+                // "Привет.TXT" in Windows-1251.
+                row("name not valid UTF-8") << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2.TXT")
+                                            << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2.txt") << true << 0 << QByteArray();
+            }
+        }
+    }
+    void move()
+    {
+        QFETCH(QString, fs);
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(bool, ok);
+        QFETCH(int, err);
+        QFETCH(QByteArray, landsAt);
+
+        QString skip;
+        const std::string root = FolderOn(fs, skip);
+        if (root.empty())
+            QSKIP(qPrintable(skip));
+        for (const char* name : {"a.txt", "b.txt", "отчёт.txt"})
+            WriteFile(root + "/" + name, name);
+        if (fs == "host" || fs == "ext2-fuse")
+            WriteFile(root + "/\xCF\xF0\xE8\xE2\xE5\xF2.TXT", "cp1251");
+        QCOMPARE(::mkdir((root + "/dir").c_str(), 0755), 0);
+        WriteFile(root + "/dir/inner.txt", "inner");
+        if (fs != "exfat")
+            QCOMPARE(::symlink("a.txt", (root + "/link").c_str()), 0);
+
+        const Tree before = ScanTree(root);
+        errno = 0;
+        const bool result = MoveFileNoReplace(root + "/" + Bytes(from), root + "/" + Bytes(to));
+        const int resultErrno = errno;
+        const Tree after = ScanTree(root);
+
+        QCOMPARE(result, ok);
+        if (!ok && err != 0)
+            QCOMPARE(resultErrno, err);
+        const Tree expected = ok ? Moved(before, Bytes(from), Bytes(landsAt.isEmpty() ? to : landsAt)) : before;
+        if (after != expected)
+            QFAIL(qPrintable("after: " + TreeText(after) + "\nexpected: " + TreeText(expected)));
+    }
+
+    void immutableFolder()
+    {
+        TempFolder dir;
+        const std::string root = dir.root();
+        WriteFile(root + "/a.txt", "a");
+        ImmutableGuard guard(dir.path());
+        if (!guard.set())
+            QSKIP("chattr +i is not available here");
+        const Tree before = ScanTree(root);
+        QVERIFY(!MoveFileNoReplace(root + "/a.txt", root + "/c.txt"));
+        QCOMPARE(errno, EPERM);
+        QVERIFY(!MoveFileNoReplace(root + "/a.txt", root + "/A.TXT"));
+        QVERIFY(ScanTree(root) == before);
+    }
+
+    void fileExists_data()
+    {
+        QTest::addColumn<QByteArray>("pattern");
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("file") << QByteArray("file.txt") << true;
+        QTest::newRow("exact is exact") << QByteArray("FILE.TXT") << false;
+        QTest::newRow("folder") << QByteArray("dir.d") << false;
+        QTest::newRow("symlink to folder") << QByteArray("linkdir") << false;
+        QTest::newRow("symlink to file") << QByteArray("linkfile") << true;
+        QTest::newRow("dangling symlink") << QByteArray("dangling") << true;
+        QTest::newRow("hidden") << QByteArray(".hidden") << true;
+        QTest::newRow("read-only") << QByteArray("readonly.txt") << true;
+        QTest::newRow("missing") << QByteArray("missing.txt") << false;
+        QTest::newRow("trailing slash") << QByteArray("dir.d/") << false;
+        QTest::newRow("file in a subfolder") << QByteArray("dir.d/inner.txt") << true;
+        QTest::newRow("missing folder") << QByteArray("nodir/*.txt") << false;
+        QTest::newRow("not valid UTF-8") << QByteArray("\xCF\xF0.txt") << true;
+        QTest::newRow("star") << QByteArray("*") << true;
+        QTest::newRow("star dot star") << QByteArray("*.*") << true;
+        QTest::newRow("ext in other case") << QByteArray("*.TXT") << true;
+        QTest::newRow("only folders match") << QByteArray("*.d") << false;
+        QTest::newRow("only symlink to folder matches") << QByteArray("linkd*") << false;
+        QTest::newRow("dangling matches") << QByteArray("dang*") << true;
+        QTest::newRow("hidden matches") << QByteArray(".hid*") << true;
+        QTest::newRow("cyrillic other case") << QByteArray("ОТЧЁТ.*") << true;
+        QTest::newRow("question") << QByteArray("?ile.txt") << true;
+        QTest::newRow("question per character") << QByteArray("??.txt") << true;
+        QTest::newRow("no match") << QByteArray("*.none") << false;
+        QTest::newRow("wildcards in a subfolder") << QByteArray("dir.d/*.TXT") << true;
+    }
+    void fileExists()
+    {
+        QFETCH(QByteArray, pattern);
+        QFETCH(bool, exists);
+        TempFolder dir;
+        const std::string root = dir.root();
+        WriteFile(root + "/file.txt", "f");
+        WriteFile(root + "/.hidden", "h");
+        WriteFile(root + "/readonly.txt", "r");
+        QCOMPARE(::chmod((root + "/readonly.txt").c_str(), 0444), 0);
+        WriteFile(root + "/отчёт.doc", "o");
+        WriteFile(root + "/\xCF\xF0.txt", "cp1251");
+        QCOMPARE(::mkdir((root + "/dir.d").c_str(), 0755), 0);
+        WriteFile(root + "/dir.d/inner.txt", "i");
+        QCOMPARE(::symlink("dir.d", (root + "/linkdir").c_str()), 0);
+        QCOMPARE(::symlink("file.txt", (root + "/linkfile").c_str()), 0);
+        QCOMPARE(::symlink("nowhere", (root + "/dangling").c_str()), 0);
+
+        QCOMPARE(FileExists(root + "/" + Bytes(pattern)), exists);
+    }
+
+    void fileExistsOnCaseInsensitiveVolume()
+    {
+        if (!exfat_->ok())
+            QSKIP(qPrintable("exfat: " + exfat_->skipReason()));
+        QString skip;
+        const std::string root = FolderOn("exfat", skip);
+        QVERIFY2(!root.empty(), qPrintable(skip));
+        WriteFile(root + "/a.txt", "a");
+        QVERIFY(FileExists(root + "/A.TXT"));
+        QVERIFY(FileExists(root + "/*.TXT"));
+        QVERIFY(!FileExists(root + "/b.txt"));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_fileservices)
 #include "tst_fileservices.moc"
