@@ -1,12 +1,16 @@
-#include "TApplication.h"
+#include "About.h"
 #include "ProgramInfo.h"
-#include <QWidget>
+#include "QuitOnSignal.h"
+#include "TApplication.h"
+#include "TForm1.h"
 
 int main(int argc, char** argv)
 {
     InitProgramDir();
     TApplication app(argc, argv);
-    QWidget w;
-    w.show();
+    TForm1 form1;
+    TAboutBox aboutBox;
+    QuitOnSignal quitOnSignal(&form1);
+    form1.show();
     return app.exec();
 }

@@ -6,7 +6,7 @@ class TFileListBox;
 class TDriveComboBox;
 
 // The folder list: the path from "/" down to the folder, then its subfolders.
-// Opening a row (double click, Enter) enters it.
+// Opening a row (double click, Enter) enters it; a single click only highlights.
 class TDirectoryListBox : public QListWidget {
     Q_OBJECT
 public:
@@ -15,12 +15,30 @@ public:
     void SetFileList(TFileListBox* list);
     void SetDriveComboBox(TDriveComboBox* drive);   // set by the drive selector's link
 
-    // Without a trailing "/", except "/" itself.
+    // Without a trailing "/", except "/" itself; empty before the first folder is entered.
     std::string Folder() const;
-    // Empty or same path does nothing; a trailing "/" is accepted.
-    // Throws EInOutError when the folder cannot be entered (lists unchanged).
+    // Empty or same path does nothing; a trailing "/" is accepted, a relative
+    // path is taken inside the current folder. Throws EInOutError when the
+    // folder cannot be entered; the folder list and the file list then keep
+    // their folder and rows.
     void SetFolder(const std::string& path);
+
+    // Full path of a row (exact bytes); "" for a row that does not exist.
+    std::string RowPath(int row) const;
+    // Enters the folder of a row, as a double click does.
+    void OpenRow(int row);
 
 Q_SIGNALS:
     void folderChanged();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void ShowRows(const std::string& folder, const std::vector<std::string>& subfolders);
+
+    TFileListBox* m_fileList = nullptr;
+    TDriveComboBox* m_drive = nullptr;
+    std::string m_folder;
 };

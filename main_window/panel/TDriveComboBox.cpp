@@ -1,1 +1,338 @@
 #include "TDriveComboBox.h"
+
+#include "FolderListing.h"
+#include "NameDecoding.h"
+#include "TDirectoryListBox.h"
+
+#include <QSignalBlocker>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct DirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// mountinfo writes space, tab, newline and backslash as "\ooo".
+std::string UnescapeOctal(const std::string& s)
+{
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 3 < s.size()) {
+            const char a = s[i + 1], b = s[i + 2], c = s[i + 3];
+            if (a >= '0' && a <= '3' && b >= '0' && b <= '7' && c >= '0' && c <= '7') {
+                out += static_cast<char>((a - '0') * 64 + (b - '0') * 8 + (c - '0'));
+                i += 3;
+                continue;
+            }
+        }
+        out += s[i];
+    }
+    return out;
+}
+
+// udev names label links with "\xNN" for unsafe bytes.
+std::string UnescapeHex(const std::string& s)
+{
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 3 < s.size() && s[i + 1] == 'x') {
+            const int hi = HexDigit(s[i + 2]), lo = HexDigit(s[i + 3]);
+            if (hi >= 0 && lo >= 0) {
+                out += static_cast<char>(hi * 16 + lo);
+                i += 3;
+                continue;
+            }
+        }
+        out += s[i];
+    }
+    return out;
+}
+
+// Kernel and service file systems: nothing a user renames lives there.
+bool IsSystemFileSystem(const std::string& type)
+{
+    static const std::set<std::string> types = {
+        "proc", "sysfs", "cgroup", "cgroup2", "devpts", "devtmpfs", "securityfs", "debugfs",
+        "tracefs", "pstore", "bpf", "configfs", "fusectl", "mqueue", "hugetlbfs", "binfmt_misc",
+        "autofs", "efivarfs", "selinuxfs", "rpc_pipefs", "nsfs", "ramfs", "nfsd", "squashfs"};
+    return types.count(type) != 0;
+}
+
+// Mount places of the system itself; removable media under /run/media still count.
+bool IsSystemPlace(const std::string& path)
+{
+    for (const char* place : {"/proc", "/sys", "/dev", "/snap"})
+        if (PathIsUnder(path, place))
+            return true;
+    return PathIsUnder(path, "/run") && !PathIsUnder(path, "/run/media");
+}
+
+bool IsNetworkFileSystem(const std::string& type)
+{
+    static const std::set<std::string> types = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "ceph", "9p",
+                                                "afs", "fuse.sshfs"};
+    return types.count(type) != 0;
+}
+
+// Memory-backed tmpfs counts only where users keep files for a while.
+bool IsUserTmpfs(const std::string& path)
+{
+    return path == "/tmp" || path == "/var/tmp";
+}
+
+std::string CanonicalPath(const std::string& path)
+{
+    std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), &std::free);
+    return real ? std::string(real.get()) : NormalizeFolder(path, "/");
+}
+
+// Device path -> label, from the label links that udev keeps.
+std::map<std::string, std::string> ReadLabels(const std::string& labelDir)
+{
+    std::map<std::string, std::string> labels;
+    std::unique_ptr<DIR, DirCloser> dir(opendir(labelDir.c_str()));
+    if (!dir)
+        return labels;
+    while (const dirent* entry = readdir(dir.get())) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        const std::string link = JoinPath(labelDir, name);
+        char target[PATH_MAX];
+        const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+        if (n <= 0)
+            continue;
+        const std::string device = CanonicalPath(NormalizeFolder(std::string(target, static_cast<std::size_t>(n)), labelDir));
+        labels[device] = UnescapeHex(name);
+    }
+    return labels;
+}
+
+QString VolumeText(const Volume& volume)
+{
+    QString text = DisplayText(volume.MountPath);
+    if (!volume.Label.empty())
+        text += QStringLiteral(" [") + DisplayText(volume.Label) + QLatin1Char(']');
+    return text;
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+} // namespace
+
+TDriveComboBox::TDriveComboBox(QWidget* parent)
+    : QComboBox(parent)
+{
+    setEditable(false);
+    // activated, not currentIndexChanged: moving the selector from code enters nothing.
+    connect(this, &QComboBox::activated, this, &TDriveComboBox::PickVolume);
+    ReloadVolumes();
+}
+
+void TDriveComboBox::SetDirList(TDirectoryListBox* dirList)
+{
+    m_dirList = dirList;
+    if (m_dirList) {
+        m_dirList->SetDriveComboBox(this);
+        if (!m_dirList->Folder().empty())
+            ShowVolumeOf(m_dirList->Folder());
+    }
+}
+
+void TDriveComboBox::SetDriveLetter(const std::string& path)
+{
+    if (path.empty())
+        return;
+    const std::string full = NormalizeFolder(path, "/");
+    int index = VolumeIndexOf(full);
+    if (index < 0) {
+        ReloadVolumes();
+        index = VolumeIndexOf(full);
+    }
+    if (index < 0 || index == m_shown)
+        return;
+    EnterVolume(index);
+}
+
+void TDriveComboBox::PickVolume(int index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= m_volumes.size() || index == m_shown)
+        return;
+    // The selector shows the new volume only once the folder list got there.
+    Show(m_shown);
+    EnterVolume(index);
+}
+
+std::string TDriveComboBox::Drive() const
+{
+    return m_shown >= 0 ? m_volumes[static_cast<std::size_t>(m_shown)].MountPath : std::string();
+}
+
+void TDriveComboBox::ShowVolumeOf(const std::string& folder)
+{
+    int index = VolumeIndexOf(folder);
+    if (index < 0) {
+        ReloadVolumes();
+        index = VolumeIndexOf(folder);
+    }
+    if (index < 0)
+        return;
+    m_lastFolder[m_volumes[static_cast<std::size_t>(index)].MountPath] = folder;
+    Show(index);
+}
+
+const std::vector<Volume>& TDriveComboBox::Volumes() const
+{
+    return m_volumes;
+}
+
+int TDriveComboBox::VolumeIndexOf(const std::string& path) const
+{
+    int best = -1;
+    std::size_t bestLength = 0;
+    for (std::size_t i = 0; i < m_volumes.size(); ++i) {
+        const std::string& mount = m_volumes[i].MountPath;
+        if (PathIsUnder(path, mount) && (best < 0 || mount.size() > bestLength)) {
+            best = static_cast<int>(i);
+            bestLength = mount.size();
+        }
+    }
+    return best;
+}
+
+void TDriveComboBox::SetVolumeSource(const std::string& mountinfo, const std::string& labelDir)
+{
+    m_mountinfo = mountinfo;
+    m_labelDir = labelDir;
+    ReloadVolumes();
+}
+
+void TDriveComboBox::ReloadVolumes()
+{
+    const std::string shown = Drive();
+    m_volumes = ReadVolumes(m_mountinfo, m_labelDir);
+    {
+        const QSignalBlocker blocker(this);
+        clear();
+        for (const Volume& volume : m_volumes)
+            addItem(VolumeText(volume));
+    }
+    m_shown = -1;
+    int index = -1;
+    for (std::size_t i = 0; i < m_volumes.size(); ++i)
+        if (m_volumes[i].MountPath == shown)
+            index = static_cast<int>(i);
+    if (index < 0 && m_dirList && !m_dirList->Folder().empty())
+        index = VolumeIndexOf(m_dirList->Folder());
+    Show(index);
+}
+
+void TDriveComboBox::showPopup()
+{
+    ReloadVolumes();
+    QComboBox::showPopup();
+}
+
+void TDriveComboBox::EnterVolume(int index)
+{
+    if (!m_dirList) {
+        Show(index);
+        return;
+    }
+    const std::string& folder = m_dirList->Folder();
+    if (!folder.empty() && VolumeIndexOf(folder) == index) {
+        Show(index);
+        return;
+    }
+    // Success shows the volume through ShowVolumeOf; failure leaves the selector as it was.
+    m_dirList->SetFolder(FolderToEnter(index));
+}
+
+std::string TDriveComboBox::FolderToEnter(int index) const
+{
+    const std::string& mount = m_volumes[static_cast<std::size_t>(index)].MountPath;
+    const auto last = m_lastFolder.find(mount);
+    // A folder removed since it was left would lock the user out of the volume.
+    if (last != m_lastFolder.end() && IsFolder(last->second))
+        return last->second;
+    return mount;
+}
+
+void TDriveComboBox::Show(int index)
+{
+    m_shown = index;
+    const QSignalBlocker blocker(this);
+    setCurrentIndex(index);
+}
+
+std::vector<Volume> TDriveComboBox::ReadVolumes(const std::string& mountinfo, const std::string& labelDir)
+{
+    std::ifstream in(mountinfo);
+    const std::map<std::string, std::string> labels = ReadLabels(labelDir);
+    // A later mount on the same path hides the earlier one.
+    std::map<std::string, Volume> byPath;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::vector<std::string> f;
+        for (std::string field; fields >> field;)
+            f.push_back(field);
+        const auto dash = std::find(f.begin() + std::min<std::ptrdiff_t>(6, static_cast<std::ptrdiff_t>(f.size())), f.end(), "-");
+        if (f.size() < 6 || dash == f.end() || f.end() - dash < 3)
+            continue;
+        const std::string path = UnescapeOctal(f[4]);
+        const std::string& type = *(dash + 1);
+        const std::string source = UnescapeOctal(*(dash + 2));
+        byPath.erase(path);
+        if (path != "/") {
+            if (IsSystemFileSystem(type) || IsSystemPlace(path))
+                continue;
+            if (type == "tmpfs" && !IsUserTmpfs(path))
+                continue;
+            // Single files bound into a container (/etc/hosts and the like).
+            struct stat st;
+            if (stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+                continue;
+        }
+        Volume volume{path, {}};
+        if (IsNetworkFileSystem(type)) {
+            volume.Label = source;
+        } else if (!source.empty() && source.front() == '/') {
+            const auto label = labels.find(CanonicalPath(source));
+            if (label != labels.end())
+                volume.Label = label->second;
+        }
+        byPath[path] = volume;
+    }
+    std::vector<Volume> volumes;
+    for (auto& entry : byPath)
+        volumes.push_back(std::move(entry.second));
+    return volumes;
+}

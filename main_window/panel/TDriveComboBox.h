@@ -1,5 +1,6 @@
 #pragma once
 #include <QComboBox>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -8,21 +9,58 @@ class TDirectoryListBox;
 // A mounted volume a user works with.
 struct Volume {
     std::string MountPath;
-    std::string Label;     // may be empty
+    std::string Label;     // volume label, or a network share's name; may be empty
 };
 
-// The volume selector: Linux has no drive letters, so it lists mounted volumes.
+// The volume selector: Linux has no drive letters, so it lists the mounted
+// volumes that hold user files, each as its mount path and " [label]".
 class TDriveComboBox : public QComboBox {
     Q_OBJECT
 public:
     explicit TDriveComboBox(QWidget* parent = nullptr);
 
+    // Links the folder list both ways.
     void SetDirList(TDirectoryListBox* dirList);
 
-    // Selects the volume holding path (longest mount path that is a prefix).
+    // Selects the volume holding path (longest mount path that is a prefix);
+    // when the folder list is on another volume it enters the folder last
+    // entered on this one during this run, else its mount path. Throws
+    // EInOutError when that folder cannot be entered; the selector then
+    // stays on the folder list's volume.
     void SetDriveLetter(const std::string& path);
-    std::string Drive() const;   // mount path of the shown volume
+    // The user's pick of an entry: as SetDriveLetter with that volume.
+    void PickVolume(int index);
+    std::string Drive() const;   // mount path of the shown volume, "" when none is shown
+
+    // Called by the folder list after it entered a folder: shows that
+    // folder's volume and remembers the folder, entering nothing.
+    void ShowVolumeOf(const std::string& folder);
+
+    const std::vector<Volume>& Volumes() const;
+    // Index of the volume holding path, -1 when none does.
+    int VolumeIndexOf(const std::string& path) const;
+    // Where the volumes are read from (a fixture in tests); reads them at once.
+    void SetVolumeSource(const std::string& mountinfo, const std::string& labelDir);
+    // Reads the volumes again, keeping the shown one if it is still mounted.
+    void ReloadVolumes();
 
     // Volumes from a mountinfo file, real file systems only, in path order.
-    static std::vector<Volume> ReadVolumes(const std::string& mountinfo = "/proc/self/mountinfo");
+    static std::vector<Volume> ReadVolumes(const std::string& mountinfo = "/proc/self/mountinfo",
+                                           const std::string& labelDir = "/dev/disk/by-label");
+
+protected:
+    // A volume mounted since the last look shows up when the list opens.
+    void showPopup() override;
+
+private:
+    void EnterVolume(int index);
+    std::string FolderToEnter(int index) const;
+    void Show(int index);
+
+    TDirectoryListBox* m_dirList = nullptr;
+    std::vector<Volume> m_volumes;
+    std::map<std::string, std::string> m_lastFolder;   // mount path -> folder
+    std::string m_mountinfo = "/proc/self/mountinfo";
+    std::string m_labelDir = "/dev/disk/by-label";
+    int m_shown = -1;
 };

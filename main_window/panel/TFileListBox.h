@@ -14,7 +14,7 @@ public:
     int Count() const;
     // Exact bytes of row i; throws EListError for a row that does not exist.
     std::string Item(int i) const;
-    // The row as shown (UTF-8, or the bytes read as Windows-1251).
+    // The row as shown (UTF-8, or the bytes read as Windows-1251); throws like Item.
     QString DisplayItem(int i) const;
 
     // The row holding the keyboard focus (the first row after a fill), -1 when empty.
@@ -22,17 +22,30 @@ public:
     // Highlights row i and scrolls it into view; a row that does not exist highlights nothing.
     void SetItemIndex(int i);
 
+    // Reads the folder again; afterwards no row is highlighted.
+    // Throws EInOutError when the folder cannot be read; the rows then stay.
     void Reread();
 
     const std::string& Mask() const;
-    void SetMask(const std::string& mask);          // refills when the text differs exactly
+    // Refills when the text differs exactly; throws like Reread (mask then unchanged).
+    void SetMask(const std::string& mask);
 
     const std::string& Directory() const;
-    void SetDirectory(const std::string& folder);   // refills when it differs without regard to case
+    // Refills when the folder differs; throws like Reread (folder then unchanged).
+    void SetDirectory(const std::string& folder);
 
 Q_SIGNALS:
     void filled();
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;   // a right click keeps the row
+    // A right click keeps the highlighted row: the context menu acts on it.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void Fill(const std::string& folder, const std::string& mask);
+
+    FileListModel* m_model;
+    std::string m_directory;
+    std::string m_mask = "*.*";
 };

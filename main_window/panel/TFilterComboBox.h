@@ -1,4 +1,5 @@
 #pragma once
+#include <QColor>
 #include <QComboBox>
 #include <string>
 #include <vector>
@@ -6,7 +7,8 @@
 class TFileListBox;
 
 // The filter selector: entries from a "text|mask|text|mask" filter; a pick
-// writes the mask to the linked file list, then emits Change().
+// writes the mask to the linked file list, then emits Change(). Nothing is
+// written at start or when the entries are set.
 class TFilterComboBox : public QComboBox {
     Q_OBJECT
 public:
@@ -14,8 +16,18 @@ public:
 
     void SetFilter(const QString& filter);
     void SetFileList(TFileListBox* list);
-    std::string Mask() const;   // mask of the shown entry
+    std::string Mask() const;   // mask of the shown entry, "" when there is none
+
+    // Background of the closed selector and of its drop-down list.
+    void SetColor(const QColor& color);
+    QColor Color() const;
 
 Q_SIGNALS:
     void Change();
+
+private:
+    void Pick(int index);
+
+    TFileListBox* m_fileList = nullptr;
+    std::vector<std::string> m_masks;
 };

@@ -1,4 +1,347 @@
+#include "TDirectoryListBox.h"
+#include "TDriveComboBox.h"
+#include "TFileListBox.h"
+#include "PlatformErrorText.h"
+
 #include <QtTest>
-class tst_dirpanel : public QObject { Q_OBJECT };
+
+#include <QTemporaryDir>
+
+#include <fstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+void MakeFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_EXCL, 0644);
+    QVERIFY2(fd >= 0, path.c_str());
+    ::close(fd);
+}
+
+void MakeFolder(const std::string& path)
+{
+    QVERIFY2(::mkdir(path.c_str(), 0755) == 0, path.c_str());
+}
+
+QStringList RowTexts(const TDirectoryListBox& dirs)
+{
+    QStringList rows;
+    for (int i = 0; i < dirs.count(); ++i)
+        rows << dirs.item(i)->text();
+    return rows;
+}
+
+QStringList FileRows(const TFileListBox& list)
+{
+    QStringList rows;
+    for (int i = 0; i < list.Count(); ++i)
+        rows << QString::fromStdString(list.Item(i));
+    return rows;
+}
+
+// Rows from "/" down to the folder.
+QStringList PathRows(const std::string& folder)
+{
+    QStringList rows{"/"};
+    rows << QString::fromStdString(folder).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    return rows;
+}
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path);
+    out << text;
+}
+
+// A panel: volume selector, folder list and file list linked as in the window.
+struct Panel {
+    TFileListBox files;
+    TDirectoryListBox dirs;
+    TDriveComboBox drive;
+    Panel()
+    {
+        dirs.SetFileList(&files);
+        drive.SetDirList(&dirs);
+    }
+};
+
+} // namespace
+
+class tst_dirpanel : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void folderRows();
+    void folderForms_data();
+    void folderForms();
+    void fileListFollows();
+    void openingRows();
+    void unenterableFolderKeepsBothLists_data();
+    void unenterableFolderKeepsBothLists();
+    void readVolumes();
+    void selectVolumeByPath_data();
+    void selectVolumeByPath();
+    void volumeMoves();
+    void volumeThatCannotBeEntered();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_tmp;
+    std::string m_root;
+};
+
+void tst_dirpanel::init()
+{
+    m_tmp = std::make_unique<QTemporaryDir>();
+    m_root = m_tmp->path().toStdString();
+    for (const char* sub : {"b", "A", "c2", ".hidden", "b/deep"})
+        MakeFolder(m_root + "/" + sub);
+    MakeFile(m_root + "/top.txt");
+    MakeFile(m_root + "/b/inner.txt");
+    QCOMPARE(::symlink("b", (m_root + "/linked").c_str()), 0);
+    QCOMPARE(::symlink("top.txt", (m_root + "/notafolder").c_str()), 0);
+}
+
+void tst_dirpanel::folderRows()
+{
+    Panel panel;
+    panel.dirs.SetFolder(m_root + "/");
+    QCOMPARE(panel.dirs.Folder(), m_root);
+    const QStringList path = PathRows(m_root);
+    QCOMPARE(RowTexts(panel.dirs), path + QStringList({"A", "b", "c2", "linked"}));
+    QCOMPARE(panel.dirs.currentRow(), path.size() - 1);
+    QCOMPARE(panel.dirs.selectedItems().size(), 1);
+    QCOMPARE(panel.dirs.RowPath(0), std::string("/"));
+    QCOMPARE(panel.dirs.RowPath(path.size() - 1), m_root);
+    QCOMPARE(panel.dirs.RowPath(path.size()), m_root + "/A");
+
+    panel.dirs.SetFolder("/");
+    QCOMPARE(panel.dirs.Folder(), std::string("/"));
+    QCOMPARE(panel.dirs.item(0)->text(), QStringLiteral("/"));
+    QCOMPARE(panel.dirs.currentRow(), 0);
+}
+
+void tst_dirpanel::folderForms_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("trailing slash") << "b/" << "b";
+    QTest::newRow("doubled slashes and dot") << "b//./deep//" << "b/deep";
+    QTest::newRow("up a level") << "b/deep/.." << "b";
+    QTest::newRow("relative to the shown folder") << "@c2" << "c2";
+}
+
+void tst_dirpanel::folderForms()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, folder);
+    Panel panel;
+    panel.dirs.SetFolder(m_root);
+    std::string path = given.toStdString();
+    path = path.front() == '@' ? path.substr(1) : m_root + "/" + path;
+    panel.dirs.SetFolder(path);
+    QCOMPARE(panel.dirs.Folder(), m_root + "/" + folder.toStdString());
+    QCOMPARE(panel.files.Directory(), panel.dirs.Folder());
+}
+
+void tst_dirpanel::fileListFollows()
+{
+    Panel panel;
+    QSignalSpy fills(&panel.files, &TFileListBox::filled);
+    panel.dirs.SetFolder(m_root);
+    QCOMPARE(FileRows(panel.files), (QStringList{"notafolder", "top.txt"}));
+    panel.dirs.SetFolder(m_root + "/b");
+    QCOMPARE(FileRows(panel.files), QStringList{"inner.txt"});
+    QCOMPARE(fills.count(), 2);
+    // Empty and same paths do nothing.
+    panel.dirs.SetFolder("");
+    panel.dirs.SetFolder(m_root + "/b/");
+    QCOMPARE(fills.count(), 2);
+    QCOMPARE(panel.dirs.Folder(), m_root + "/b");
+}
+
+void tst_dirpanel::openingRows()
+{
+    Panel panel;
+    panel.dirs.resize(300, 600);
+    panel.dirs.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel.dirs));
+    panel.dirs.SetFolder(m_root);
+    const int rowA = PathRows(m_root).size();
+    const int rowB = rowA + 1;
+    const QPoint atB = panel.dirs.visualItemRect(panel.dirs.item(rowB)).center();
+
+    // A single click only highlights.
+    QTest::mouseClick(panel.dirs.viewport(), Qt::LeftButton, {}, atB);
+    QCOMPARE(panel.dirs.currentRow(), rowB);
+    QCOMPARE(panel.dirs.Folder(), m_root);
+
+    QTest::mouseDClick(panel.dirs.viewport(), Qt::LeftButton, {}, atB);
+    QCOMPARE(panel.dirs.Folder(), m_root + "/b");
+    QCOMPARE(FileRows(panel.files), QStringList{"inner.txt"});
+
+    // Enter opens the highlighted row: here the level above.
+    panel.dirs.setCurrentRow(rowA - 1);
+    QTest::keyClick(&panel.dirs, Qt::Key_Return);
+    QCOMPARE(panel.dirs.Folder(), m_root);
+}
+
+void tst_dirpanel::unenterableFolderKeepsBothLists_data()
+{
+    QTest::addColumn<QString>("sub");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("removed") << "A" << "File not found";
+    QTest::newRow("through a file") << "top.txt/x" << "I/O error 20";
+    QTest::newRow("a file") << "top.txt" << "I/O error 20";
+}
+
+void tst_dirpanel::unenterableFolderKeepsBothLists()
+{
+    QFETCH(QString, sub);
+    QFETCH(QString, error);
+    Panel panel;
+    panel.dirs.SetFolder(m_root + "/b");
+    const QStringList dirRows = RowTexts(panel.dirs);
+    const std::string drive = panel.drive.Drive();
+    QVERIFY(::rmdir((m_root + "/A").c_str()) == 0);
+
+    QCOMPARE(ErrorText([&] { panel.dirs.SetFolder(m_root + "/" + sub.toStdString()); }), error);
+    QCOMPARE(panel.dirs.Folder(), m_root + "/b");
+    QCOMPARE(RowTexts(panel.dirs), dirRows);
+    QCOMPARE(panel.files.Directory(), m_root + "/b");
+    QCOMPARE(FileRows(panel.files), QStringList{"inner.txt"});
+    QCOMPARE(panel.drive.Drive(), drive);
+}
+
+void tst_dirpanel::readVolumes()
+{
+    // A labelled stick: udev's link points at the device node.
+    MakeFolder(m_root + "/dev");
+    MakeFolder(m_root + "/by-label");
+    MakeFile(m_root + "/dev/sdb1");
+    QCOMPARE(::symlink("../dev/sdb1", (m_root + "/by-label/USB\\x20STICK").c_str()), 0);
+    const std::string mountinfo = m_root + "/mountinfo";
+    WriteText(mountinfo,
+              "21 27 0:20 / /proc rw,relatime - proc proc rw\n"
+              "22 27 0:21 / /sys rw,relatime - sysfs sysfs rw\n"
+              "23 27 0:6 / /dev rw,relatime - devtmpfs devtmpfs rw\n"
+              "25 23 0:23 / /dev/shm rw,relatime - tmpfs tmpfs rw\n"
+              "26 23 0:24 / /dev/pts rw,relatime - devpts devpts rw\n"
+              "27 1 254:0 / / rw,relatime shared:1 - ext4 /dev/vda rw\n"
+              "31 22 0:28 / /sys/fs/cgroup rw,relatime - cgroup2 cgroup2 rw\n"
+              "40 27 0:40 / /run rw,nosuid - tmpfs tmpfs rw\n"
+              "41 40 0:41 / /run/user/1000 rw - tmpfs tmpfs rw\n"
+              "42 27 0:42 / /tmp rw - tmpfs tmpfs rw\n"
+              "43 27 8:17 / /media/u/USB\\040STICK rw shared:5 master:3 - vfat " + m_root + "/dev/sdb1 rw\n"
+              "44 27 0:44 / /mnt/share rw - nfs4 server:/export rw\n"
+              "45 27 0:45 / /home/u/remote rw - fuse.sshfs u@host:/data rw\n"
+              "46 27 0:46 / /snap/core/1 ro - squashfs /dev/loop0 ro\n"
+              "47 27 0:47 / /run/media/u/DISK rw - ext4 /dev/sdc1 rw\n"
+              "48 27 0:48 / /mnt/old rw - ext4 /dev/sdd1 rw\n"
+              "49 27 0:49 / /mnt/old rw - proc proc rw\n"
+              "50 27 0:50 / " + m_root + "/top.txt rw - ext4 /dev/vda rw\n"
+              "51 27 0:51 / /proc/sys/fs/binfmt_misc rw - binfmt_misc binfmt_misc rw\n");
+    const std::vector<Volume> volumes = TDriveComboBox::ReadVolumes(mountinfo, m_root + "/by-label");
+    QStringList got;
+    for (const Volume& v : volumes)
+        got << QString::fromStdString(v.MountPath + "|" + v.Label);
+    QCOMPARE(got, (QStringList{"/|", "/home/u/remote|u@host:/data", "/media/u/USB STICK|USB STICK",
+                               "/mnt/share|server:/export", "/run/media/u/DISK|", "/tmp|"}));
+}
+
+void tst_dirpanel::selectVolumeByPath_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("volume");
+    QTest::newRow("inside") << "/media/usb/photos/2020" << "/media/usb";
+    QTest::newRow("mount path itself") << "/media/usb" << "/media/usb";
+    QTest::newRow("trailing slash") << "/media/usb/" << "/media/usb";
+    QTest::newRow("longest prefix wins") << "/media/usb/deeper/x" << "/media/usb/deeper";
+    QTest::newRow("whole parts only") << "/media/usb2/x" << "/";
+    QTest::newRow("root") << "/home/u" << "/";
+}
+
+void tst_dirpanel::selectVolumeByPath()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, volume);
+    const std::string mountinfo = m_root + "/mountinfo";
+    WriteText(mountinfo,
+              "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+              "2 1 8:17 / /media/usb rw - vfat /dev/sdb1 rw\n"
+              "3 2 8:33 / /media/usb/deeper rw - ext4 /dev/sdc1 rw\n");
+    TDriveComboBox drive;
+    drive.SetVolumeSource(mountinfo, m_root + "/no-labels");
+    QCOMPARE(drive.count(), 3);
+    QCOMPARE(drive.itemText(1), QStringLiteral("/media/usb"));
+    drive.SetDriveLetter(path.toStdString());
+    QCOMPARE(drive.Drive(), volume.toStdString());
+    QCOMPARE(drive.currentText(), volume);
+}
+
+void tst_dirpanel::volumeMoves()
+{
+    // The temporary folder "b" stands in for a mounted volume.
+    const std::string mountinfo = m_root + "/mountinfo";
+    WriteText(mountinfo, "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                         "2 1 8:17 / " + m_root + "/b rw - vfat /dev/sdb1 rw\n");
+    Panel panel;
+    panel.drive.SetVolumeSource(mountinfo, m_root + "/no-labels");
+    panel.dirs.SetFolder(m_root + "/c2");
+    QCOMPARE(panel.drive.Drive(), std::string("/"));
+
+    // A folder on another volume moves the selector, with one fill only.
+    QSignalSpy fills(&panel.files, &TFileListBox::filled);
+    panel.dirs.SetFolder(m_root + "/b/deep");
+    QCOMPARE(panel.drive.Drive(), m_root + "/b");
+    QCOMPARE(fills.count(), 1);
+
+    // Picking a volume lands in the folder last entered on it.
+    const int rootIndex = panel.drive.VolumeIndexOf("/");
+    const int stickIndex = panel.drive.VolumeIndexOf(m_root + "/b");
+    panel.drive.PickVolume(rootIndex);
+    QCOMPARE(panel.dirs.Folder(), m_root + "/c2");
+    QCOMPARE(panel.files.Directory(), m_root + "/c2");
+    panel.drive.PickVolume(stickIndex);
+    QCOMPARE(panel.dirs.Folder(), m_root + "/b/deep");
+
+    // Picking the shown volume, or writing a path on it, stays put.
+    panel.drive.PickVolume(stickIndex);
+    panel.drive.SetDriveLetter(m_root + "/b");
+    QCOMPARE(panel.dirs.Folder(), m_root + "/b/deep");
+
+    // Without a folder entered there yet, the mount path opens.
+    Panel fresh;
+    fresh.drive.SetVolumeSource(mountinfo, m_root + "/no-labels");
+    fresh.dirs.SetFolder(m_root);
+    fresh.drive.SetDriveLetter(m_root + "/b/deep");
+    QCOMPARE(fresh.dirs.Folder(), m_root + "/b");
+    QCOMPARE(FileRows(fresh.files), QStringList{"inner.txt"});
+    QCOMPARE(fresh.drive.currentText(), QString::fromStdString(m_root + "/b"));
+}
+
+void tst_dirpanel::volumeThatCannotBeEntered()
+{
+    const std::string mountinfo = m_root + "/mountinfo";
+    WriteText(mountinfo, "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                         "2 1 8:17 / " + m_root + "/gone rw - vfat /dev/sdb1 rw\n");
+    Panel panel;
+    panel.drive.SetVolumeSource(mountinfo, m_root + "/no-labels");
+    panel.dirs.SetFolder(m_root + "/b");
+    const int goneIndex = panel.drive.VolumeIndexOf(m_root + "/gone");
+    QVERIFY(goneIndex >= 0);
+
+    // As the user's pick: the selector moved before activated() reached us.
+    panel.drive.setCurrentIndex(goneIndex);
+    QCOMPARE(ErrorText([&] { panel.drive.PickVolume(goneIndex); }), QStringLiteral("File not found"));
+    QCOMPARE(panel.dirs.Folder(), m_root + "/b");
+    QCOMPARE(FileRows(panel.files), QStringList{"inner.txt"});
+    QCOMPARE(panel.drive.Drive(), std::string("/"));
+    QCOMPARE(panel.drive.currentIndex(), panel.drive.VolumeIndexOf("/"));
+}
+
 QTEST_MAIN(tst_dirpanel)
 #include "tst_dirpanel.moc"

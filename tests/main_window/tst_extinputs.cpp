@@ -1,4 +1,298 @@
+#include "ProgramInfo.h"
+#include "TApplication.h"
+#include "TDirectoryListBox.h"
+#include "TFileListBox.h"
+#include "TFilterComboBox.h"
+#include "TForm1.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
-class tst_extinputs : public QObject { Q_OBJECT };
-QTEST_MAIN(tst_extinputs)
+
+#include <memory>
+
+// The mask and new-extension inputs of the second page, driven by keyboard and
+// mouse on the real window, over a folder of known files.
+class tst_extinputs : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startColours();
+    void enteringAndLeavingMoveTheYellow();
+    void typingSetsTheMaskAtEachKeystroke();
+    void outerSpacesDoNotReread_data();
+    void outerSpacesDoNotReread();
+    void pickingAFilterCopiesItsMask();
+    void pickWhileEditFocusedLeavesTheEdit();
+    void typedMaskStaysWhenLeaving();
+    void editContextMenuIsNoExit();
+    void newExtensionNormalisedOnLeaving_data();
+    void newExtensionNormalisedOnLeaving();
+
+private:
+    QStringList Rows() const;
+    void FocusEditFExt();
+    QColor Yellow() const { return QColor(255, 255, 0); }
+    QColor Window() const { return QApplication::palette().color(QPalette::Base); }
+    QColor EditColour() const { return m_form->EditFExt->palette().color(QPalette::Base); }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TForm1> m_form;
+};
+
+void tst_extinputs::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    for (const char* name : {"a.txt", "b.TXT", "c.htm", "d.html", "e.gif", "f.doc", "noext"}) {
+        QFile f(m_dir.filePath(QString::fromLatin1(name)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+}
+
+void tst_extinputs::init()
+{
+    m_form = std::make_unique<TForm1>();
+    m_form->DirectoryListBox2->SetFolder(m_dir.path().toStdString());
+    m_form->TN1->setCurrentIndex(1);
+    m_form->show();
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    m_form->FileListBox2->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), m_form->FileListBox2);
+}
+
+void tst_extinputs::cleanup()
+{
+    m_form.reset();
+}
+
+QStringList tst_extinputs::Rows() const
+{
+    QStringList rows;
+    for (int i = 0; i < m_form->FileListBox2->Count(); ++i)
+        rows << QString::fromStdString(m_form->FileListBox2->Item(i));
+    return rows;
+}
+
+void tst_extinputs::FocusEditFExt()
+{
+    QTest::mouseClick(m_form->EditFExt, Qt::LeftButton);
+    QTRY_COMPARE(QApplication::focusWidget(), m_form->EditFExt);
+}
+
+void tst_extinputs::startColours()
+{
+    QCOMPARE(m_form->FilterComboBox2->Color(), Yellow());
+    QCOMPARE(EditColour(), Window());
+    QCOMPARE(m_form->EditFExt->text(), QStringLiteral("*.*"));
+    QCOMPARE(m_form->EditExt->text(), QString());
+}
+
+void tst_extinputs::enteringAndLeavingMoveTheYellow()
+{
+    FocusEditFExt();
+    QVERIFY(m_form->EditFExtFocused());
+    QCOMPARE(EditColour(), Yellow());
+    QCOMPARE(m_form->FilterComboBox2->Color(), Window());
+
+    // Tab leaves the edit, and so does a click on another control.
+    QTest::keyClick(m_form->EditFExt, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != m_form->EditFExt);
+    QVERIFY(!m_form->EditFExtFocused());
+    QCOMPARE(EditColour(), Window());
+    QCOMPARE(m_form->FilterComboBox2->Color(), Yellow());
+
+    FocusEditFExt();
+    QCOMPARE(EditColour(), Yellow());
+    QTest::mouseClick(m_form->FilterComboBox2, Qt::LeftButton);
+    if (m_form->FilterComboBox2->view()->isVisible())
+        m_form->FilterComboBox2->hidePopup();
+    QTRY_VERIFY(!m_form->EditFExtFocused());
+    QCOMPARE(EditColour(), Window());
+    QCOMPARE(m_form->FilterComboBox2->Color(), Yellow());
+}
+
+void tst_extinputs::typingSetsTheMaskAtEachKeystroke()
+{
+    FocusEditFExt();
+    m_form->EditFExt->selectAll();
+    QSignalSpy fills(m_form->FileListBox2, &TFileListBox::filled);
+
+    struct Step { char key; const char* mask; bool refill; };
+    const Step steps[] = {
+        {' ', "", true},   {' ', "", false},  {'*', "*", true},    {'.', "*.", true},
+        {'t', "*.t", true}, {'x', "*.tx", true}, {'t', "*.txt", true}, {' ', "*.txt", false},
+        {' ', "*.txt", false},
+    };
+    for (const Step& step : steps) {
+        const qsizetype before = fills.size();
+        QTest::keyClick(m_form->EditFExt, step.key);
+        QCOMPARE(m_form->FileListBox2->Mask(), std::string(step.mask));
+        QCOMPARE(fills.size() - before, step.refill ? 1 : 0);
+    }
+    QCOMPARE(m_form->EditFExt->text(), QStringLiteral("  *.txt  "));
+    QCOMPARE(Rows(), (QStringList{"a.txt", "b.TXT"}));
+
+    QTest::keyClick(m_form->EditFExt, Qt::Key_Tab);
+    QCOMPARE(m_form->EditFExt->text(), QStringLiteral("*.txt"));
+    QCOMPARE(m_form->FileListBox2->Mask(), std::string("*.txt"));
+    QCOMPARE(fills.size(), 6);
+}
+
+void tst_extinputs::outerSpacesDoNotReread_data()
+{
+    QTest::addColumn<int>("where");
+    QTest::newRow("front") << int(Qt::Key_Home);
+    QTest::newRow("end") << int(Qt::Key_End);
+}
+
+void tst_extinputs::outerSpacesDoNotReread()
+{
+    QFETCH(int, where);
+    FocusEditFExt();
+    m_form->EditFExt->selectAll();
+    QTest::keyClicks(m_form->EditFExt, QStringLiteral("*.gif"));
+    QCOMPARE(Rows(), QStringList{"e.gif"});
+
+    QSignalSpy fills(m_form->FileListBox2, &TFileListBox::filled);
+    QTest::keyClick(m_form->EditFExt, Qt::Key(where));
+    QTest::keyClicks(m_form->EditFExt, QStringLiteral("  "));
+    QCOMPARE(m_form->FileListBox2->Mask(), std::string("*.gif"));
+    QCOMPARE(fills.size(), 0);
+
+    // Nor does taking them away again.
+    QTest::keyClick(m_form->EditFExt, Qt::Key(where));
+    for (int i = 0; i < 2; ++i)
+        QTest::keyClick(m_form->EditFExt, where == Qt::Key_Home ? Qt::Key_Delete : Qt::Key_Backspace);
+    QCOMPARE(m_form->EditFExt->text(), QStringLiteral("*.gif"));
+    QCOMPARE(fills.size(), 0);
+}
+
+void tst_extinputs::pickingAFilterCopiesItsMask()
+{
+    TFilterComboBox* filter = m_form->FilterComboBox2;
+    filter->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), filter);
+
+    QTest::keyClick(filter, Qt::Key_Down);
+    QCOMPARE(m_form->EditFExt->text(), QStringLiteral("*.HTM"));
+    QCOMPARE(Rows(), QStringList{"c.htm"});
+    QTest::keyClick(filter, Qt::Key_Down);
+    QCOMPARE(filter->currentText(), QStringLiteral("HTML-файлы"));
+    QCOMPARE(m_form->EditFExt->text(), QStringLiteral("*.HTML"));
+    QCOMPARE(m_form->FileListBox2->Mask(), std::string("*.HTML"));
+    QCOMPARE(Rows(), QStringList{"d.html"});
+    // The selector stays yellow: the edit never had the focus.
+    QCOMPARE(filter->Color(), Yellow());
+    QCOMPARE(EditColour(), Window());
+}
+
+void tst_extinputs::pickWhileEditFocusedLeavesTheEdit()
+{
+    FocusEditFExt();
+    m_form->EditFExt->selectAll();
+    QTest::keyClicks(m_form->EditFExt, QStringLiteral("*.gif "));
+    // The selector's change while the user types in the edit: the edit keeps its text.
+    m_form->FilterComboBox2Change();
+    QCOMPARE(m_form->EditFExt->text(), QStringLiteral("*.gif "));
+}
+
+void tst_extinputs::typedMaskStaysWhenLeaving()
+{
+    TFilterComboBox* filter = m_form->FilterComboBox2;
+    filter->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), filter);
+    QTest::keyClick(filter, Qt::Key_Down);
+    QCOMPARE(filter->currentText(), QStringLiteral("HTM-файлы"));
+
+    FocusEditFExt();
+    m_form->EditFExt->selectAll();
+    QTest::keyClicks(m_form->EditFExt, QStringLiteral("*.doc"));
+    const QRect row0 = m_form->FileListBox2->visualRect(m_form->FileListBox2->model()->index(0, 0));
+    QTest::mouseClick(m_form->FileListBox2->viewport(), Qt::LeftButton, {}, row0.center());
+    QTRY_COMPARE(QApplication::focusWidget(), m_form->FileListBox2);
+
+    QCOMPARE(m_form->FileListBox2->Mask(), std::string("*.doc"));
+    QCOMPARE(Rows(), QStringList{"f.doc"});
+    QCOMPARE(filter->Color(), Yellow());
+    QCOMPARE(EditColour(), Window());
+    QCOMPARE(filter->currentText(), QStringLiteral("HTM-файлы"));
+}
+
+// The edit's own context menu takes the focus only for a moment: the user is
+// still working in the edit, and what the menu does to the text sets the mask.
+void tst_extinputs::editContextMenuIsNoExit()
+{
+    FocusEditFExt();
+    m_form->EditFExt->selectAll();
+    QTest::keyClicks(m_form->EditFExt, QStringLiteral("*.gif"));
+
+    bool sawMenu = false;
+    QTimer::singleShot(0, this, [&] {
+        QDeadlineTimer deadline(5000);
+        while (!QApplication::activePopupWidget() && !deadline.hasExpired())
+            QTest::qWait(10);
+        QWidget* menu = QApplication::activePopupWidget();
+        if (!menu)
+            return;
+        sawMenu = m_form->EditFExtFocused() && EditColour() == Yellow();
+        QTest::keyClick(menu, Qt::Key_Escape);
+    });
+    const QPoint at = m_form->EditFExt->mapTo(m_form.get(), m_form->EditFExt->rect().center());
+    QTest::mouseClick(m_form->windowHandle(), Qt::RightButton, {}, at);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QVERIFY(sawMenu);
+
+    QVERIFY(m_form->EditFExtFocused());
+    QCOMPARE(EditColour(), Yellow());
+    QCOMPARE(m_form->FilterComboBox2->Color(), Window());
+    QTest::keyClick(m_form->EditFExt, Qt::Key_Backspace);
+    QCOMPARE(m_form->FileListBox2->Mask(), std::string("*.gi"));
+}
+
+void tst_extinputs::newExtensionNormalisedOnLeaving_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("left");
+    QTest::newRow("no dot") << "txt" << ".txt";
+    QTest::newRow("spaces around") << "  .htm " << ".htm";
+    QTest::newRow("two parts") << "tar.gz" << ".tar.gz";
+    QTest::newRow("spaces only") << "   " << "";
+    QTest::newRow("already normal") << ".txt" << ".txt";
+    QTest::newRow("inner space kept") << "a b" << ".a b";
+    QTest::newRow("cyrillic") << " тхт" << ".тхт";
+}
+
+void tst_extinputs::newExtensionNormalisedOnLeaving()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, left);
+    QTest::mouseClick(m_form->EditExt, Qt::LeftButton);
+    QTRY_COMPARE(QApplication::focusWidget(), m_form->EditExt);
+    // keyClicks takes Latin-1 only.
+    for (const QChar c : typed)
+        QTest::sendKeyEvent(QTest::Click, m_form->EditExt, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QCOMPARE(m_form->EditExt->text(), typed);   // not before leaving
+
+    QTest::keyClick(m_form->EditExt, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), m_form->EditFExt);
+    QCOMPARE(m_form->EditExt->text(), left);
+}
+
+int main(int argc, char** argv)
+{
+    InitProgramDir();
+    TApplication app(argc, argv);
+    tst_extinputs test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_extinputs.moc"

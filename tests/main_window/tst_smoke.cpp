@@ -1,4 +1,47 @@
+#include <QProcess>
 #include <QtTest>
-class tst_smoke : public QObject { Q_OBJECT };
-QTEST_MAIN(tst_smoke)
+
+#include <csignal>
+#include <sys/types.h>
+
+// The built program itself: it starts, keeps running its event loop, and ends
+// cleanly when asked to terminate, as at logout.
+class tst_smoke : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void startsAndEndsCleanly_data();
+    void startsAndEndsCleanly();
+};
+
+void tst_smoke::startsAndEndsCleanly_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
+void tst_smoke::startsAndEndsCleanly()
+{
+    QFETCH(int, signal);
+    QProcess korvalo;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    korvalo.setProcessEnvironment(env);
+    korvalo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    korvalo.start(QStringLiteral(KORVALO_BINARY), {});
+    QVERIFY2(korvalo.waitForStarted(10000), qPrintable(korvalo.errorString()));
+
+    // Still up after its window was built and the event loop took over.
+    QVERIFY(!korvalo.waitForFinished(1500));
+    QCOMPARE(korvalo.state(), QProcess::Running);
+
+    // Only the event loop turns the signal into an orderly exit.
+    QCOMPARE(::kill(pid_t(korvalo.processId()), signal), 0);
+    QVERIFY(korvalo.waitForFinished(10000));
+    QCOMPARE(korvalo.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(korvalo.exitCode(), 0);
+}
+
+QTEST_GUILESS_MAIN(tst_smoke)
 #include "tst_smoke.moc"

@@ -1,0 +1,19 @@
+#include "NameTable.h"
+
+void NameTable::Reserve(std::size_t names, std::size_t bytes)
+{
+    m_ends.reserve(names);
+    m_bytes.reserve(bytes);
+}
+
+void NameTable::Append(std::string_view name)
+{
+    m_bytes.append(name);
+    m_ends.push_back(static_cast<std::uint32_t>(m_bytes.size()));
+}
+
+void NameTable::Clear()
+{
+    m_bytes.clear();
+    m_ends.clear();
+}

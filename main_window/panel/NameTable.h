@@ -1,0 +1,30 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Many short byte strings in one buffer: a folder of 100,000 names costs two
+// allocations instead of one per name.
+class NameTable {
+public:
+    void Reserve(std::size_t names, std::size_t bytes);
+    void Append(std::string_view name);
+    void Clear();
+
+    std::size_t Size() const { return m_ends.size(); }
+    bool Empty() const { return m_ends.empty(); }
+    std::size_t TotalBytes() const { return m_bytes.size(); }
+    std::string_view At(std::size_t i) const
+    {
+        const std::size_t begin = i == 0 ? 0 : m_ends[i - 1];
+        return std::string_view(m_bytes).substr(begin, m_ends[i] - begin);
+    }
+
+private:
+    std::string m_bytes;
+    // 32-bit ends: a folder's names stay far below 4 GiB, and 100,000 rows
+    // save 400 KiB.
+    std::vector<std::uint32_t> m_ends;
+};
