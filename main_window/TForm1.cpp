@@ -1,1 +1,455 @@
 #include "TForm1.h"
+
+#include "About.h"
+#include "CaseRenaming.h"
+#include "ExtRenaming.h"
+#include "RenamePanelAdapter.h"
+#include "Dialogs.h"
+#include "NameRules.h"
+#include "PlatformErrors.h"
+#include "ProgramInfo.h"
+#include "TDirectoryListBox.h"
+#include "TDriveComboBox.h"
+#include "TFileListBox.h"
+#include "TFilterComboBox.h"
+#include "TRadioGroup.h"
+#include "__Str.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QColor Yellow(255, 255, 0);
+
+// The background of edit fields, which the mask input and the filter selector
+// hand back to each other with the yellow.
+QColor EditWindowColor()
+{
+    return QApplication::palette().color(QPalette::Base);
+}
+
+void SetBackground(QLineEdit* edit, const QColor& color)
+{
+    QPalette p = edit->palette();
+    p.setColor(QPalette::Base, color);
+    edit->setPalette(p);
+}
+
+// Outer raised and inner lowered bevel, 1 pixel each.
+QFrame* NewPanel(QWidget* parent, const char* name)
+{
+    auto* f = new QFrame(parent);
+    f->setObjectName(QLatin1String(name));
+    f->setFrameStyle(QFrame::Box | QFrame::Raised);
+    f->setLineWidth(1);
+    f->setMidLineWidth(0);
+    return f;
+}
+
+// Both bevels lowered.
+QFrame* NewSunkenPanel(QWidget* parent, const char* name)
+{
+    auto* f = new QFrame(parent);
+    f->setObjectName(QLatin1String(name));
+    f->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    f->setLineWidth(2);
+    return f;
+}
+
+// A page of the notebook is filled by one panel.
+QFrame* NewPagePanel(QTabWidget* tabs, const char* name, const QString& caption)
+{
+    auto* page = new QWidget(tabs);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QFrame* panel = NewPanel(page, name);
+    layout->addWidget(panel);
+    tabs->addTab(page, caption);
+    return panel;
+}
+
+// The desktop's font may be wider than the one the layout was drawn for: a
+// label then moves left rather than run under its edit.
+void PlaceLabel(QLabel* label, int x, int y, QWidget* buddy)
+{
+    label->setBuddy(buddy);
+    label->adjustSize();
+    label->move(std::min(x, buddy->x() - 4 - label->width()), y);
+}
+
+QIcon ResourceIcon(const QString& name)
+{
+    return QIcon(QStringLiteral(":/%1.svg").arg(name));
+}
+
+QPushButton* NewRunButton(QWidget* parent, const char* name)
+{
+    auto* b = new QPushButton(QStringLiteral("Преобразовать по списку"), parent);
+    b->setObjectName(QLatin1String(name));
+    b->setIcon(ResourceIcon(QStringLiteral("run")));
+    b->setIconSize(QSize(16, 16));
+    b->setGeometry(8, 296, 217, 25);
+    return b;
+}
+
+QToolButton* NewHelpButton(QWidget* parent, const char* name)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setIcon(ResourceIcon(QStringLiteral("help")));
+    b->setIconSize(QSize(16, 16));
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setAutoRaise(false);
+    b->setGeometry(600, 296, 23, 22);
+    return b;
+}
+
+} // namespace
+
+const QString TForm1::FilterText = QStringLiteral(
+    "Все файлы (*.*)|*.*|HTM-файлы|*.HTM|HTML-файлы|*.HTML|Текстовые файлы|*.TXT|GIF-файлы|*.GIF|JPG-файлы|*.JPG");
+
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                          | Qt::WindowCloseButtonHint)
+{
+    // Window: fixed size, 8-point desktop sans-serif
+    Q_INIT_RESOURCE(korvalo);
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Манипуляция с именами файлов"));
+    setWindowIcon(ResourceIcon(QStringLiteral("korvalo")));
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(8);
+    setFont(font);
+    setFixedSize(644, 379);
+
+    // Status strip along the bottom; nothing writes to it
+    Panel1 = NewPanel(this, "Panel1");
+    Panel1->setGeometry(0, 359, 644, 20);
+
+    // The notebook fills the rest
+    TN1 = new QTabWidget(this);
+    TN1->setObjectName(QStringLiteral("TN1"));
+    TN1->setGeometry(0, 0, 644, 359);
+
+    BuildPage0();
+    BuildPage1();
+
+    // Context menu of both file lists
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    N1 = PopupMenu1->addAction(QStringLiteral("Преобразовать файл"));
+    N1->setObjectName(QStringLiteral("N1"));
+    for (TFileListBox* list : {FileListBox1, FileListBox2}) {
+        list->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(list, &QWidget::customContextMenuRequested, this,
+                [this, list](const QPoint& pos) { ShowPopupMenu(list, pos); });
+    }
+
+    // Event bindings
+    connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
+    connect(N1, &QAction::triggered, this, &TForm1::N1Click);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
+    connect(EditFExt, &QLineEdit::textChanged, this, &TForm1::EditFExtChange);
+    connect(FilterComboBox2, &TFilterComboBox::Change, this, &TForm1::FilterComboBox2Change);
+    EditExt->installEventFilter(this);
+    EditFExt->installEventFilter(this);
+
+    SetTabOrder();
+
+    // Centred on the screen
+    if (const QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
+
+    // FormCreate runs outside any event handler, where the application's error
+    // report would not see its errors; they are reported the same way here.
+    try {
+        FormCreate();
+    } catch (const EPlatformError& e) {
+        ShowErrorReport(QString::fromUtf8(ErrorReportText(e.what())));
+    }
+}
+
+void TForm1::BuildPage0()
+{
+    Panel3 = NewPagePanel(TN1, "Panel3", QStringLiteral("Общее"));
+
+    // Case mode
+    RadioGroup1 = new TRadioGroup(Panel3);
+    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+    RadioGroup1->setTitle(QStringLiteral("Имена файлов преобразовать : "));
+    RadioGroup1->SetColumns(2);
+    RadioGroup1->SetItems({QStringLiteral("маленькие буквы"), QStringLiteral("ЗАГЛАВНЫЕ буквы"),
+                           QStringLiteral("первая буква Заглавная")});
+    RadioGroup1->SetItemIndex(0);
+    RadioGroup1->setGeometry(2, 2, 632, 63);
+
+    // Folder and file panel
+    Panel2 = NewSunkenPanel(Panel3, "Panel2");
+    Panel2->setGeometry(2, 65, 632, 224);
+    BuildFilePanel(Panel2, 1, Panel4, Panel5, DriveComboBox1, FilterComboBox1, DirectoryListBox1,
+                   GroupBox1, FileListBox1);
+
+    // Commands
+    BitBtn1 = NewRunButton(Panel3, "BitBtn1");
+    SpeedButton1 = NewHelpButton(Panel3, "SpeedButton1");
+}
+
+void TForm1::BuildPage1()
+{
+    Panel6 = NewPagePanel(TN1, "Panel6", QStringLiteral("Расширения"));
+
+    // Mask and new extension
+    GroupBox3 = new QGroupBox(QStringLiteral("Файлы переименовать : "), Panel6);
+    GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
+    GroupBox3->setGeometry(2, 2, 632, 39);
+    EditFExt = new QLineEdit(QStringLiteral("*.*"), GroupBox3);
+    EditFExt->setObjectName(QStringLiteral("EditFExt"));
+    EditFExt->setGeometry(128, 12, 57, 21);
+    Label2 = new QLabel(QStringLiteral("Маска файлов  : "), GroupBox3);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    PlaceLabel(Label2, 8, 16, EditFExt);
+    EditExt = new QLineEdit(GroupBox3);
+    EditExt->setObjectName(QStringLiteral("EditExt"));
+    EditExt->setGeometry(368, 12, 57, 21);
+    Label1 = new QLabel(QStringLiteral("Новое расширение : "), GroupBox3);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    PlaceLabel(Label1, 248, 16, EditExt);
+
+    // Folder and file panel
+    Panel7 = NewSunkenPanel(Panel6, "Panel7");
+    Panel7->setGeometry(2, 41, 632, 220);
+    BuildFilePanel(Panel7, 2, Panel8, Panel9, DriveComboBox2, FilterComboBox2, DirectoryListBox2,
+                   GroupBox2, FileListBox2);
+    FilterComboBox2->SetColor(Yellow);
+
+    // Commands
+    BitBtn2 = NewRunButton(Panel6, "BitBtn2");
+    SpeedButton2 = NewHelpButton(Panel6, "SpeedButton2");
+}
+
+void TForm1::BuildFilePanel(QFrame* outer, int number, QFrame*& left, QFrame*& strip,
+                            TDriveComboBox*& drive, TFilterComboBox*& filter,
+                            TDirectoryListBox*& dirs, QGroupBox*& group, TFileListBox*& files)
+{
+    const bool first = number == 1;
+    const QString n = QString::number(number);
+    const int inner = outer->height() - 4;
+
+    // Left half: selectors on a strip, folders under it
+    left = NewPanel(outer, first ? "Panel4" : "Panel8");
+    left->setGeometry(2, 2, 319, inner);
+    strip = NewPanel(left, first ? "Panel5" : "Panel9");
+    strip->setGeometry(2, 2, 315, 31);
+    drive = new TDriveComboBox(strip);
+    drive->setObjectName(QStringLiteral("DriveComboBox") + n);
+    drive->setGeometry(8, 4, 145, 19);
+    filter = new TFilterComboBox(strip);
+    filter->setObjectName(QStringLiteral("FilterComboBox") + n);
+    filter->setGeometry(160, 4, 145, 21);
+    dirs = new TDirectoryListBox(left);
+    dirs->setObjectName(QStringLiteral("DirectoryListBox") + n);
+    dirs->setGeometry(2, 33, 315, inner - 4 - 31);
+
+    // Right half: the files
+    group = new QGroupBox(QStringLiteral("Список файлов : "), outer);
+    group->setObjectName(QStringLiteral("GroupBox") + n);
+    group->setGeometry(321, 2, outer->width() - 4 - 319, inner);
+    auto* groupLayout = new QVBoxLayout(group);
+    groupLayout->setContentsMargins(4, 0, 4, 4);
+    files = new TFileListBox(group);
+    files->setObjectName(QStringLiteral("FileListBox") + n);
+    groupLayout->addWidget(files);
+
+    // Links: drive -> folders -> files, filter -> files
+    filter->SetFilter(FilterText);
+    filter->SetFileList(files);
+    dirs->SetFileList(files);
+    drive->SetDirList(dirs);
+}
+
+void TForm1::SetTabOrder()
+{
+    const QList<QWidget*> order = {
+        TN1->tabBar(),
+        RadioGroup1->Button(0), RadioGroup1->Button(1), RadioGroup1->Button(2),
+        DriveComboBox1, FilterComboBox1, DirectoryListBox1, FileListBox1, BitBtn1,
+        DriveComboBox2, FilterComboBox2, DirectoryListBox2, FileListBox2, BitBtn2,
+        EditExt, EditFExt,
+    };
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void TForm1::ShowPopupMenu(TFileListBox* list, const QPoint& pos)
+{
+    PopupMenu1->popup(list->viewport()->mapToGlobal(pos));
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    bool canClose = true;
+    FormCloseQuery(canClose);
+    event->setAccepted(canClose);
+}
+
+// The edits' OnEnter/OnExit. Losing the focus to a popup (the edit's own
+// context menu, a menu) or to another window is no exit: the edit is still
+// the window's active control and typing continues in it afterwards.
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool in = event->type() == QEvent::FocusIn;
+    const bool out = event->type() == QEvent::FocusOut;
+    if (!in && !out)
+        return QWidget::eventFilter(watched, event);
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    const bool leavesWindow = reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason;
+
+    if (watched == EditFExt) {
+        if (in && !m_editFExtFocused) {
+            m_editFExtFocused = true;
+            EditFExtEnter();
+        } else if (out && m_editFExtFocused && !leavesWindow) {
+            m_editFExtFocused = false;
+            EditFExtExit();
+        }
+    } else if (watched == EditExt && out && !leavesWindow) {
+        EditExtExit();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::FormCreate()
+{
+    DriveComboBox1->SetDriveLetter(ProgramDir);
+    TN1->setCurrentIndex(0);
+    DirectoryListBox1->SetFolder(ProgramDir);
+    DirectoryListBox2->SetFolder(ProgramDir);
+}
+
+void TForm1::FormCloseQuery(bool& CanClose)
+{
+    // The controls must outlive a running renaming command: it ends after
+    // the current file and the window closes then.
+    if (m_walkState.Running()) {
+        m_walkState.RequestClose();
+        CanClose = false;
+        return;
+    }
+    CanClose = true;
+}
+
+void TForm1::SetRenameDialogs(IDialogs* dialogs)
+{
+    m_renameDialogs = dialogs ? dialogs : &m_platformDialogs;
+}
+
+void TForm1::CloseIfAsked()
+{
+    if (m_walkState.TakeCloseRequest())
+        close();
+}
+
+// The commands take no second start while one runs: its dialogs and the
+// repaints between files let events through.
+void TForm1::BitBtn1Click()
+{
+    if (m_walkState.Running())
+        return;
+    RenamePanelAdapter panel(*FileListBox1, *DirectoryListBox1);
+    CaseRenaming(panel, *m_renameDialogs, m_fileServices, m_walkState,
+                 [this] { return RadioGroup1->ItemIndex(); })
+        .RenameList();
+    CloseIfAsked();
+}
+
+void TForm1::BitBtn2Click()
+{
+    if (m_walkState.Running())
+        return;
+    RenamePanelAdapter panel(*FileListBox2, *DirectoryListBox2);
+    ExtRenaming(panel, *m_renameDialogs, m_fileServices, m_walkState,
+                [this] { return EditExt->text().toStdString(); })
+        .RenameList();
+    CloseIfAsked();
+}
+
+void TForm1::N1Click()
+{
+    if (m_walkState.Running())
+        return;
+    if (TN1->currentIndex() == 0) {
+        RenamePanelAdapter panel(*FileListBox1, *DirectoryListBox1);
+        CaseRenaming(panel, *m_renameDialogs, m_fileServices, m_walkState,
+                     [this] { return RadioGroup1->ItemIndex(); })
+            .RenameFile();
+    } else if (TN1->currentIndex() == 1) {
+        RenamePanelAdapter panel(*FileListBox2, *DirectoryListBox2);
+        ExtRenaming(panel, *m_renameDialogs, m_fileServices, m_walkState,
+                    [this] { return EditExt->text().toStdString(); })
+            .RenameFile();
+    }
+    CloseIfAsked();
+}
+
+void TForm1::SpeedButton1Click()
+{
+    if (AboutBox)
+        AboutBox->exec();
+}
+
+void TForm1::EditExtExit()
+{
+    EditExt->setText(QString::fromStdString(NormalizeExt(EditExt->text().toStdString())));
+}
+
+void TForm1::EditFExtEnter()
+{
+    SetBackground(EditFExt, Yellow);
+    FilterComboBox2->SetColor(EditWindowColor());
+}
+
+void TForm1::EditFExtExit()
+{
+    std::string text = EditFExt->text().toStdString();
+    DelSpaces(text);
+    EditFExt->setText(QString::fromStdString(text));
+    SetBackground(EditFExt, EditWindowColor());
+    FilterComboBox2->SetColor(Yellow);
+}
+
+void TForm1::EditFExtChange()
+{
+    if (!m_editFExtFocused)
+        return;
+    std::string mask = EditFExt->text().toStdString();
+    DelSpaces(mask);
+    FileListBox2->SetMask(mask);
+}
+
+void TForm1::FilterComboBox2Change()
+{
+    if (!m_editFExtFocused)
+        EditFExt->setText(QString::fromStdString(FileListBox2->Mask()));
+}

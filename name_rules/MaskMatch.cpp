@@ -84,19 +84,11 @@ char32_t Folded(char32_t c)
     return c;
 }
 
-} // namespace
-
-bool MatchMaskPart(const std::string& name, const std::string& part)
+bool MatchPattern(const std::string& name, const char* pattern, std::size_t partLen)
 {
-    const std::size_t partLen = part.size();
-    if (partLen == 0)
-        return false;
-    if ((partLen == 1 && part[0] == '*') || (partLen == 3 && std::memcmp(part.data(), "*.*", 3) == 0))
-        return true;
-
     const auto* n = reinterpret_cast<const unsigned char*>(name.data());
     const auto* const nEnd = n + name.size();
-    const auto* p = reinterpret_cast<const unsigned char*>(part.data());
+    const auto* p = reinterpret_cast<const unsigned char*>(pattern);
     const auto* const pEnd = p + partLen;
 
     // Greedy match with one back-track point: the latest "*" and the name
@@ -133,4 +125,22 @@ bool MatchMaskPart(const std::string& name, const std::string& part)
     while (p < pEnd && *p == '*')
         ++p;
     return p == pEnd;
+}
+
+} // namespace
+
+bool MatchMaskPart(const std::string& name, const std::string& part)
+{
+    const std::size_t partLen = part.size();
+    if (partLen == 0)
+        return false;
+    if ((partLen == 1 && part[0] == '*') || (partLen == 3 && std::memcmp(part.data(), "*.*", 3) == 0))
+        return true;
+    if (MatchPattern(name, part.data(), partLen))
+        return true;
+    // A trailing ".*" also stands for "no extension at all", as in "*.*":
+    // "report.*" finds "report".
+    return partLen >= 2 && part.compare(partLen - 2, 2, ".*") == 0
+        && name.find('.') == std::string::npos
+        && MatchPattern(name, part.data(), partLen - 2);
 }

@@ -219,6 +219,35 @@ bool MoveFileNoReplace(const std::string& oldPath, const std::string& newPath)
     return CaseOnlyRename(oldDir.get(), from.base, to.base);
 }
 
+bool MoveFileNoReplaceAt(int dirFd, const std::string& oldName, const std::string& newName)
+{
+    if (oldName.empty() || newName.empty() || oldName.find('/') != std::string::npos
+        || newName.find('/') != std::string::npos) {
+        errno = EINVAL;
+        return false;
+    }
+    // As above: never hand fuse2fs a name over its limit. A name no longer
+    // than the one the folder already holds needs no asking.
+    const long nameMax = newName.size() > oldName.size() ? ::fpathconf(dirFd, _PC_NAME_MAX) : -1;
+    if (newName.size() > NAME_MAX || (nameMax > 0 && newName.size() > static_cast<std::size_t>(nameMax))) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    if (oldName == newName) {
+        struct stat st {};
+        return ::fstatat(dirFd, oldName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+    if (MoveNoReplaceAt(dirFd, oldName.c_str(), dirFd, newName.c_str()))
+        return true;
+    if (errno != EEXIST)
+        return false;
+    if (!IsCaseOnlyRename(dirFd, oldName, newName)) {
+        errno = EEXIST;
+        return false;
+    }
+    return CaseOnlyRename(dirFd, oldName, newName);
+}
+
 namespace {
 
 // A symlink counts as what it points to; a dangling one as a file.

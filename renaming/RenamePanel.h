@@ -1,13 +1,16 @@
 #pragma once
 #include <string>
 
-// What a renaming command needs of its page's panel.
+// What a renaming command needs of its page's panel: the file list's rows
+// (exact name bytes), its highlighted row and re-read, and the folder it lists.
 class IRenamePanel {
 public:
     virtual ~IRenamePanel() = default;
     virtual int Count() const = 0;
-    virtual std::string Item(int i) const = 0;   // exact bytes; throws EListError
+    // Exact bytes of row i; throws EListError for a row that does not exist.
+    virtual std::string Item(int i) const = 0;
     virtual int ItemIndex() const = 0;
+    // Highlights row i and scrolls it into view; a row that does not exist highlights nothing.
     virtual void SetItemIndex(int i) = 0;
     virtual void Reread() = 0;
     virtual std::string Folder() const = 0;

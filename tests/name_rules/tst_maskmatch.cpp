@@ -54,6 +54,10 @@ private Q_SLOTS:
         QTest::newRow("ext, dot required") << QByteArray("atxt") << QByteArray("*.txt") << false;
         QTest::newRow("ext twice in name") << QByteArray("a.txt.txt") << QByteArray("*.txt") << true;
         QTest::newRow("star matches nothing") << QByteArray(".txt") << QByteArray("*.txt") << true;
+        QTest::newRow("name dot star, no ext") << QByteArray("report") << QByteArray("report.*") << true;
+        QTest::newRow("name dot star, ext") << QByteArray("report.doc") << QByteArray("REPORT.*") << true;
+        QTest::newRow("name dot star, other name") << QByteArray("reports") << QByteArray("report.*") << false;
+        QTest::newRow("dot star needs the stem") << QByteArray("a") << QByteArray("b.*") << false;
         QTest::newRow("star dot, no dot") << QByteArray("noext") << QByteArray("*.") << false;
         QTest::newRow("cyrillic case") << QByteArray("Отчёт.ТХТ") << QByteArray("ОТЧЁТ.тхт") << true;
         QTest::newRow("yo") << QByteArray("ёж") << QByteArray("Ё*") << true;

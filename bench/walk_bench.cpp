@@ -1,0 +1,212 @@
+// The renaming walks on the real main window (offscreen) against a bare loop
+// of renames over the same names in a fresh copy of the folder.
+#include "NameRules.h"
+#include "TApplication.h"
+#include "TDirectoryListBox.h"
+#include "TFileListBox.h"
+#include "TForm1.h"
+#include "TRadioGroup.h"
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+[[noreturn]] void Fail(const std::string& what)
+{
+    std::fprintf(stderr, "walk_bench: %s\n", what.c_str());
+    std::exit(1);
+}
+
+// Latin and Cyrillic, short and long, all different without regard to case.
+Names MixedNames(int count, const char* ext)
+{
+    static const char* const stems[] = {"report ", "отчёт за ", "photo_", "ёлка-", "Draft notes ",
+                                        "письмо Ивану ", "data.", "щука и жёлудь "};
+    Names names;
+    names.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i)
+        names.push_back(stems[i % 8] + std::to_string(i) + ext);
+    return names;
+}
+
+void MakeFolderWith(const std::string& folder, const Names& names)
+{
+    if (mkdir(folder.c_str(), 0755) != 0)
+        Fail("cannot create " + folder);
+    for (const auto& name : names) {
+        const int fd = open((folder + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0)
+            Fail("cannot create " + name);
+        close(fd);
+    }
+    sync();
+}
+
+Names Listed(const std::string& folder)
+{
+    Names names;
+    DIR* dir = opendir(folder.c_str());
+    while (dirent* e = dir ? readdir(dir) : nullptr)
+        if (e->d_name[0] != '.')
+            names.push_back(e->d_name);
+    if (dir)
+        closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void CheckArrived(const std::string& folder, Names expected)
+{
+    std::sort(expected.begin(), expected.end());
+    if (Listed(folder) != expected)
+        Fail("not every file arrived in " + folder);
+}
+
+void RemoveFolder(const std::string& folder)
+{
+    for (const auto& name : Listed(folder))
+        unlink((folder + "/" + name).c_str());
+    rmdir(folder.c_str());
+}
+
+// The bare loop: full paths, as the walk gives them.
+double BareRenames(const std::string& folder, const Names& from, const Names& to, bool testFirst)
+{
+    const std::string prefix = folder + "/";
+    std::vector<std::string> oldPaths, newPaths;
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        oldPaths.push_back(prefix + from[i]);
+        newPaths.push_back(prefix + to[i]);
+    }
+    QElapsedTimer t;
+    t.start();
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        struct stat st {};
+        if (testFirst && fstatat(AT_FDCWD, newPaths[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+            Fail("bare loop: " + to[i] + " exists");
+        if (renameat2(AT_FDCWD, oldPaths[i].c_str(), AT_FDCWD, newPaths[i].c_str(), RENAME_NOREPLACE) != 0)
+            Fail("bare loop: cannot rename " + from[i]);
+    }
+    return double(t.nsecsElapsed()) / 1e9;
+}
+
+struct WalkTimes {
+    double click = 0;    // the whole command, final re-read included
+    double reread = 0;   // one re-read of the renamed folder alone
+};
+
+template <typename Click>
+WalkTimes TimeWalk(TForm1& form, TDirectoryListBox* dirs, TFileListBox* list, const std::string& folder,
+                   Click click)
+{
+    dirs->SetFolder(folder);
+    QCoreApplication::processEvents();
+    WalkTimes times;
+    QElapsedTimer t;
+    t.start();
+    click(form);
+    times.click = double(t.nsecsElapsed()) / 1e9;
+    t.start();
+    list->Reread();
+    times.reread = double(t.nsecsElapsed()) / 1e9;
+    return times;
+}
+
+void Report(const char* what, int count, const WalkTimes& walk, double bare)
+{
+    const double phase = walk.click - walk.reread;
+    std::printf("%-10s %7d files: walk %8.3f s (re-read %6.3f s, rename phase %8.3f s = %5.1f us/file)"
+                "  bare %8.3f s = %5.1f us/file  ratio %.2f (whole command %.2f)\n",
+                what, count, walk.click, walk.reread, phase, phase / count * 1e6, bare,
+                bare / count * 1e6, phase / bare, walk.click / bare);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::string base = "/var/tmp";
+    std::vector<int> counts{10000, 100000};
+    if (argc > 1)
+        base = argv[1];
+    if (argc > 2) {
+        counts.clear();
+        for (int i = 2; i < argc; ++i)
+            counts.push_back(std::atoi(argv[i]));
+    }
+    TApplication app(argc, argv);
+    TForm1 form;
+    form.show();
+    QCoreApplication::processEvents();
+
+    char pattern[] = "korvalo-walk-bench-XXXXXX";
+    const std::string root = base + "/" + pattern;
+    std::vector<char> rootBuf(root.begin(), root.end());
+    rootBuf.push_back('\0');
+    if (!mkdtemp(rootBuf.data()))
+        Fail("cannot create a folder in " + base);
+    const std::string top = rootBuf.data();
+
+    for (const int count : counts) {
+        // Case: to upper case.
+        {
+            const Names names = MixedNames(count, ".txt");
+            Names upper;
+            for (const auto& n : names)
+                upper.push_back(ApplyNameCase(n, ncUpper));
+            const std::string walked = top + "/case-walk", bare = top + "/case-bare";
+            MakeFolderWith(walked, names);
+            MakeFolderWith(bare, names);
+            form.TN1->setCurrentIndex(0);
+            form.RadioGroup1->SetItemIndex(ncUpper);
+            const WalkTimes walk = TimeWalk(form, form.DirectoryListBox1, form.FileListBox1, walked,
+                                            [](TForm1& f) { f.BitBtn1->click(); });
+            const double bareTime = BareRenames(bare, names, upper, false);
+            CheckArrived(walked, upper);
+            CheckArrived(bare, upper);
+            Report("case", count, walk, bareTime);
+            form.DirectoryListBox1->SetFolder(top);
+            RemoveFolder(walked);
+            RemoveFolder(bare);
+        }
+        // Extension: every ".txt" to ".dat", each new path tested first.
+        {
+            const Names names = MixedNames(count, ".txt");
+            Names dat;
+            for (const auto& n : names)
+                dat.push_back(ReplaceExt(n, ".dat"));
+            const std::string walked = top + "/ext-walk", bare = top + "/ext-bare";
+            MakeFolderWith(walked, names);
+            MakeFolderWith(bare, names);
+            form.TN1->setCurrentIndex(1);
+            form.EditExt->setText(QStringLiteral("dat"));
+            const WalkTimes walk = TimeWalk(form, form.DirectoryListBox2, form.FileListBox2, walked,
+                                            [](TForm1& f) { f.BitBtn2->click(); });
+            const double bareTime = BareRenames(bare, names, dat, true);
+            CheckArrived(walked, dat);
+            CheckArrived(bare, dat);
+            Report("extension", count, walk, bareTime);
+            form.DirectoryListBox2->SetFolder(top);
+            RemoveFolder(walked);
+            RemoveFolder(bare);
+        }
+    }
+    rmdir(top.c_str());
+    return 0;
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include "RenamePanel.h"
+
+class TDirectoryListBox;
+class TFileListBox;
+
+// One page's file list and folder list, as the renaming commands see them.
+class RenamePanelAdapter : public IRenamePanel {
+public:
+    RenamePanelAdapter(TFileListBox& files, TDirectoryListBox& folders);
+
+    int Count() const override;
+    std::string Item(int i) const override;
+    int ItemIndex() const override;
+    void SetItemIndex(int i) override;
+    void Reread() override;
+    std::string Folder() const override;
+
+private:
+    TFileListBox& files_;
+    TDirectoryListBox& folders_;
+};

@@ -1,0 +1,30 @@
+#pragma once
+#include <functional>
+#include <string>
+
+class IDialogs;
+class IFileServices;
+class IRenamePanel;
+class WalkState;
+
+// The first page's commands: every listed name, or the one at the list's
+// current index, rewritten in the chosen case in the same folder.
+class CaseRenaming {
+public:
+    // caseMode is asked at each file, so a change made meanwhile applies to the files after it.
+    CaseRenaming(IRenamePanel& panel, IDialogs& dialogs, IFileServices& files, WalkState& state,
+                 std::function<int()> caseMode);
+
+    void RenameList();
+    // Throws EListError when the current index names no row; then nothing is renamed or re-read.
+    void RenameFile();
+
+private:
+    void RenameOne(const std::string& folderPrefix, const std::string& name);
+
+    IRenamePanel& panel_;
+    IDialogs& dialogs_;
+    IFileServices& files_;
+    WalkState& state_;
+    std::function<int()> caseMode_;
+};

@@ -1,0 +1,68 @@
+#include "ExtRenaming.h"
+
+#include "Dialogs.h"
+#include "IFileServices.h"
+#include "NameRules.h"
+#include "RenamePanel.h"
+#include "RenameTexts.h"
+#include "RenameWalk.h"
+#include "WalkScope.h"
+#include "__Str.h"
+
+#include <utility>
+
+ExtRenaming::ExtRenaming(IRenamePanel& panel, IDialogs& dialogs, IFileServices& files,
+                         WalkState& state, std::function<std::string()> extText)
+    : panel_(panel), dialogs_(dialogs), files_(files), state_(state), extText_(std::move(extText))
+{
+}
+
+bool ExtRenaming::RenameOne(const std::string& folderPrefix, const std::string& name,
+                            const std::string& ext, Conflict conflict)
+{
+    const std::string newName = ReplaceExt(name, ext);
+    // A "/" typed into the extension would move the file into another folder;
+    // such a name cannot be given here, so it fails like any refused rename.
+    if (newName.find('/') != std::string::npos) {
+        dialogs_.ShowMessage(RenameProblemText(folderPrefix, name));
+        return true;
+    }
+    const std::string newPath = folderPrefix + newName;
+    if (files_.FileExists(newPath)) {
+        if (conflict == Conflict::Tell) {
+            dialogs_.MessageDlg(ExistsText(newName), mtError, mbOK);
+            return true;
+        }
+        return dialogs_.MessageDlg(ExistsAskText(newName), mtError, mbYes | mbAbort) != mrAbort;
+    }
+    if (!files_.MoveFileNoReplace(folderPrefix + name, newPath))
+        dialogs_.ShowMessage(RenameProblemText(folderPrefix, name));
+    return true;
+}
+
+void ExtRenaming::RenameList()
+{
+    std::string text = extText_();
+    DelSpaces(text);
+    if (text.empty()
+        && dialogs_.MessageDlg(RemoveExtQuestionText(), mtConfirmation, mbOK | mbCancel) != mrOk) {
+        panel_.Reread();
+        return;
+    }
+    const std::string ext = NormalizeExt(text);
+    RenameWalk(panel_, files_, state_).Run([&](const std::string& prefix, const std::string& name) {
+        return RenameOne(prefix, name, ext, Conflict::Ask);
+    });
+}
+
+void ExtRenaming::RenameFile()
+{
+    WalkScope scope(state_);
+    const int index = panel_.ItemIndex();
+    const std::string ext = NormalizeExt(extText_());
+    const std::string prefix = FolderPrefix(panel_.Folder());
+    const std::string name = panel_.Item(index);
+    RenameOne(prefix, name, ext, Conflict::Tell);
+    panel_.Reread();
+    panel_.SetItemIndex(index);
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include <functional>
+#include <string>
+
+class IDialogs;
+class IFileServices;
+class IRenamePanel;
+class WalkState;
+
+// The second page's commands: every listed file, or the one at the list's
+// current index, given the new extension (or none), never onto an existing file.
+class ExtRenaming {
+public:
+    // extText gives the new-extension edit's text (UTF-8) when a command starts.
+    ExtRenaming(IRenamePanel& panel, IDialogs& dialogs, IFileServices& files, WalkState& state,
+                std::function<std::string()> extText);
+
+    // An empty extension asks first; the list is re-read however it ends.
+    void RenameList();
+    // Removes without asking. Throws EListError when the current index names no row.
+    void RenameFile();
+
+private:
+    enum class Conflict { Ask, Tell };
+    // False when the walk is to end.
+    bool RenameOne(const std::string& folderPrefix, const std::string& name, const std::string& ext,
+                   Conflict conflict);
+
+    IRenamePanel& panel_;
+    IDialogs& dialogs_;
+    IFileServices& files_;
+    WalkState& state_;
+    std::function<std::string()> extText_;
+};

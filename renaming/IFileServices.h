@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+
+// The two file services the renaming commands call, so tests can stand in for them.
+class IFileServices {
+public:
+    virtual ~IFileServices() = default;
+    // One move of the entry, never onto an existing one; true on success.
+    virtual bool MoveFileNoReplace(const std::string& oldPath, const std::string& newPath) = 0;
+    // The last component is a pattern; true when a matching entry that is not a folder exists.
+    virtual bool FileExists(const std::string& pathPattern) = 0;
+
+    // While a folder is held, moves between two of its names act on the folder
+    // as it was opened here, and need not open it again for each file.
+    virtual void HoldFolder(const std::string& folderPrefix) { (void)folderPrefix; }
+    virtual void ReleaseFolder() {}
+};

@@ -1,0 +1,23 @@
+#pragma once
+#include "IFileServices.h"
+
+// The platform's own rename and existence test.
+class PlatformFileServices : public IFileServices {
+public:
+    PlatformFileServices() = default;
+    ~PlatformFileServices() override;
+    PlatformFileServices(const PlatformFileServices&) = delete;
+    PlatformFileServices& operator=(const PlatformFileServices&) = delete;
+
+    bool MoveFileNoReplace(const std::string& oldPath, const std::string& newPath) override;
+    bool FileExists(const std::string& pathPattern) override;
+    void HoldFolder(const std::string& folderPrefix) override;
+    void ReleaseFolder() override;
+
+private:
+    // The bare name when path lies directly in the held folder, else "".
+    std::string HeldName(const std::string& path) const;
+
+    int heldFd_ = -1;
+    std::string heldPrefix_;
+};

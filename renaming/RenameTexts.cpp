@@ -1,0 +1,39 @@
+#include "RenameTexts.h"
+
+#include "NameDecoding.h"
+
+namespace {
+
+QString Display(const std::string& bytes)
+{
+    return QString::fromStdString(DisplayNameUtf8(bytes));
+}
+
+} // namespace
+
+QString DisplayPath(const std::string& folderPrefix, const std::string& name)
+{
+    return Display(folderPrefix) + Display(name);
+}
+
+QString RenameProblemText(const std::string& folderPrefix, const std::string& name)
+{
+    return QStringLiteral("Проблема с файлом : ") + QLatin1Char('"')
+        + DisplayPath(folderPrefix, name) + QLatin1Char('"');
+}
+
+QString RemoveExtQuestionText()
+{
+    return QStringLiteral("Вы желаете удалить РАСШИРЕНИЯ у файлов ?");
+}
+
+QString ExistsAskText(const std::string& newName)
+{
+    return QStringLiteral("Файл с именем ") + Display(newName)
+        + QStringLiteral(" уже есть. Yes-продолжить, Abort-прервать");
+}
+
+QString ExistsText(const std::string& newName)
+{
+    return QStringLiteral("Файл с именем ") + Display(newName) + QStringLiteral(" уже есть");
+}

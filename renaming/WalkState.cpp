@@ -1,0 +1,24 @@
+#include "WalkState.h"
+
+void WalkState::Begin()
+{
+    running_ = true;
+    closeRequested_ = false;
+}
+
+void WalkState::End()
+{
+    running_ = false;
+}
+
+void WalkState::RequestClose()
+{
+    closeRequested_ = true;
+}
+
+bool WalkState::TakeCloseRequest()
+{
+    const bool requested = closeRequested_;
+    closeRequested_ = false;
+    return requested;
+}

@@ -1,0 +1,86 @@
+#include "FakePanel.h"
+
+#include "MaskMatch.h"
+#include "PlatformErrors.h"
+
+#include <QString>
+#include <algorithm>
+#include <dirent.h>
+#include <sys/stat.h>
+
+FakePanel::FakePanel(const std::string& folder, const std::string& mask)
+    : folder_(folder), mask_(mask)
+{
+    Fill();
+}
+
+int FakePanel::Count() const
+{
+    return int(rows.size());
+}
+
+std::string FakePanel::Item(int i) const
+{
+    if (i < 0 || i >= Count())
+        throw EListError(i);
+    return rows[std::size_t(i)];
+}
+
+int FakePanel::ItemIndex() const
+{
+    return itemIndex_;
+}
+
+void FakePanel::SetItemIndex(int i)
+{
+    highlights.push_back(i);
+    itemIndex_ = (i >= 0 && i < Count()) ? i : -1;
+}
+
+void FakePanel::Reread()
+{
+    ++rereads;
+    Fill();
+}
+
+std::string FakePanel::Folder() const
+{
+    return folder_;
+}
+
+void FakePanel::SetFolder(const std::string& folder)
+{
+    folder_ = folder;
+    Fill();
+}
+
+void FakePanel::SetMask(const std::string& mask)
+{
+    mask_ = mask;
+    Fill();
+}
+
+void FakePanel::Fill()
+{
+    rows.clear();
+    DIR* dir = opendir(folder_.c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> names;
+    while (dirent* e = readdir(dir)) {
+        const std::string name = e->d_name;
+        struct stat st {};
+        if (name[0] == '.' || fstatat(dirfd(dir), e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        names.push_back(name);
+    }
+    closedir(dir);
+    for (const std::string& part : SplitMask(mask_))
+        for (const std::string& name : names)
+            if (MatchMaskPart(name, part))
+                rows.push_back(name);
+    std::stable_sort(rows.begin(), rows.end(), [](const std::string& a, const std::string& b) {
+        return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) < 0;
+    });
+    itemIndex_ = rows.empty() ? -1 : 0;
+}

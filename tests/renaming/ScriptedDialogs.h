@@ -1,0 +1,25 @@
+#pragma once
+#include "Dialogs.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+// Dialogs answered from a queue; every call is recorded. A call with no
+// queued answer gets mrCancel, as the close box would.
+class ScriptedDialogs : public IDialogs {
+public:
+    struct Call {
+        QString text;
+        bool plain = false;   // ShowMessage
+        int type = -1;
+        unsigned buttons = 0;
+    };
+
+    int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override;
+    void ShowMessage(const QString& text) override;
+
+    QList<int> answers;
+    QList<Call> calls;
+    std::function<void()> onCall;   // runs while a dialog would be open
+};

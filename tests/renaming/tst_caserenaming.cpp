@@ -1,0 +1,225 @@
+#include "CaseRenaming.h"
+#include "FakePanel.h"
+#include "PlatformErrors.h"
+#include "PlatformFileServices.h"
+#include "ScriptedDialogs.h"
+#include "TestFolder.h"
+#include "WalkState.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+using Names = std::vector<std::string>;
+Q_DECLARE_METATYPE(Names)
+
+namespace {
+
+Names Sorted(Names names)
+{
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+class tst_caserenaming : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> tmp_;
+    std::string folder_;
+    ScriptedDialogs dialogs_;
+    PlatformFileServices files_;
+    WalkState state_;
+
+private Q_SLOTS:
+    void init()
+    {
+        tmp_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(tmp_->isValid());
+        folder_ = tmp_->path().toStdString();
+        dialogs_ = ScriptedDialogs();
+    }
+
+    void walk_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<Names>("before");
+        QTest::addColumn<Names>("after");
+
+        QTest::newRow("lower Latin") << 0 << Names{"My REPORT.TXT", "Readme"}
+                                     << Names{"my report.txt", "readme"};
+        QTest::newRow("lower Cyrillic") << 0 << Names{"Отчёт.TXT", "ЁЛКА.Doc"}
+                                        << Names{"отчёт.txt", "ёлка.doc"};
+        QTest::newRow("upper Cyrillic") << 1 << Names{"Отчёт.txt", "ёж.doc", "mixed Ы.txt"}
+                                        << Names{"ОТЧЁТ.TXT", "ЁЖ.DOC", "MIXED Ы.TXT"};
+        QTest::newRow("first capital") << 2 << Names{"my REPORT.TXT", "1abc.txt", "ёж.doc", "ЯБЛОКО"}
+                                       << Names{"My report.txt", "1abc.txt", "Ёж.doc", "Яблоко"};
+        QTest::newRow("already converted") << 0 << Names{"abc.txt", "ёж"} << Names{"abc.txt", "ёж"};
+        // Windows-1251 bytes: only the ASCII letters may change.
+        QTest::newRow("not UTF-8") << 1 << Names{"\xE0\xE1 ab.txt"} << Names{"\xE0\xE1 AB.TXT"};
+    }
+
+    void walk()
+    {
+        QFETCH(int, mode);
+        QFETCH(Names, before);
+        QFETCH(Names, after);
+        for (const auto& name : before)
+            MakeFile(folder_, name);
+        FakePanel panel(folder_);
+
+        CaseRenaming(panel, dialogs_, files_, state_, [mode] { return mode; }).RenameList();
+
+        QCOMPARE(FileNames(folder_), Sorted(after));
+        QVERIFY(dialogs_.calls.isEmpty());
+        QCOMPARE(panel.rereads, 1);
+        QCOMPARE(Sorted(panel.rows), Sorted(after));
+        QVERIFY(!state_.Running());
+    }
+
+    // «A.TXT» would land on «a.txt»: refused, reported once, both intact.
+    void clashKeepsBoth()
+    {
+        MakeFile(folder_, "a.txt");
+        MakeFile(folder_, "A.TXT");
+        FakePanel panel(folder_);
+
+        CaseRenaming(panel, dialogs_, files_, state_, [] { return 0; }).RenameList();
+
+        QCOMPARE(FileNames(folder_), (Names{"A.TXT", "a.txt"}));
+        QCOMPARE(FileContent(folder_, "a.txt"), std::string("a.txt"));
+        QCOMPARE(FileContent(folder_, "A.TXT"), std::string("A.TXT"));
+        QCOMPARE(dialogs_.calls.size(), 1);
+        QVERIFY(dialogs_.calls[0].plain);
+        QCOMPARE(dialogs_.calls[0].text,
+                 QStringLiteral("Проблема с файлом : \"%1/A.TXT\"").arg(tmp_->path()));
+    }
+
+    // Folders in the way of two names: each failure is reported and the walk goes on.
+    void failuresDoNotStopTheWalk()
+    {
+        for (const char* name : {"A.TXT", "B.TXT", "C.TXT", "D.TXT", "Ж.TXT"})
+            MakeFile(folder_, name);
+        MakeFolder(folder_, "b.txt");
+        MakeFolder(folder_, "ж.txt");
+        FakePanel panel(folder_);
+
+        CaseRenaming(panel, dialogs_, files_, state_, [] { return 0; }).RenameList();
+
+        QCOMPARE(FileNames(folder_), (Names{"B.TXT", "a.txt", "c.txt", "d.txt", "Ж.TXT"}));
+        QCOMPARE(dialogs_.calls.size(), 2);
+        QCOMPARE(dialogs_.calls[0].text,
+                 QStringLiteral("Проблема с файлом : \"%1/B.TXT\"").arg(tmp_->path()));
+        QCOMPARE(dialogs_.calls[1].text,
+                 QStringLiteral("Проблема с файлом : \"%1/Ж.TXT\"").arg(tmp_->path()));
+        QVERIFY(dialogs_.calls[0].plain && dialogs_.calls[1].plain);
+        QCOMPARE(panel.rereads, 1);
+    }
+
+    // The message shows a name that is not UTF-8 read as Windows-1251; the file keeps its bytes.
+    void messageDecodesForDisplayOnly()
+    {
+        MakeFile(folder_, "\xC0\xC1.TXT");
+        MakeFolder(folder_, "\xC0\xC1.txt");
+        FakePanel panel(folder_);
+
+        CaseRenaming(panel, dialogs_, files_, state_, [] { return 0; }).RenameList();
+
+        QCOMPARE(FileNames(folder_), Names{"\xC0\xC1.TXT"});
+        QCOMPARE(dialogs_.calls.size(), 1);
+        QCOMPARE(dialogs_.calls[0].text,
+                 QStringLiteral("Проблема с файлом : \"%1/АБ.TXT\"").arg(tmp_->path()));
+    }
+
+    // The mode is read at each file, not once per walk.
+    void modeReadAtEachFile()
+    {
+        for (const char* name : {"a.txt", "b.txt", "c.txt"})
+            MakeFile(folder_, name);
+        FakePanel panel(folder_);
+        int asked = 0;
+
+        CaseRenaming(panel, dialogs_, files_, state_, [&] { return asked++ == 1 ? 1 : 0; }).RenameList();
+
+        QCOMPARE(FileNames(folder_), (Names{"B.TXT", "a.txt", "c.txt"}));
+        QCOMPARE(asked, 3);
+    }
+
+    void emptyList()
+    {
+        FakePanel panel(folder_);
+
+        CaseRenaming(panel, dialogs_, files_, state_, [] { return 1; }).RenameList();
+
+        QCOMPARE(panel.highlights, std::vector<int>{0});
+        QCOMPARE(panel.rereads, 1);
+        QVERIFY(dialogs_.calls.isEmpty());
+    }
+
+    void singleFile_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<Names>("after");
+        QTest::newRow("first") << 0 << Names{"B.txt", "C.txt", "a.txt"};
+        QTest::newRow("middle") << 1 << Names{"A.txt", "C.txt", "b.txt"};
+        QTest::newRow("last") << 2 << Names{"A.txt", "B.txt", "c.txt"};
+    }
+
+    void singleFile()
+    {
+        QFETCH(int, row);
+        QFETCH(Names, after);
+        for (const char* name : {"A.txt", "B.txt", "C.txt"})
+            MakeFile(folder_, name);
+        FakePanel panel(folder_);
+        panel.SetItemIndex(row);
+        panel.highlights.clear();
+
+        CaseRenaming(panel, dialogs_, files_, state_, [] { return 0; }).RenameFile();
+
+        QCOMPARE(FileNames(folder_), after);
+        QCOMPARE(panel.rereads, 1);
+        QCOMPARE(panel.highlights, std::vector<int>{row});
+        QCOMPARE(panel.ItemIndex(), row);
+        QVERIFY(dialogs_.calls.isEmpty());
+    }
+
+    void singleFileFailureIsReported()
+    {
+        MakeFile(folder_, "A.txt");
+        MakeFile(folder_, "a.txt");
+        FakePanel panel(folder_);
+        panel.SetItemIndex(0);
+        QCOMPARE(panel.Item(0), std::string("A.txt"));
+
+        CaseRenaming(panel, dialogs_, files_, state_, [] { return 0; }).RenameFile();
+
+        QCOMPARE(FileNames(folder_), (Names{"A.txt", "a.txt"}));
+        QCOMPARE(dialogs_.calls.size(), 1);
+        QCOMPARE(dialogs_.calls[0].text,
+                 QStringLiteral("Проблема с файлом : \"%1/A.txt\"").arg(tmp_->path()));
+        QCOMPARE(panel.ItemIndex(), 0);
+    }
+
+    // No row: the command ends with the list-index error before touching anything.
+    void singleFileOnEmptyList()
+    {
+        FakePanel panel(folder_);
+        QCOMPARE(panel.ItemIndex(), -1);
+
+        try {
+            CaseRenaming(panel, dialogs_, files_, state_, [] { return 1; }).RenameFile();
+            QFAIL("no error");
+        } catch (const EListError& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("List index out of bounds (-1)"));
+        }
+        QCOMPARE(panel.rereads, 0);
+        QVERIFY(panel.highlights.empty());
+        QVERIFY(!state_.Running());
+    }
+};
+
+QTEST_MAIN(tst_caserenaming)
+#include "tst_caserenaming.moc"

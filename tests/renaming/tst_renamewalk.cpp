@@ -1,0 +1,188 @@
+#include "CaseRenaming.h"
+#include "ExtRenaming.h"
+#include "FakePanel.h"
+#include "PlatformFileServices.h"
+#include "ScriptedDialogs.h"
+#include "TestFolder.h"
+#include "WalkState.h"
+
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+#include <sys/stat.h>
+
+using Names = std::vector<std::string>;
+
+class tst_renamewalk : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> tmp_;
+    std::string folder_;
+    std::string other_;
+    ScriptedDialogs dialogs_;
+    PlatformFileServices files_;
+    WalkState state_;
+
+    // Latin and Cyrillic names, byte-sorted.
+    static Names Numbered(int count, bool upper)
+    {
+        Names names;
+        for (int i = 0; i < count; ++i) {
+            const std::string stem = i % 2 ? (upper ? "ФАЙЛ " : "файл ") : (upper ? "FILE " : "file ");
+            names.push_back(stem + std::to_string(100000 + i) + (upper ? ".TXT" : ".txt"));
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        tmp_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(tmp_->isValid());
+        folder_ = tmp_->path().toStdString() + "/walked";
+        other_ = tmp_->path().toStdString() + "/other";
+        MakeFolder(tmp_->path().toStdString(), "walked");
+        MakeFolder(tmp_->path().toStdString(), "other");
+        dialogs_ = ScriptedDialogs();
+        state_ = WalkState();
+    }
+
+    // The row follows the walk at display rate, not once per file, and ends on the last row.
+    void highlightsAtDisplayRate()
+    {
+        const int count = 3000;
+        for (const auto& name : Numbered(count, false))
+            MakeFile(folder_, name);
+        FakePanel panel(folder_);
+
+        CaseRenaming(panel, dialogs_, files_, state_, [] { return 1; }).RenameList();
+
+        QCOMPARE(FileNames(folder_), Numbered(count, true));
+        QCOMPARE(panel.highlights.front(), 0);
+        QCOMPARE(panel.highlights.back(), count - 1);
+        QVERIFY2(panel.highlights.size() < std::size_t(count / 2),
+                 qPrintable(QString::number(panel.highlights.size())));
+        QVERIFY(std::is_sorted(panel.highlights.begin(), panel.highlights.end()));
+    }
+
+    // The list refilled during the walk: the walk keeps to the names and the
+    // folder it started with, and never joins names from elsewhere to its folder.
+    void listRefilledMeanwhile_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("other folder, same names") << 0;
+        QTest::newRow("other folder, fewer names") << 1;
+        QTest::newRow("mask matching nothing") << 2;
+    }
+
+    void listRefilledMeanwhile()
+    {
+        QFETCH(int, change);
+        const Names names{"a.doc", "b.doc", "c.doc", "d.doc"};
+        for (const auto& name : names)
+            MakeFile(folder_, name);
+        for (const auto& name : change == 0 ? names : Names{"b.doc"})
+            MakeFile(other_, name);
+        MakeFile(folder_, "zzz.txt");
+        FakePanel panel(folder_, "*.doc");
+        bool changed = false;
+        QTimer::singleShot(0, [&] {
+            changed = true;
+            if (change == 2)
+                panel.SetMask("*.none");
+            else
+                panel.SetFolder(other_);
+        });
+
+        CaseRenaming(panel, dialogs_, files_, state_, [] { return 1; }).RenameList();
+
+        QVERIFY(changed);
+        QCOMPARE(FileNames(folder_), (Names{"A.DOC", "B.DOC", "C.DOC", "D.DOC", "zzz.txt"}));
+        QCOMPARE(FileNames(other_), change == 0 ? names : Names{"b.doc"});
+        QVERIFY(dialogs_.calls.isEmpty());
+        QCOMPARE(panel.rereads, 1);
+    }
+
+    // The walk's folder moved away and another put in its place: the walk
+    // renames in the folder it listed, nothing in the newcomer.
+    void folderReplacedMeanwhile()
+    {
+        const Names names{"a.doc", "b.doc", "c.doc"};
+        for (const auto& name : names)
+            MakeFile(folder_, name);
+        const std::string moved = tmp_->path().toStdString() + "/moved";
+        FakePanel panel(folder_);
+        bool replaced = false;
+        QTimer::singleShot(0, [&] {
+            replaced = rename(folder_.c_str(), moved.c_str()) == 0 && mkdir(folder_.c_str(), 0755) == 0;
+            for (const auto& name : names)
+                MakeFile(folder_, name);
+        });
+
+        CaseRenaming(panel, dialogs_, files_, state_, [] { return 1; }).RenameList();
+
+        QVERIFY(replaced);
+        QCOMPARE(FileNames(moved), (Names{"A.DOC", "B.DOC", "C.DOC"}));
+        QCOMPARE(FileNames(folder_), names);
+        QVERIFY(dialogs_.calls.isEmpty());
+    }
+
+    // Asked to close while the walk lets messages through: it stops before the next file.
+    void closeRequestEndsTheWalk()
+    {
+        const Names names{"a.doc", "b.doc", "c.doc"};
+        for (const auto& name : names)
+            MakeFile(folder_, name);
+        FakePanel panel(folder_);
+        bool runningWhenAsked = false;
+        QTimer::singleShot(0, [&] {
+            runningWhenAsked = state_.Running();
+            state_.RequestClose();
+        });
+
+        CaseRenaming(panel, dialogs_, files_, state_, [] { return 1; }).RenameList();
+
+        QVERIFY(runningWhenAsked);
+        QCOMPARE(FileNames(folder_), names);
+        QCOMPARE(panel.rereads, 1);
+        QVERIFY(!state_.Running());
+        QVERIFY(state_.TakeCloseRequest());
+        QVERIFY(!state_.TakeCloseRequest());
+    }
+
+    // Asked to close while a conflict question is open: that file is the last one.
+    void closeRequestDuringAQuestion()
+    {
+        for (const char* name : {"a.doc", "b.txt", "c.doc"})
+            MakeFile(folder_, name);
+        FakePanel panel(folder_);
+        dialogs_.answers = {mrYes};
+        dialogs_.onCall = [&] { state_.RequestClose(); };
+
+        ExtRenaming(panel, dialogs_, files_, state_, [] { return std::string("txt"); }).RenameList();
+
+        QCOMPARE(FileNames(folder_), (Names{"a.txt", "b.txt", "c.doc"}));
+        QCOMPARE(dialogs_.calls.size(), 1);
+        QCOMPARE(panel.rereads, 1);
+        QVERIFY(state_.TakeCloseRequest());
+    }
+
+    // A new walk does not inherit a close request that was already served.
+    void newWalkStartsWithoutARequest()
+    {
+        MakeFile(folder_, "a.doc");
+        FakePanel panel(folder_);
+        state_.RequestClose();
+
+        CaseRenaming(panel, dialogs_, files_, state_, [] { return 1; }).RenameList();
+
+        QCOMPARE(FileNames(folder_), Names{"A.DOC"});
+        QVERIFY(!state_.CloseRequested());
+    }
+};
+
+QTEST_MAIN(tst_renamewalk)
+#include "tst_renamewalk.moc"
