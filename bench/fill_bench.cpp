@@ -1,11 +1,13 @@
 // Fill of a real file list over a folder of many files, against a bare
 // readdir loop and "ls -1" of the same folder in a Russian UTF-8 locale.
+#include "FolderListing.h"
 #include "TFileListBox.h"
 
 #include <QApplication>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +45,26 @@ double MedianMs(int runs, F f)
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+double CpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// True when every row follows the previous one in the order of the user's
+// QCollator, equal texts in the order of their bytes.
+bool InCollatorOrder(const TFileListBox& list)
+{
+    const QCollator collator = UserCollator();
+    for (int i = 1; i < list.Count(); ++i) {
+        const int c = collator.compare(list.DisplayItem(i - 1), list.DisplayItem(i));
+        if (c > 0 || (c == 0 && list.Item(i - 1) > list.Item(i)))
+            return false;
+    }
+    return true;
 }
 
 // Peak resident size so far, in KiB.
@@ -148,14 +170,20 @@ int main(int argc, char** argv)
 
     const double readdirMs = MedianMs(runs, [&] { BareReaddir(folder); });
     const double lsMs = MedianMs(runs, [&] { LsToDevNull(folder); });
+    std::vector<double> cpu;
     const double fillMs = MedianMs(runs, [&] {
+        const double start = CpuMs();
         list.Reread();
         list.grab();
+        cpu.push_back(CpuMs() - start);
     });
+    std::sort(cpu.begin(), cpu.end());
 
     std::printf("bare readdir loop        %8.1f ms\n", readdirMs);
     std::printf("ls -1 (ru_RU.UTF-8)      %8.1f ms\n", lsMs);
     std::printf("our fill + first paint   %8.1f ms (first fill on a new list %.1f ms)\n", fillMs, firstFill);
+    // Processor time leaves out the waits for other programs on a busy machine.
+    std::printf("  of which processor time %8.1f ms\n", cpu[cpu.size() / 2]);
     std::printf("fill / ls -1             %8.2f   (goal <= 0.75) %s\n", fillMs / lsMs,
                 fillMs / lsMs <= 0.75 ? "met" : "NOT MET");
     std::printf("fill / readdir           %8.2f   (goal <= 4)    %s\n", fillMs / readdirMs,
@@ -164,6 +192,8 @@ int main(int argc, char** argv)
                 " (goal <= 45 MiB) %s\n",
                 peakAfter / 1024.0, peakBefore / 1024.0, (peakAfter - peakBefore) / 1024.0,
                 peakAfter / 1024.0 <= 45 ? "met" : "NOT MET");
+
+    std::printf("rows in the order of QCollator: %s\n", InCollatorOrder(list) ? "yes" : "NO");
 
     DIR* dir = opendir(folder.c_str());
     while (const dirent* entry = readdir(dir))

@@ -3,10 +3,13 @@
 #include "NameDecoding.h"
 #include "PlatformErrors.h"
 
-#include <QCollatorSortKey>
+#include <QByteArray>
 #include <QLocale>
 
+#include <unicode/ucol.h>
+
 #include <algorithm>
+#include <cstring>
 #include <cerrno>
 #include <memory>
 
@@ -118,36 +121,171 @@ void DecodeUtf8Into(const std::string& valid, QString& out)
 
 } // namespace
 
+namespace {
+
+struct CollatorCloser {
+    void operator()(UCollator* collator) const { ucol_close(collator); }
+};
+using CollatorPtr = std::unique_ptr<UCollator, CollatorCloser>;
+
+// The same collator that UserCollator() stands for, opened and set up as Qt
+// opens it, so that its keys give exactly QCollator's order. Qt's keys hide
+// their bytes; ours go into one buffer, where the sort reads them without a
+// pointer chase per comparison. Null when the locale has no collator: every
+// key is then empty and the bytes decide, as they do with Qt.
+CollatorPtr OpenUserCollator()
+{
+    const QCollator user = UserCollator();
+    const QByteArray name = user.locale().bcp47Name().toLatin1().replace('-', '_');
+    UErrorCode status = U_ZERO_ERROR;
+    CollatorPtr collator(ucol_open(name.constData(), &status));
+    if (U_FAILURE(status))
+        return nullptr;
+    const auto set = [&](UColAttribute attribute, UColAttributeValue value) {
+        status = U_ZERO_ERROR;
+        ucol_setAttribute(collator.get(), attribute, value, &status);
+    };
+    set(UCOL_NORMALIZATION_MODE, UCOL_ON);
+    set(UCOL_STRENGTH, user.caseSensitivity() == Qt::CaseSensitive ? UCOL_DEFAULT_STRENGTH : UCOL_SECONDARY);
+    set(UCOL_NUMERIC_COLLATION, user.numericMode() ? UCOL_ON : UCOL_OFF);
+    set(UCOL_ALTERNATE_HANDLING, user.ignorePunctuation() ? UCOL_SHIFTED : UCOL_NON_IGNORABLE);
+    return collator;
+}
+
+// The first 16 key bytes as two numbers settle nearly every comparison
+// without touching the keys themselves. Sort keys never hold a zero byte, so
+// zeros past the end of a short key still order it before any longer key
+// that it begins.
+struct SortEntry {
+    std::uint64_t head;
+    std::uint64_t next;
+    std::uint32_t index;
+};
+
+constexpr std::size_t kPrefixBytes = 16;
+
+SortEntry MakeEntry(std::string_view key, std::uint32_t index)
+{
+    unsigned char prefix[kPrefixBytes] = {};
+    std::memcpy(prefix, key.data(), std::min(key.size(), kPrefixBytes));
+    std::uint64_t words[2] = {};
+    for (std::size_t i = 0; i < kPrefixBytes; ++i)
+        words[i / 8] = words[i / 8] << 8 | prefix[i];
+    return {words[0], words[1], index};
+}
+
+unsigned PrefixByte(const SortEntry& entry, std::size_t byte)
+{
+    const std::uint64_t word = byte < 8 ? entry.head : entry.next;
+    return static_cast<unsigned>(word >> (56 - 8 * (byte % 8))) & 0xFFu;
+}
+
+// Most-significant-byte radix sort over the prefixes: the keys of one folder
+// share long beginnings, and a comparison sort loses most of its time to
+// mispredicted branches among them. Small groups, and groups whose prefixes
+// are all equal, go to the full comparison.
+template <typename Less>
+void SortByPrefix(SortEntry* first, SortEntry* last, std::size_t byte, const Less& less)
+{
+    constexpr std::ptrdiff_t kSmall = 64;
+    for (;;) {
+        const std::ptrdiff_t n = last - first;
+        if (n < 2)
+            return;
+        if (n <= kSmall || byte == kPrefixBytes) {
+            std::sort(first, last, less);
+            return;
+        }
+        std::size_t count[256] = {};
+        for (const SortEntry* p = first; p != last; ++p)
+            ++count[PrefixByte(*p, byte)];
+        if (count[PrefixByte(*first, byte)] == static_cast<std::size_t>(n)) {
+            ++byte;
+            continue;
+        }
+        // Each entry is swapped straight into its bucket.
+        SortEntry* head[256];
+        SortEntry* tail[256];
+        SortEntry* p = first;
+        for (unsigned d = 0; d < 256; ++d) {
+            head[d] = p;
+            p += count[d];
+            tail[d] = p;
+        }
+        for (unsigned d = 0; d < 256; ++d) {
+            while (head[d] != tail[d]) {
+                SortEntry moving = *head[d];
+                for (unsigned k = PrefixByte(moving, byte); k != d; k = PrefixByte(moving, byte))
+                    std::swap(moving, *head[k]++);
+                *head[d]++ = moving;
+            }
+        }
+        p = first;
+        for (unsigned d = 0; d < 256; ++d) {
+            SortEntry* const end = p + count[d];
+            SortByPrefix(p, end, byte + 1, less);
+            p = end;
+        }
+        return;
+    }
+}
+
+} // namespace
+
 std::vector<std::uint32_t> SortedOrder(const NameTable& names, std::vector<std::uint32_t> rows)
 {
-    const QCollator collator = UserCollator();
+    const CollatorPtr collator = OpenUserCollator();
     // One key per name: the sort then compares bytes instead of collating
     // the same names again at every step.
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(rows.size());
+    NameTable keys;
+    keys.Reserve(rows.size(), names.TotalBytes() + 8 * rows.size());
+    std::vector<SortEntry> entries;
+    entries.reserve(rows.size());
     std::string bytes;
     QString text;
+    std::vector<std::uint8_t> key(512);
     for (const std::uint32_t row : rows) {
         bytes.assign(names.At(row));
         if (IsValidUtf8(bytes))
             DecodeUtf8Into(bytes, text);
         else
             text = QString::fromStdString(Cp1251ToUtf8(bytes));
-        keys.push_back(collator.sortKey(text));
+        std::size_t size = 0;
+        if (collator) {
+            const auto* utf16 = reinterpret_cast<const UChar*>(text.utf16());
+            const auto length = static_cast<std::int32_t>(text.size());
+            auto needed = ucol_getSortKey(collator.get(), utf16, length, key.data(), static_cast<std::int32_t>(key.size()));
+            if (static_cast<std::size_t>(needed) > key.size()) {
+                key.resize(static_cast<std::size_t>(needed));
+                needed = ucol_getSortKey(collator.get(), utf16, length, key.data(), static_cast<std::int32_t>(key.size()));
+            }
+            // The terminating zero byte orders nothing.
+            size = needed > 0 ? static_cast<std::size_t>(needed) - 1 : 0;
+        }
+        const std::string_view bytesOfKey(reinterpret_cast<const char*>(key.data()), size);
+        entries.push_back(MakeEntry(bytesOfKey, static_cast<std::uint32_t>(entries.size())));
+        keys.Append(bytesOfKey);
     }
-    std::vector<std::uint32_t> order(rows.size());
-    for (std::uint32_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    // A merge sort walks the keys in runs; on 100,000 scattered keys it beats
-    // quicksort's jumps by a fifth.
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const int c = keys[a].compare(keys[b]);
+    // Names are unique within a folder, so the order is total and an
+    // unstable sort is as repeatable as a stable one.
+    const auto less = [&](const SortEntry& a, const SortEntry& b) {
+        if (a.head != b.head)
+            return a.head < b.head;
+        if (a.next != b.next)
+            return a.next < b.next;
+        const std::string_view keyA = keys.At(a.index);
+        const std::string_view keyB = keys.At(b.index);
+        const int c = keyA.substr(std::min(kPrefixBytes, keyA.size()))
+                          .compare(keyB.substr(std::min(kPrefixBytes, keyB.size())));
         if (c != 0)
             return c < 0;
-        return names.At(rows[a]) < names.At(rows[b]);
-    });
-    for (std::uint32_t& i : order)
-        i = rows[i];
+        return names.At(rows[a.index]) < names.At(rows[b.index]);
+    };
+    SortByPrefix(entries.data(), entries.data() + entries.size(), 0, less);
+    std::vector<std::uint32_t> order;
+    order.reserve(entries.size());
+    for (const SortEntry& entry : entries)
+        order.push_back(rows[entry.index]);
     return order;
 }
 

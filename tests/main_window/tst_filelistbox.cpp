@@ -1,3 +1,5 @@
+#include "FolderListing.h"
+#include "NameTable.h"
 #include "TFileListBox.h"
 #include "TFilterComboBox.h"
 #include "PlatformErrorText.h"
@@ -9,6 +11,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
+
+#include <set>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -51,6 +55,8 @@ private Q_SLOTS:
     void masks();
     void sortOrder_data();
     void sortOrder();
+    void sortedOrderFollowsCollator_data();
+    void sortedOrderFollowsCollator();
     void itemIndexAfterFills();
     void itemOutOfRange_data();
     void itemOutOfRange();
@@ -161,6 +167,52 @@ void tst_filelistbox::sortOrder()
     TFileListBox list;
     list.SetDirectory(Path(tmp));
     QCOMPARE(Rows(list), rows);
+}
+
+void tst_filelistbox::sortedOrderFollowsCollator_data()
+{
+    QTest::addColumn<QString>("locale");
+    // "C" stands for the language-neutral order; Swedish puts "ä" after "z";
+    // Czech sorts "ch" as one letter after "h".
+    for (const char* locale : {"C", "ru_RU", "sv_SE", "cs_CZ"})
+        QTest::newRow(locale) << QString::fromLatin1(locale);
+}
+
+// Enough names that share long beginnings for the order to depend on whole
+// keys, with case twins that collate equal, compared with the collator itself.
+void tst_filelistbox::sortedOrderFollowsCollator()
+{
+    QFETCH(QString, locale);
+    const QLocale previous;
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(previous); });
+
+    const std::vector<std::string> stems{"отчёт", "Отчет", "ОТЧЁТ", "report", "Report", "chata", "hrad",
+                                         "zebra", "äpple", "Ärlig", "a-b", "a b", "ab", "a_b", "10", "9",
+                                         "\xcf\xf0\xe8\xe2\xe5\xf2"};   // Windows-1251
+    std::vector<std::string> all;
+    for (const std::string& first : stems)
+        for (const std::string& second : stems)
+            all.push_back(first + " very long common middle part " + second + ".txt");
+    for (const std::string& stem : stems)
+        all.push_back(stem);
+    NameTable names;
+    for (const std::string& name : all)
+        names.Append(name);
+    std::vector<std::uint32_t> rows(names.Size());
+    for (std::uint32_t i = 0; i < rows.size(); ++i)
+        rows[i] = static_cast<std::uint32_t>(rows.size() - 1 - i);
+
+    const std::vector<std::uint32_t> order = SortedOrder(names, rows);
+    QCOMPARE(order.size(), rows.size());
+    QCOMPARE(std::set<std::uint32_t>(order.begin(), order.end()).size(), rows.size());
+    const QCollator collator = UserCollator();
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        const std::string_view a = names.At(order[i - 1]);
+        const std::string_view b = names.At(order[i]);
+        const int c = collator.compare(DisplayText(a), DisplayText(b));
+        QVERIFY2(c < 0 || (c == 0 && a < b), qPrintable(DisplayText(a) + " / " + DisplayText(b)));
+    }
 }
 
 void tst_filelistbox::itemIndexAfterFills()
