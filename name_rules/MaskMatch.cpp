@@ -1,5 +1,6 @@
 #include "MaskMatch.h"
 
+#include "Utf8.h"
 #include "__Str.h"
 
 #include <cstring>
@@ -30,52 +31,16 @@ namespace {
 // own; it gets a value outside Unicode so that it only ever equals itself.
 constexpr char32_t kRawByte = 0x110000;
 
-// Reads one character at p and moves p past it. Same strictness as
-// IsValidUtf8: overlongs, surrogates and values above U+10FFFF are raw bytes.
-char32_t NextChar(const unsigned char*& p, const unsigned char* end)
+// Reads one character at p and moves p past it; a byte that does not start
+// a valid sequence is a raw byte of its own.
+inline char32_t NextChar(const unsigned char*& p, const unsigned char* end)
 {
-    const unsigned char b = *p;
-    if (b < 0x80) {
-        ++p;
-        return b;
+    char32_t c = 0;
+    if (const std::size_t len = DecodeUtf8(p, end, c)) {
+        p += len;
+        return c;
     }
-    std::size_t len;
-    unsigned char lo = 0x80, hi = 0xBF;
-    char32_t c;
-    if (b >= 0xC2 && b <= 0xDF) {
-        len = 2;
-        c = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        len = 3;
-        c = b & 0x0F;
-        if (b == 0xE0)
-            lo = 0xA0;
-        else if (b == 0xED)
-            hi = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        len = 4;
-        c = b & 0x07;
-        if (b == 0xF0)
-            lo = 0x90;
-        else if (b == 0xF4)
-            hi = 0x8F;
-    } else {
-        ++p;
-        return kRawByte | b;
-    }
-    if (static_cast<std::size_t>(end - p) < len || p[1] < lo || p[1] > hi) {
-        ++p;
-        return kRawByte | b;
-    }
-    for (std::size_t k = 1; k < len; ++k) {
-        if ((p[k] & 0xC0) != 0x80) {
-            ++p;
-            return kRawByte | b;
-        }
-        c = (c << 6) | (p[k] & 0x3F);
-    }
-    p += len;
-    return c;
+    return kRawByte | *p++;
 }
 
 char32_t Folded(char32_t c)

@@ -1,5 +1,7 @@
 #include "NameDecoding.h"
 
+#include "Utf8.h"
+
 #include <cstdint>
 
 bool IsValidUtf8(const std::string& bytes)
@@ -7,39 +9,10 @@ bool IsValidUtf8(const std::string& bytes)
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = p + bytes.size();
     while (p < end) {
-        const unsigned char b = *p;
-        if (b < 0x80) {
-            ++p;
-            continue;
-        }
-        // The second byte's range carries the strictness: it excludes
-        // overlong forms, the surrogates and anything above U+10FFFF.
-        std::size_t len;
-        unsigned char lo = 0x80, hi = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF) {
-            len = 2;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            len = 3;
-            if (b == 0xE0)
-                lo = 0xA0;
-            else if (b == 0xED)
-                hi = 0x9F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            len = 4;
-            if (b == 0xF0)
-                lo = 0x90;
-            else if (b == 0xF4)
-                hi = 0x8F;
-        } else {
+        char32_t c = 0;
+        const std::size_t len = DecodeUtf8(p, end, c);
+        if (len == 0)
             return false;
-        }
-        if (static_cast<std::size_t>(end - p) < len)
-            return false;
-        if (p[1] < lo || p[1] > hi)
-            return false;
-        for (std::size_t k = 2; k < len; ++k)
-            if ((p[k] & 0xC0) != 0x80)
-                return false;
         p += len;
     }
     return true;

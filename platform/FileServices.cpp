@@ -114,6 +114,19 @@ bool SameFolder(int a, int b)
     return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+// A listing of an open folder on a descriptor of its own, so that
+// closedir() leaves the caller's descriptor open.
+DIR* OpenListing(int dirFd)
+{
+    const int listFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0)
+        return nullptr;
+    DIR* dir = ::fdopendir(listFd);
+    if (!dir)
+        KeepingErrno([&] { ::close(listFd); });
+    return dir;
+}
+
 std::string Folded(std::string s)
 {
     LowerRus(s);
@@ -129,14 +142,9 @@ bool IsCaseOnlyRename(int dirFd, const std::string& oldName, const std::string& 
 {
     if (oldName == newName || Folded(oldName) != Folded(newName))
         return false;
-    const int listFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listFd < 0)
+    DIR* dir = OpenListing(dirFd);
+    if (!dir)
         return false;
-    DIR* dir = ::fdopendir(listFd);
-    if (!dir) {
-        ::close(listFd);
-        return false;
-    }
     const std::string folded = Folded(newName);
     bool sourceListed = false;
     bool otherMatch = false;
@@ -177,6 +185,38 @@ bool CaseOnlyRename(int dirFd, const std::string& oldName, const std::string& ne
     return false;
 }
 
+// Checked here rather than left to the file system: fuse2fs (1.47)
+// corrupts its folder when asked to link a name over 255 bytes. Without
+// askFolder only the system-wide limit is checked.
+bool NameFits(int dirFd, const std::string& name, bool askFolder)
+{
+    const long nameMax = askFolder ? ::fpathconf(dirFd, _PC_NAME_MAX) : -1;
+    if (name.size() > NAME_MAX || (nameMax > 0 && name.size() > static_cast<std::size_t>(nameMax))) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    return true;
+}
+
+// A move inside one folder, once the new name is known to fit.
+bool MoveInFolder(int dirFd, const std::string& oldName, const std::string& newName)
+{
+    if (oldName == newName) {
+        // Nothing to do, but only for an entry that is there.
+        struct stat st {};
+        return ::fstatat(dirFd, oldName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+    if (MoveNoReplaceAt(dirFd, oldName.c_str(), dirFd, newName.c_str()))
+        return true;
+    if (errno != EEXIST)
+        return false;
+    if (!IsCaseOnlyRename(dirFd, oldName, newName)) {
+        errno = EEXIST;
+        return false;
+    }
+    return CaseOnlyRename(dirFd, oldName, newName);
+}
+
 } // namespace
 
 bool MoveFileNoReplace(const std::string& oldPath, const std::string& newPath)
@@ -193,30 +233,11 @@ bool MoveFileNoReplace(const std::string& oldPath, const std::string& newPath)
     const DirFd newDir(to.dir);
     if (!newDir.ok())
         return false;
-    // Checked here rather than left to the file system: fuse2fs (1.47)
-    // corrupts its folder when asked to link a name over 255 bytes.
-    const long nameMax = ::fpathconf(newDir.get(), _PC_NAME_MAX);
-    if (to.base.size() > NAME_MAX || (nameMax > 0 && to.base.size() > static_cast<std::size_t>(nameMax))) {
-        errno = ENAMETOOLONG;
+    if (!NameFits(newDir.get(), to.base, true))
         return false;
-    }
-
-    const bool sameFolder = SameFolder(oldDir.get(), newDir.get());
-    if (sameFolder && from.base == to.base) {
-        // Nothing to do, but only for an entry that is there.
-        struct stat st {};
-        return ::fstatat(oldDir.get(), from.base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-    }
-
-    if (MoveNoReplaceAt(oldDir.get(), from.base.c_str(), newDir.get(), to.base.c_str()))
-        return true;
-    if (errno != EEXIST || !sameFolder)
-        return false;
-    if (!IsCaseOnlyRename(oldDir.get(), from.base, to.base)) {
-        errno = EEXIST;
-        return false;
-    }
-    return CaseOnlyRename(oldDir.get(), from.base, to.base);
+    if (SameFolder(oldDir.get(), newDir.get()))
+        return MoveInFolder(oldDir.get(), from.base, to.base);
+    return MoveNoReplaceAt(oldDir.get(), from.base.c_str(), newDir.get(), to.base.c_str());
 }
 
 bool MoveFileNoReplaceAt(int dirFd, const std::string& oldName, const std::string& newName)
@@ -226,26 +247,10 @@ bool MoveFileNoReplaceAt(int dirFd, const std::string& oldName, const std::strin
         errno = EINVAL;
         return false;
     }
-    // As above: never hand fuse2fs a name over its limit. A name no longer
-    // than the one the folder already holds needs no asking.
-    const long nameMax = newName.size() > oldName.size() ? ::fpathconf(dirFd, _PC_NAME_MAX) : -1;
-    if (newName.size() > NAME_MAX || (nameMax > 0 && newName.size() > static_cast<std::size_t>(nameMax))) {
-        errno = ENAMETOOLONG;
+    // A name no longer than the one the folder already holds needs no asking.
+    if (!NameFits(dirFd, newName, newName.size() > oldName.size()))
         return false;
-    }
-    if (oldName == newName) {
-        struct stat st {};
-        return ::fstatat(dirFd, oldName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-    }
-    if (MoveNoReplaceAt(dirFd, oldName.c_str(), dirFd, newName.c_str()))
-        return true;
-    if (errno != EEXIST)
-        return false;
-    if (!IsCaseOnlyRename(dirFd, oldName, newName)) {
-        errno = EEXIST;
-        return false;
-    }
-    return CaseOnlyRename(dirFd, oldName, newName);
+    return MoveInFolder(dirFd, oldName, newName);
 }
 
 namespace {
@@ -281,14 +286,9 @@ bool FileExists(const std::string& pathPattern)
     const DirFd dirFd(parts.dir);
     if (!dirFd.ok())
         return false;
-    const int listFd = ::openat(dirFd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listFd < 0)
+    DIR* dir = OpenListing(dirFd.get());
+    if (!dir)
         return false;
-    DIR* dir = ::fdopendir(listFd);
-    if (!dir) {
-        ::close(listFd);
-        return false;
-    }
     bool found = false;
     while (const dirent* e = ::readdir(dir)) {
         const std::string name = e->d_name;

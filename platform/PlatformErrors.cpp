@@ -1,5 +1,7 @@
 #include "PlatformErrors.h"
 
+#include "Utf8.h"
+
 #include <cerrno>
 #include <string>
 
@@ -28,22 +30,15 @@ int InOutErrorCode(int errnoValue)
 // The last code point of UTF-8 text; a byte that ends no valid sequence counts alone.
 char32_t LastCodePoint(const std::string& text)
 {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    std::size_t end = text.size();
-    std::size_t start = end - 1;
-    while (start > 0 && end - start < 4 && (bytes[start] & 0xC0u) == 0x80u)
+    const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = begin + text.size();
+    const auto* start = end - 1;
+    while (start > begin && end - start < 4 && (*start & 0xC0u) == 0x80u)
         --start;
-    const unsigned char lead = bytes[start];
-    std::size_t length = 1;
-    char32_t value = lead;
-    if (lead >= 0xC2u && lead <= 0xDFu) { length = 2; value = lead & 0x1Fu; }
-    else if (lead >= 0xE0u && lead <= 0xEFu) { length = 3; value = lead & 0x0Fu; }
-    else if (lead >= 0xF0u && lead <= 0xF4u) { length = 4; value = lead & 0x07u; }
-    if (length == 1 || start + length != end)
-        return bytes[end - 1];
-    for (std::size_t i = start + 1; i < end; ++i)
-        value = (value << 6) | (bytes[i] & 0x3Fu);
-    return value;
+    char32_t c = 0;
+    if (DecodeUtf8(start, end, c) == static_cast<std::size_t>(end - start))
+        return c;
+    return end[-1];
 }
 
 } // namespace

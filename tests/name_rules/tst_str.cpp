@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "NameDecoding.h"
+#include "Utf8.h"
 #include "__Str.h"
 
 #include <string>
@@ -257,6 +258,53 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(bool, valid);
         QCOMPARE(IsValidUtf8(Bytes(bytes)), valid);
+    }
+
+    // Every scalar value reads back from its own encoding; surrogates never do.
+    void decodeEveryCodePoint()
+    {
+        for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+            const std::string bytes = Utf8(c);
+            const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+            char32_t got = 0xFFFFFFFF;
+            const std::size_t len = DecodeUtf8(p, p + bytes.size(), got);
+            if (c >= 0xD800 && c <= 0xDFFF) {
+                QVERIFY2(len == 0, qPrintable(QString::number(c, 16)));
+            } else if (len != bytes.size() || got != c) {
+                QFAIL(qPrintable(QString::number(c, 16)));
+            }
+        }
+    }
+
+    void decode_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("available");   // bytes the reader may look at
+        QTest::addColumn<int>("length");
+        QTest::addColumn<uint>("codePoint");
+        QTest::newRow("ascii, rest ignored") << QByteArray("a\xFF") << 2 << 1 << uint('a');
+        QTest::newRow("yo, rest ignored") << QByteArray("ЁЖ") << 4 << 2 << 0x401u;
+        QTest::newRow("cut short by end") << QByteArray("Ё") << 1 << 0 << 0u;
+        QTest::newRow("4 bytes cut short by end") << QByteArray("\xF0\x9F\x98\x80") << 3 << 0 << 0u;
+        QTest::newRow("overlong slash") << QByteArray("\xC0\xAF") << 2 << 0 << 0u;
+        QTest::newRow("overlong 3 byte") << QByteArray("\xE0\x9F\xBF") << 3 << 0 << 0u;
+        QTest::newRow("lowest 3 byte") << QByteArray("\xE0\xA0\x80") << 3 << 3 << 0x800u;
+        QTest::newRow("overlong 4 byte") << QByteArray("\xF0\x8F\xBF\xBF") << 4 << 0 << 0u;
+        QTest::newRow("above 10FFFF") << QByteArray("\xF4\x90\x80\x80") << 4 << 0 << 0u;
+        QTest::newRow("lone continuation") << QByteArray("\x80") << 1 << 0 << 0u;
+        QTest::newRow("bad last continuation") << QByteArray("\xF0\x9F\x98\x28") << 4 << 0 << 0u;
+    }
+    void decode()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, available);
+        QFETCH(int, length);
+        QFETCH(uint, codePoint);
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+        char32_t got = 0xFFFFFFFF;
+        QCOMPARE(int(DecodeUtf8(p, p + available, got)), length);
+        if (length > 0)
+            QCOMPARE(uint(got), codePoint);
     }
 
     void display()

@@ -140,6 +140,8 @@ void tst_errorreport::errorReportText_data()
     QTest::newRow("three-byte character") << QByteArray("a€") << QByteArray("a€.");
     QTest::newRow("not UTF-8") << QByteArray("\xCE\xF8\xE8\xE1\xEA\xE0")
                                << QByteArray("\xCE\xF8\xE8\xE1\xEA\xE0.");
+    // An overlong form of "." is no full stop.
+    QTest::newRow("overlong full stop") << QByteArray("a\xE0\x80\xAE") << QByteArray("a\xE0\x80\xAE.");
     QTest::newRow("empty") << QByteArray() << QByteArray();
 }
 

@@ -14,3 +14,21 @@ void ScriptedDialogs::ShowMessage(const QString& text)
     if (onCall)
         onCall();
 }
+
+QStringList ScriptedDialogs::Texts() const
+{
+    QStringList texts;
+    for (const auto& call : calls)
+        texts << call.text;
+    return texts;
+}
+
+QString ExistsQuestion(const QString& newName)
+{
+    return QStringLiteral("Файл с именем %1 уже есть. Yes-продолжить, Abort-прервать").arg(newName);
+}
+
+QString RemoveQuestion()
+{
+    return QStringLiteral("Вы желаете удалить РАСШИРЕНИЯ у файлов ?");
+}

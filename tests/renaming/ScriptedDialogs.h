@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // Dialogs answered from a queue; every call is recorded. A call with no
@@ -18,8 +19,14 @@ public:
 
     int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override;
     void ShowMessage(const QString& text) override;
+    // The texts of all calls, in order.
+    QStringList Texts() const;
 
     QList<int> answers;
     QList<Call> calls;
     std::function<void()> onCall;   // runs while a dialog would be open
 };
+
+// The renaming questions, spelled out here so that a changed text fails the tests.
+QString ExistsQuestion(const QString& newName);
+QString RemoveQuestion();

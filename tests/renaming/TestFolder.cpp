@@ -20,6 +20,12 @@ void MakeFile(const std::string& folder, const std::string& name)
         throw std::runtime_error("cannot write " + path);
 }
 
+void MakeFiles(const std::string& folder, const Names& names)
+{
+    for (const auto& name : names)
+        MakeFile(folder, name);
+}
+
 void MakeFolder(const std::string& folder, const std::string& name)
 {
     if (mkdir((folder + "/" + name).c_str(), 0755) != 0)
@@ -38,6 +44,12 @@ std::vector<std::string> FileNames(const std::string& folder)
             names.push_back(e->d_name);
     }
     closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+Names Sorted(Names names)
+{
     std::sort(names.begin(), names.end());
     return names;
 }

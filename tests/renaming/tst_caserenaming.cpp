@@ -10,19 +10,6 @@
 #include <QtTest>
 #include <memory>
 
-using Names = std::vector<std::string>;
-Q_DECLARE_METATYPE(Names)
-
-namespace {
-
-Names Sorted(Names names)
-{
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-} // namespace
-
 class tst_caserenaming : public QObject {
     Q_OBJECT
 
@@ -66,8 +53,7 @@ private Q_SLOTS:
         QFETCH(int, mode);
         QFETCH(Names, before);
         QFETCH(Names, after);
-        for (const auto& name : before)
-            MakeFile(folder_, name);
+        MakeFiles(folder_, before);
         FakePanel panel(folder_);
 
         CaseRenaming(panel, dialogs_, files_, state_, [mode] { return mode; }).RenameList();

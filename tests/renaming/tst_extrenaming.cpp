@@ -10,26 +10,6 @@
 #include <QtTest>
 #include <memory>
 
-using Names = std::vector<std::string>;
-Q_DECLARE_METATYPE(Names)
-
-namespace {
-
-Names Sorted(Names names)
-{
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-QString Ask(const QString& newName)
-{
-    return QStringLiteral("Файл с именем %1 уже есть. Yes-продолжить, Abort-прервать").arg(newName);
-}
-
-const QString RemoveQuestion = QStringLiteral("Вы желаете удалить РАСШИРЕНИЯ у файлов ?");
-
-} // namespace
-
 class tst_extrenaming : public QObject {
     Q_OBJECT
 
@@ -39,20 +19,6 @@ private:
     ScriptedDialogs dialogs_;
     PlatformFileServices files_;
     WalkState state_;
-
-    void Make(const Names& names)
-    {
-        for (const auto& name : names)
-            MakeFile(folder_, name);
-    }
-
-    QStringList Texts() const
-    {
-        QStringList texts;
-        for (const auto& call : dialogs_.calls)
-            texts << call.text;
-        return texts;
-    }
 
 private Q_SLOTS:
     void init()
@@ -80,29 +46,33 @@ private Q_SLOTS:
         QTest::newRow("Cyrillic extension") << "док" << Names{"a.doc"} << QList<int>{}
                                             << Names{"a.док"} << QStringList{};
         // The file itself is in the way: Yes skips it and goes on.
-        QTest::newRow("already has it, Yes") << "txt" << Names{"a.txt", "b.doc"} << QList<int>{mrYes}
-                                             << Names{"a.txt", "b.txt"} << QStringList{Ask("a.txt")};
-        QTest::newRow("close box skips") << "txt" << Names{"a.txt", "b.doc"} << QList<int>{mrCancel}
-                                         << Names{"a.txt", "b.txt"} << QStringList{Ask("a.txt")};
+        QTest::newRow("already has it, Yes")
+            << "txt" << Names{"a.txt", "b.doc"} << QList<int>{mrYes}
+            << Names{"a.txt", "b.txt"} << QStringList{ExistsQuestion("a.txt")};
+        QTest::newRow("close box skips")
+            << "txt" << Names{"a.txt", "b.doc"} << QList<int>{mrCancel}
+            << Names{"a.txt", "b.txt"} << QStringList{ExistsQuestion("a.txt")};
         QTest::newRow("Abort ends the walk")
             << "txt" << Names{"a.doc", "b.txt", "c.doc"} << QList<int>{mrAbort}
-            << Names{"a.txt", "b.txt", "c.doc"} << QStringList{Ask("b.txt")};
+            << Names{"a.txt", "b.txt", "c.doc"} << QStringList{ExistsQuestion("b.txt")};
         QTest::newRow("another file in the way")
             << "txt" << Names{"a.doc", "a.txt", "b.doc"} << QList<int>{mrYes, mrYes}
-            << Names{"a.doc", "a.txt", "b.txt"} << QStringList{Ask("a.txt"), Ask("a.txt")};
+            << Names{"a.doc", "a.txt", "b.txt"}
+            << QStringList{ExistsQuestion("a.txt"), ExistsQuestion("a.txt")};
         // The pattern finds each file itself.
-        QTest::newRow("star") << "*" << Names{"a.doc", "b"} << QList<int>{mrYes, mrYes}
-                              << Names{"a.doc", "b"} << QStringList{Ask("a.*"), Ask("b.*")};
+        QTest::newRow("star")
+            << "*" << Names{"a.doc", "b"} << QList<int>{mrYes, mrYes}
+            << Names{"a.doc", "b"} << QStringList{ExistsQuestion("a.*"), ExistsQuestion("b.*")};
         QTest::newRow("removal, OK") << "" << Names{"report.doc", "x.tar.gz"} << QList<int>{mrOk}
-                                     << Names{"report", "x.tar"} << QStringList{RemoveQuestion};
+                                     << Names{"report", "x.tar"} << QStringList{RemoveQuestion()};
         // A name without extension is its own new name.
         QTest::newRow("removal, no extension")
             << " " << Names{"README", "a.doc"} << QList<int>{mrOk, mrYes}
-            << Names{"README", "a"} << QStringList{RemoveQuestion, Ask("README")};
+            << Names{"README", "a"} << QStringList{RemoveQuestion(), ExistsQuestion("README")};
         QTest::newRow("removal, Cancel") << "" << Names{"a.doc"} << QList<int>{mrCancel}
-                                         << Names{"a.doc"} << QStringList{RemoveQuestion};
+                                         << Names{"a.doc"} << QStringList{RemoveQuestion()};
         QTest::newRow("removal, Abort is no OK") << "" << Names{"a.doc"} << QList<int>{mrAbort}
-                                                 << Names{"a.doc"} << QStringList{RemoveQuestion};
+                                                 << Names{"a.doc"} << QStringList{RemoveQuestion()};
     }
 
     void walk()
@@ -112,14 +82,14 @@ private Q_SLOTS:
         QFETCH(QList<int>, answers);
         QFETCH(Names, after);
         QFETCH(QStringList, texts);
-        Make(before);
+        MakeFiles(folder_, before);
         FakePanel panel(folder_);
         dialogs_.answers = answers;
 
         ExtRenaming(panel, dialogs_, files_, state_, [&] { return ext.toStdString(); }).RenameList();
 
         QCOMPARE(FileNames(folder_), Sorted(after));
-        QCOMPARE(Texts(), texts);
+        QCOMPARE(dialogs_.Texts(), texts);
         QVERIFY(dialogs_.answers.isEmpty());
         QCOMPARE(panel.rereads, 1);
         QCOMPARE(Sorted(panel.rows), Sorted(after));
@@ -128,7 +98,7 @@ private Q_SLOTS:
 
     void dialogKinds()
     {
-        Make({"a.txt"});
+        MakeFiles(folder_, {"a.txt"});
         FakePanel panel(folder_);
         dialogs_.answers = {mrYes, mrOk, mrOk};
         ExtRenaming(panel, dialogs_, files_, state_, [] { return std::string("txt"); }).RenameList();
@@ -137,8 +107,8 @@ private Q_SLOTS:
         ExtRenaming(panel, dialogs_, files_, state_, [] { return std::string(); }).RenameList();
 
         QCOMPARE(FileNames(folder_), Names{"a"});
-        QCOMPARE(Texts(), (QStringList{Ask("a.txt"), QStringLiteral("Файл с именем a.txt уже есть"),
-                                       RemoveQuestion}));
+        QCOMPARE(dialogs_.Texts(), (QStringList{ExistsQuestion("a.txt"),
+                                                QStringLiteral("Файл с именем a.txt уже есть"), RemoveQuestion()}));
         QCOMPARE(dialogs_.calls[0].type, int(mtError));
         QCOMPARE(dialogs_.calls[0].buttons, unsigned(mbYes | mbAbort));
         QCOMPARE(dialogs_.calls[1].type, int(mtError));
@@ -152,7 +122,7 @@ private Q_SLOTS:
     // A folder is no file in the way: the rename is tried, fails, and is reported.
     void folderBearingTheNewName()
     {
-        Make({"x.doc", "y.doc"});
+        MakeFiles(folder_, {"x.doc", "y.doc"});
         MakeFolder(folder_, "x.txt");
         FakePanel panel(folder_);
 
@@ -168,7 +138,7 @@ private Q_SLOTS:
     // Listed twice: renamed at the first row, in its own way at the second.
     void doublesFromTwoMaskParts()
     {
-        Make({"a.txt", "b.doc"});
+        MakeFiles(folder_, {"a.txt", "b.doc"});
         FakePanel panel(folder_, "*.txt;*.TXT");
         QCOMPARE(panel.rows, (Names{"a.txt", "a.txt"}));
         dialogs_.answers = {mrYes};
@@ -176,14 +146,14 @@ private Q_SLOTS:
         ExtRenaming(panel, dialogs_, files_, state_, [] { return std::string("md"); }).RenameList();
 
         QCOMPARE(FileNames(folder_), (Names{"a.md", "b.doc"}));
-        QCOMPARE(Texts(), QStringList{Ask("a.md")});
+        QCOMPARE(dialogs_.Texts(), QStringList{ExistsQuestion("a.md")});
         QVERIFY(panel.rows.empty());
     }
 
     // A path separator in the extension must not move files out of the folder.
     void separatorInExtensionRenamesNothing()
     {
-        Make({"a.doc"});
+        MakeFiles(folder_, {"a.doc"});
         MakeFolder(folder_, "a.");
         FakePanel panel(folder_);
         const std::string outside = folder_ + "/../escaped";
@@ -205,7 +175,7 @@ private Q_SLOTS:
 
         ExtRenaming(panel, dialogs_, files_, state_, [] { return std::string(); }).RenameList();
 
-        QCOMPARE(Texts(), QStringList{RemoveQuestion});
+        QCOMPARE(dialogs_.Texts(), QStringList{RemoveQuestion()});
         QCOMPARE(panel.rereads, 1);
     }
 
@@ -229,7 +199,7 @@ private Q_SLOTS:
         QFETCH(int, row);
         QFETCH(Names, after);
         QFETCH(QStringList, texts);
-        Make({"a.doc", "b.doc", "c.txt"});
+        MakeFiles(folder_, {"a.doc", "b.doc", "c.txt"});
         FakePanel panel(folder_);
         panel.SetItemIndex(row);
         panel.highlights.clear();
@@ -237,7 +207,7 @@ private Q_SLOTS:
         ExtRenaming(panel, dialogs_, files_, state_, [&] { return ext.toStdString(); }).RenameFile();
 
         QCOMPARE(FileNames(folder_), after);
-        QCOMPARE(Texts(), texts);
+        QCOMPARE(dialogs_.Texts(), texts);
         QCOMPARE(panel.rereads, 1);
         QCOMPARE(panel.highlights, std::vector<int>{row});
         QCOMPARE(panel.ItemIndex(), row);
@@ -246,7 +216,7 @@ private Q_SLOTS:
     // The renamed file leaves a masked list: the remembered row holds the next one, or nothing.
     void singleFileLeavingTheMask()
     {
-        Make({"a.doc", "b.doc"});
+        MakeFiles(folder_, {"a.doc", "b.doc"});
         FakePanel panel(folder_, "*.doc");
         panel.SetItemIndex(1);
 

@@ -12,8 +12,6 @@
 #include <memory>
 #include <sys/stat.h>
 
-using Names = std::vector<std::string>;
-
 class tst_renamewalk : public QObject {
     Q_OBJECT
 

@@ -18,16 +18,7 @@
 #include <QtTest>
 #include <memory>
 
-using Names = std::vector<std::string>;
-Q_DECLARE_METATYPE(Names)
-
 namespace {
-
-Names Sorted(Names names)
-{
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 Names Rows(const TFileListBox* list)
 {
@@ -35,11 +26,6 @@ Names Rows(const TFileListBox* list)
     for (int i = 0; i < list->Count(); ++i)
         rows.push_back(list->Item(i));
     return rows;
-}
-
-QString Ask(const QString& newName)
-{
-    return QStringLiteral("Файл с именем %1 уже есть. Yes-продолжить, Abort-прервать").arg(newName);
 }
 
 } // namespace
@@ -53,12 +39,6 @@ private:
     std::unique_ptr<TForm1> form_;
     ScriptedDialogs dialogs_;
 
-    void Make(const Names& names)
-    {
-        for (const auto& name : names)
-            MakeFile(folder_, name);
-    }
-
     // The page's panel on the fixture folder, with the files made so far.
     void Open(int page)
     {
@@ -66,14 +46,6 @@ private:
         TDirectoryListBox* dirs = page == 0 ? form_->DirectoryListBox1 : form_->DirectoryListBox2;
         dirs->SetFolder(folder_);
         (page == 0 ? form_->FileListBox1 : form_->FileListBox2)->Reread();
-    }
-
-    QStringList Texts() const
-    {
-        QStringList texts;
-        for (const auto& call : dialogs_.calls)
-            texts << call.text;
-        return texts;
     }
 
 private Q_SLOTS:
@@ -120,7 +92,7 @@ private Q_SLOTS:
         QFETCH(int, mode);
         QFETCH(Names, before);
         QFETCH(Names, after);
-        Make(before);
+        MakeFiles(folder_, before);
         Open(0);
         form_->RadioGroup1->SetItemIndex(mode);
 
@@ -134,7 +106,7 @@ private Q_SLOTS:
     // One plain message per failed file; the walk goes on past each.
     void caseWalkFailures()
     {
-        Make({"a.txt", "A.TXT", "B.TXT", "C.TXT"});
+        MakeFiles(folder_, {"a.txt", "A.TXT", "B.TXT", "C.TXT"});
         MakeFolder(folder_, "b.txt");
         Open(0);
         form_->RadioGroup1->SetItemIndex(0);
@@ -143,14 +115,14 @@ private Q_SLOTS:
 
         QCOMPARE(FileNames(folder_), (Names{"A.TXT", "B.TXT", "a.txt", "c.txt"}));
         const QString prefix = QString::fromStdString(folder_) + "/";
-        QCOMPARE(Texts(), (QStringList{"Проблема с файлом : \"" + prefix + "A.TXT\"",
+        QCOMPARE(dialogs_.Texts(), (QStringList{"Проблема с файлом : \"" + prefix + "A.TXT\"",
                                        "Проблема с файлом : \"" + prefix + "B.TXT\""}));
         QVERIFY(dialogs_.calls[0].plain && dialogs_.calls[1].plain);
     }
 
     void caseSingleFile()
     {
-        Make({"A.txt", "B.txt", "C.txt"});
+        MakeFiles(folder_, {"A.txt", "B.txt", "C.txt"});
         Open(0);
         form_->RadioGroup1->SetItemIndex(0);
         form_->FileListBox1->SetItemIndex(1);
@@ -189,7 +161,7 @@ private Q_SLOTS:
 
     void extWalk()
     {
-        Make({"report.doc", "archive.tar.gz", "README", "b.txt", "c.doc"});
+        MakeFiles(folder_, {"report.doc", "archive.tar.gz", "README", "b.txt", "c.doc"});
         Open(1);
         form_->EditExt->setText(QStringLiteral(" txt "));
         dialogs_.answers = {mrYes};
@@ -198,14 +170,14 @@ private Q_SLOTS:
 
         QCOMPARE(FileNames(folder_),
                  (Names{"README.txt", "archive.tar.txt", "b.txt", "c.txt", "report.txt"}));
-        QCOMPARE(Texts(), QStringList{Ask("b.txt")});
+        QCOMPARE(dialogs_.Texts(), QStringList{ExistsQuestion("b.txt")});
         QCOMPARE(Sorted(Rows(form_->FileListBox2)), FileNames(folder_));
     }
 
     // Each page's single-file command works on its own list.
     void extSingleFile()
     {
-        Make({"a.doc", "b.doc", "c.doc"});
+        MakeFiles(folder_, {"a.doc", "b.doc", "c.doc"});
         Open(0);
         Open(1);
         form_->EditExt->setText(QStringLiteral("txt"));
@@ -233,7 +205,7 @@ private Q_SLOTS:
         QFETCH(int, key);
         QFETCH(Names, after);
         form_->SetRenameDialogs(nullptr);
-        Make({"a.doc", "b.txt"});
+        MakeFiles(folder_, {"a.doc", "b.txt"});
         Open(1);
         form_->EditExt->setText(QString());
         DialogAnswer::Seen seen;
@@ -246,7 +218,7 @@ private Q_SLOTS:
 
         QVERIFY(seen.Shown);
         QCOMPARE(seen.Caption, QStringLiteral("Confirm"));
-        QCOMPARE(seen.Text, QStringLiteral("Вы желаете удалить РАСШИРЕНИЯ у файлов ?"));
+        QCOMPARE(seen.Text, RemoveQuestion());
         QCOMPARE(seen.Buttons, (QStringList{"OK", "Cancel"}));
         QCOMPARE(FileNames(folder_), after);
         QCOMPARE(Sorted(Rows(form_->FileListBox2)), after);
@@ -266,7 +238,7 @@ private Q_SLOTS:
         QFETCH(QString, answer);
         QFETCH(Names, after);
         form_->SetRenameDialogs(nullptr);
-        Make({"a.doc", "b.txt", "c.doc"});
+        MakeFiles(folder_, {"a.doc", "b.txt", "c.doc"});
         Open(1);
         form_->EditExt->setText(QStringLiteral("txt"));
         DialogAnswer::Seen seen;
@@ -284,7 +256,7 @@ private Q_SLOTS:
 
         QVERIFY(seen.Shown);
         QCOMPARE(seen.Caption, QStringLiteral("Error"));
-        QCOMPARE(seen.Text, Ask("b.txt"));
+        QCOMPARE(seen.Text, ExistsQuestion("b.txt"));
         QCOMPARE(seen.Buttons, (QStringList{"&Yes", "&Abort"}));
         QCOMPARE(FileNames(folder_), after);
         QCOMPARE(Sorted(Rows(form_->FileListBox2)), after);
@@ -294,7 +266,7 @@ private Q_SLOTS:
     void realPlainMessage()
     {
         form_->SetRenameDialogs(nullptr);
-        Make({"x.doc"});
+        MakeFiles(folder_, {"x.doc"});
         MakeFolder(folder_, "x.txt");
         Open(1);
         form_->EditExt->setText(QStringLiteral("txt"));
@@ -320,7 +292,7 @@ private Q_SLOTS:
         Names names;
         for (int i = 0; i < count; ++i)
             names.push_back((i % 2 ? "файл " : "file ") + std::to_string(i) + ".txt");
-        Make(names);
+        MakeFiles(folder_, names);
         const std::string other = tmp_->path().toStdString() + "/other";
         MakeFolder(tmp_->path().toStdString(), "other");
         for (int i = 0; i < 10; ++i)
