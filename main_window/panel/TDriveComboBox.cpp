@@ -331,6 +331,9 @@ std::vector<Volume> TDriveComboBox::ReadVolumes(const std::string& mountinfo, co
         }
         byPath[path] = volume;
     }
+    // The root holds every path even where no mount of it is visible (a
+    // chroot sees no mount for its own root), so a folder always has a volume.
+    byPath.try_emplace("/", Volume{"/", {}});
     std::vector<Volume> volumes;
     for (auto& entry : byPath)
         volumes.push_back(std::move(entry.second));

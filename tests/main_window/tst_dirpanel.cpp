@@ -83,6 +83,7 @@ private Q_SLOTS:
     void unenterableFolderKeepsBothLists_data();
     void unenterableFolderKeepsBothLists();
     void readVolumes();
+    void rootWithoutItsMount();
     void selectVolumeByPath_data();
     void selectVolumeByPath();
     void volumeMoves();
@@ -250,6 +251,21 @@ void tst_dirpanel::readVolumes()
         got << QString::fromStdString(v.MountPath + "|" + v.Label);
     QCOMPARE(got, (QStringList{"/|", "/home/u/remote|u@host:/data", "/media/u/USB STICK|USB STICK",
                                "/mnt/share|server:/export", "/run/media/u/DISK|", "/tmp|"}));
+}
+
+void tst_dirpanel::rootWithoutItsMount()
+{
+    // Inside a chroot the root's own mount is not listed; the root must still
+    // hold the program's folder.
+    const std::string mountinfo = m_root + "/mountinfo";
+    WriteText(mountinfo, "2 1 8:17 / /media/usb rw - vfat /dev/sdb1 rw\n");
+    TDriveComboBox drive;
+    drive.SetVolumeSource(mountinfo, m_root + "/no-labels");
+    QCOMPARE(drive.count(), 2);
+    drive.SetDriveLetter("/home/u/bin/");
+    QCOMPARE(drive.Drive(), std::string("/"));
+    drive.SetDriveLetter("/media/usb/x");
+    QCOMPARE(drive.Drive(), std::string("/media/usb"));
 }
 
 void tst_dirpanel::selectVolumeByPath_data()
