@@ -182,13 +182,23 @@ TForm1::TForm1(QWidget* parent)
     if (const QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
 
-    // FormCreate runs outside any event handler, where the application's error
-    // report would not see its errors; they are reported the same way here.
-    try {
-        FormCreate();
-    } catch (const EPlatformError& e) {
-        ShowErrorReport(QString::fromUtf8(ErrorReportText(e.what())));
-    }
+    // Window creation runs outside any event handler, where the application's
+    // error report would not see its errors; they are reported the same way here.
+    const auto reportErrors = [](const auto& step) {
+        try {
+            step();
+        } catch (const EPlatformError& e) {
+            ShowErrorReport(QString::fromUtf8(ErrorReportText(e.what())));
+        }
+    };
+    // Both panels start where the program was started, so that they still
+    // show a folder when FormCreate cannot enter the program's own; the
+    // volume selection of FormCreate then enters nothing on the same volume.
+    reportErrors([this] {
+        DirectoryListBox1->SetFolder(".");
+        DirectoryListBox2->SetFolder(".");
+    });
+    reportErrors([this] { FormCreate(); });
 }
 
 void TForm1::BuildPage0()

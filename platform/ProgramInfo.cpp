@@ -71,5 +71,8 @@ std::string ApplicationTitleFor(const std::string& programPath)
 
 std::string ApplicationTitle()
 {
-    return DisplayNameUtf8(ApplicationTitleFor(ProgramFilePath()));
+    // Taken once: a program file replaced while it runs (an upgrade) would
+    // otherwise turn every later caption into "... (deleted)".
+    static const std::string title = DisplayNameUtf8(ApplicationTitleFor(ProgramFilePath()));
+    return title;
 }

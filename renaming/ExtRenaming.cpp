@@ -30,10 +30,10 @@ bool ExtRenaming::RenameOne(const std::string& folderPrefix, const std::string& 
     const std::string newPath = folderPrefix + newName;
     if (files_.FileExists(newPath)) {
         if (conflict == Conflict::Tell) {
-            dialogs_.MessageDlg(ExistsText(newName), mtError, mbOK);
+            dialogs_.MessageDlg(ExistsText(newName, ext), mtError, mbOK);
             return true;
         }
-        return dialogs_.MessageDlg(ExistsAskText(newName), mtError, mbYes | mbAbort) != mrAbort;
+        return dialogs_.MessageDlg(ExistsAskText(newName, ext), mtError, mbYes | mbAbort) != mrAbort;
     }
     if (!files_.MoveFileNoReplace(folderPrefix + name, newPath))
         dialogs_.ShowMessage(RenameProblemText(folderPrefix, name));

@@ -9,6 +9,12 @@ QString Display(const std::string& bytes)
     return QString::fromStdString(DisplayNameUtf8(bytes));
 }
 
+QString DisplayNewName(const std::string& newName, const std::string& ext)
+{
+    const std::size_t stem = newName.size() - ext.size();
+    return Display(newName.substr(0, stem)) + Display(newName.substr(stem));
+}
+
 } // namespace
 
 QString DisplayPath(const std::string& folderPrefix, const std::string& name)
@@ -27,13 +33,13 @@ QString RemoveExtQuestionText()
     return QStringLiteral("Вы желаете удалить РАСШИРЕНИЯ у файлов ?");
 }
 
-QString ExistsAskText(const std::string& newName)
+QString ExistsAskText(const std::string& newName, const std::string& ext)
 {
-    return QStringLiteral("Файл с именем ") + Display(newName)
+    return QStringLiteral("Файл с именем ") + DisplayNewName(newName, ext)
         + QStringLiteral(" уже есть. Yes-продолжить, Abort-прервать");
 }
 
-QString ExistsText(const std::string& newName)
+QString ExistsText(const std::string& newName, const std::string& ext)
 {
-    return QStringLiteral("Файл с именем ") + Display(newName) + QStringLiteral(" уже есть");
+    return QStringLiteral("Файл с именем ") + DisplayNewName(newName, ext) + QStringLiteral(" уже есть");
 }

@@ -7,9 +7,11 @@
 // "Проблема с файлом : " + the old path between double quotes.
 QString RenameProblemText(const std::string& folderPrefix, const std::string& name);
 QString RemoveExtQuestionText();
-// The walk's conflict question (Yes goes on, Abort ends the walk).
-QString ExistsAskText(const std::string& newName);
+// The walk's conflict question (Yes goes on, Abort ends the walk). newName
+// ends with ext; the two are decoded apart, since the typed extension is
+// UTF-8 whatever the name's own bytes are.
+QString ExistsAskText(const std::string& newName, const std::string& ext);
 // The single file's conflict notice.
-QString ExistsText(const std::string& newName);
+QString ExistsText(const std::string& newName, const std::string& ext);
 // Folder and name decoded apart, so a name that is not UTF-8 does not garble the folder.
 QString DisplayPath(const std::string& folderPrefix, const std::string& name);

@@ -1,3 +1,4 @@
+#include "../platform/DialogAnswer.h"
 #include "About.h"
 #include "ProgramInfo.h"
 #include "TApplication.h"
@@ -10,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -18,10 +20,14 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 // The real main window as the program builds it, on the test binary's folder.
 class tst_form1 : public QObject {
@@ -40,6 +46,7 @@ private Q_SLOTS:
     void fixedWindow();
     void radioGroupItems();
     void panelsStartOnProgramDir();
+    void programFolderThatCannotBeEntered();
     void filterSelectorsOfferTheEntries();
     void filterSelector2StartsYellow();
     void keyboardOrder_data();
@@ -267,6 +274,48 @@ void tst_form1::panelsStartOnProgramDir()
         for (int i = 0; i < files->Count(); ++i)
             rows << QString::fromStdString(files->Item(i));
         QVERIFY2(rows.contains(self), qPrintable(rows.join(QLatin1Char(','))));
+    }
+    QVERIFY(!m_form->DriveComboBox1->Drive().empty());
+    QCOMPARE(m_form->DriveComboBox2->Drive(), m_form->DriveComboBox1->Drive());
+}
+
+// The panels start on the folder the program was started in; when the
+// program's own folder cannot be entered, both stay there and the report
+// says why.
+void tst_form1::programFolderThatCannotBeEntered()
+{
+    m_form.reset();
+    QTemporaryDir start;
+    QVERIFY(start.isValid());
+    const int fd = ::open((start.path() + QStringLiteral("/here.txt")).toUtf8().constData(),
+                          O_CREAT | O_WRONLY | O_EXCL, 0644);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    const std::string savedProgramDir = ProgramDir;
+    const QString savedCurrent = QDir::currentPath();
+    const auto restore = qScopeGuard([&] {
+        ProgramDir = savedProgramDir;
+        QDir::setCurrent(savedCurrent);
+    });
+    QVERIFY(QDir::setCurrent(start.path()));
+    const QString here = QDir::currentPath();
+    ProgramDir = here.toStdString() + "/gone/";
+
+    DialogAnswer::Seen seen;
+    DialogAnswer::Next([&](QDialog* dialog) {
+        seen = DialogAnswer::Look(dialog);
+        DialogAnswer::Key(dialog, Qt::Key_Return);
+    });
+    m_form = std::make_unique<TForm1>();
+    QVERIFY(seen.Shown);
+    QCOMPARE(seen.Text, QStringLiteral("File not found."));
+
+    for (const auto& [dirs, files] : {std::pair{m_form->DirectoryListBox1, m_form->FileListBox1},
+                                      std::pair{m_form->DirectoryListBox2, m_form->FileListBox2}}) {
+        QCOMPARE(QString::fromStdString(dirs->Folder()), here);
+        QCOMPARE(QString::fromStdString(files->Directory()), here);
+        QCOMPARE(files->Count(), 1);
+        QCOMPARE(files->Item(0), std::string("here.txt"));
     }
     QVERIFY(!m_form->DriveComboBox1->Drive().empty());
     QCOMPARE(m_form->DriveComboBox2->Drive(), m_form->DriveComboBox1->Drive());

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
+#include <cstdio>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,4 +65,15 @@ std::string FileContent(const std::string& folder, const std::string& name)
     const ssize_t n = read(fd, buffer, sizeof buffer);
     close(fd);
     return n > 0 ? std::string(buffer, std::size_t(n)) : std::string();
+}
+
+void EmptyFolder(const std::string& folder)
+{
+    nftw(folder.c_str(),
+         [](const char* path, const struct stat*, int, FTW* ftw) {
+             if (ftw->level > 0)
+                 remove(path);
+             return 0;
+         },
+         16, FTW_DEPTH | FTW_PHYS);
 }

@@ -29,6 +29,11 @@ private Q_SLOTS:
         dialogs_ = ScriptedDialogs();
     }
 
+    void cleanup()
+    {
+        EmptyFolder(folder_);
+    }
+
     void walk_data()
     {
         QTest::addColumn<int>("mode");

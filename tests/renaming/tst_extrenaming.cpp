@@ -29,6 +29,11 @@ private Q_SLOTS:
         dialogs_ = ScriptedDialogs();
     }
 
+    void cleanup()
+    {
+        EmptyFolder(folder_);
+    }
+
     // Walks that end without a question: every conflict is answered by the queue.
     void walk_data()
     {
@@ -52,6 +57,11 @@ private Q_SLOTS:
         QTest::newRow("close box skips")
             << "txt" << Names{"a.txt", "b.doc"} << QList<int>{mrCancel}
             << Names{"a.txt", "b.txt"} << QStringList{ExistsQuestion("a.txt")};
+        // A Windows-1251 stem and the typed UTF-8 extension are each shown as what they are.
+        QTest::newRow("Cyrillic extension on a name not UTF-8, in the way")
+            << "док" << Names{"\xCF\xF0.doc", "\xCF\xF0.док"} << QList<int>{mrYes, mrYes}
+            << Names{"\xCF\xF0.doc", "\xCF\xF0.док"}
+            << QStringList{ExistsQuestion("Пр.док"), ExistsQuestion("Пр.док")};
         QTest::newRow("Abort ends the walk")
             << "txt" << Names{"a.doc", "b.txt", "c.doc"} << QList<int>{mrAbort}
             << Names{"a.txt", "b.txt", "c.doc"} << QStringList{ExistsQuestion("b.txt")};
