@@ -43,6 +43,8 @@ TDirectoryListBox::TDirectoryListBox(QWidget* parent)
     : QListWidget(parent)
 {
     setUniformItemSizes(true);
+    // Small pictures keep the rows as tall as the file list's, so more folders show.
+    setIconSize(QSize(16, 16));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
