@@ -1,6 +1,7 @@
 #include "ProgramInfo.h"
 
 #include "NameDecoding.h"
+#include "Utf8.h"
 #include "__Str.h"
 
 #include <unistd.h>
@@ -42,14 +43,9 @@ std::size_t FirstCharacterLength(const std::string& name)
         return 0;
     if (!IsValidUtf8(name))
         return 1;
-    const auto lead = static_cast<unsigned char>(name[0]);
-    if (lead >= 0xF0)
-        return 4;
-    if (lead >= 0xE0)
-        return 3;
-    if (lead >= 0xC0)
-        return 2;
-    return 1;
+    const auto* p = reinterpret_cast<const unsigned char*>(name.data());
+    char32_t c = 0;
+    return DecodeUtf8(p, p + name.size(), c);
 }
 
 } // namespace

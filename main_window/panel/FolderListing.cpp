@@ -68,10 +68,7 @@ NameTable ReadFolderEntries(const std::string& folder, EntryKind kind)
 
 QString DisplayText(std::string_view name)
 {
-    const std::string bytes(name);
-    if (IsValidUtf8(bytes))
-        return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    return QString::fromStdString(Cp1251ToUtf8(bytes));
+    return QString::fromStdString(DisplayNameUtf8(std::string(name)));
 }
 
 QCollator UserCollator()

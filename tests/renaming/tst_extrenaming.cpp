@@ -1,38 +1,16 @@
 #include "ExtRenaming.h"
 #include "FakePanel.h"
 #include "PlatformErrors.h"
-#include "PlatformFileServices.h"
-#include "ScriptedDialogs.h"
-#include "TestFolder.h"
-#include "WalkState.h"
+#include "RenamingFixture.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
-#include <memory>
 
-class tst_extrenaming : public QObject {
+class tst_extrenaming : public RenamingFixture {
     Q_OBJECT
 
-private:
-    std::unique_ptr<QTemporaryDir> tmp_;
-    std::string folder_;
-    ScriptedDialogs dialogs_;
-    PlatformFileServices files_;
-    WalkState state_;
-
 private Q_SLOTS:
-    void init()
-    {
-        tmp_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(tmp_->isValid());
-        folder_ = tmp_->path().toStdString();
-        dialogs_ = ScriptedDialogs();
-    }
-
-    void cleanup()
-    {
-        EmptyFolder(folder_);
-    }
+    void init() { QVERIFY(Begin()); }
+    void cleanup() { End(); }
 
     // Walks that end without a question: every conflict is answered by the queue.
     void walk_data()

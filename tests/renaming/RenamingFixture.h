@@ -1,0 +1,35 @@
+#pragma once
+#include "PlatformFileServices.h"
+#include "ScriptedDialogs.h"
+#include "TestFolder.h"
+#include "WalkState.h"
+
+#include <QObject>
+#include <QTemporaryDir>
+#include <memory>
+#include <string>
+
+// What every command test starts from: a fresh real folder, no queued dialog
+// answers, the real file services and an idle walk state.
+class RenamingFixture : public QObject {
+protected:
+    // From init(): false when no temporary folder could be made.
+    bool Begin()
+    {
+        tmp_ = std::make_unique<QTemporaryDir>();
+        if (!tmp_->isValid())
+            return false;
+        folder_ = tmp_->path().toStdString();
+        dialogs_ = ScriptedDialogs();
+        return true;
+    }
+
+    // From cleanup(): Qt's own removal would leave names that are not UTF-8 behind.
+    void End() { EmptyFolder(folder_); }
+
+    std::unique_ptr<QTemporaryDir> tmp_;
+    std::string folder_;
+    ScriptedDialogs dialogs_;
+    PlatformFileServices files_;
+    WalkState state_;
+};
