@@ -121,6 +121,28 @@ QToolButton* NewHelpButton(QWidget* parent, const char* name)
     return b;
 }
 
+// Both file lists keep the rows a renaming command works on until it returns;
+// changes on disk made meanwhile show then.
+class HeldRefills {
+public:
+    HeldRefills(TFileListBox* a, TFileListBox* b) : a_(a), b_(b)
+    {
+        a_->SetRefillsHeld(true);
+        b_->SetRefillsHeld(true);
+    }
+    ~HeldRefills()
+    {
+        a_->SetRefillsHeld(false);
+        b_->SetRefillsHeld(false);
+    }
+    HeldRefills(const HeldRefills&) = delete;
+    HeldRefills& operator=(const HeldRefills&) = delete;
+
+private:
+    TFileListBox* a_;
+    TFileListBox* b_;
+};
+
 } // namespace
 
 const QString TForm1::FilterText = QStringLiteral(
@@ -312,8 +334,11 @@ void TForm1::SetTabOrder()
         setTabOrder(order[i - 1], order[i]);
 }
 
+// The single-file command acts on the highlighted row only; without one
+// (below the last row, an empty list) it is offered but cannot be chosen.
 void TForm1::ShowPopupMenu(TFileListBox* list, const QPoint& pos)
 {
+    N1->setEnabled(list->ItemIndex() >= 0);
     PopupMenu1->popup(list->viewport()->mapToGlobal(pos));
 }
 
@@ -387,6 +412,7 @@ void TForm1::BitBtn1Click()
 {
     if (m_walkState.Running())
         return;
+    const HeldRefills held(FileListBox1, FileListBox2);
     RenamePanelAdapter panel(*FileListBox1, *DirectoryListBox1);
     CaseRenaming(panel, *m_renameDialogs, m_fileServices, m_walkState,
                  [this] { return RadioGroup1->ItemIndex(); })
@@ -398,6 +424,7 @@ void TForm1::BitBtn2Click()
 {
     if (m_walkState.Running())
         return;
+    const HeldRefills held(FileListBox1, FileListBox2);
     RenamePanelAdapter panel(*FileListBox2, *DirectoryListBox2);
     ExtRenaming(panel, *m_renameDialogs, m_fileServices, m_walkState,
                 [this] { return EditExt->text().toStdString(); })
@@ -409,6 +436,7 @@ void TForm1::N1Click()
 {
     if (m_walkState.Running())
         return;
+    const HeldRefills held(FileListBox1, FileListBox2);
     if (TN1->currentIndex() == 0) {
         RenamePanelAdapter panel(*FileListBox1, *DirectoryListBox1);
         CaseRenaming(panel, *m_renameDialogs, m_fileServices, m_walkState,

@@ -92,6 +92,27 @@ bool MatchPattern(const std::string& name, const char* pattern, std::size_t part
     return p == pEnd;
 }
 
+// True when name starts with the characters of literal (letters without
+// regard to case, "*" and "?" as themselves); end gets the name position after them.
+bool MatchLiteralPrefix(const std::string& name, const std::string& literal, std::size_t& end)
+{
+    const auto* const nBegin = reinterpret_cast<const unsigned char*>(name.data());
+    const auto* n = nBegin;
+    const auto* const nEnd = n + name.size();
+    const auto* l = reinterpret_cast<const unsigned char*>(literal.data());
+    const auto* const lEnd = l + literal.size();
+    while (l < lEnd) {
+        if (n == nEnd)
+            return false;
+        const char32_t nc = NextChar(n, nEnd);
+        const char32_t lc = NextChar(l, lEnd);
+        if (nc != lc && Folded(nc) != Folded(lc))
+            return false;
+    }
+    end = static_cast<std::size_t>(n - nBegin);
+    return true;
+}
+
 } // namespace
 
 bool MatchMaskPart(const std::string& name, const std::string& part)
@@ -108,4 +129,20 @@ bool MatchMaskPart(const std::string& name, const std::string& part)
     return partLen >= 2 && part.compare(partLen - 2, 2, ".*") == 0
         && name.find('.') == std::string::npos
         && MatchPattern(name, part.data(), partLen - 2);
+}
+
+bool MatchLiteralThenPart(const std::string& name, const std::string& literal, const std::string& part)
+{
+    std::size_t rest = 0;
+    if (!MatchLiteralPrefix(name, literal, rest))
+        return false;
+    const std::string tail = name.substr(rest);
+    if (part.empty())
+        return tail.empty();
+    if (MatchPattern(tail, part.data(), part.size()))
+        return true;
+    // As in MatchMaskPart: a trailing ".*" also stands for no extension at all.
+    const std::size_t partLen = part.size();
+    return partLen >= 2 && part.compare(partLen - 2, 2, ".*") == 0 && name.find('.') == std::string::npos
+        && MatchPattern(tail, part.data(), partLen - 2);
 }

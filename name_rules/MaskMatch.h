@@ -11,3 +11,7 @@ std::vector<std::string> SplitMask(const std::string& mask);
 // the name rules' pairs. "*.*" matches every name. An empty part matches nothing.
 bool MatchMaskPart(const std::string& name, const std::string& part);
 bool HasWildcards(const std::string& part);
+// A name that starts with literal, read as plain characters (a "*" or "?" in
+// it matches only itself; letters without regard to case), and whose rest
+// matches part as in MatchMaskPart. An empty part matches an empty rest only.
+bool MatchLiteralThenPart(const std::string& name, const std::string& literal, const std::string& part);

@@ -5,10 +5,9 @@
 
 namespace {
 
-// Raises the first character of an already lowered name. Only a first
-// character that is a whole valid UTF-8 sequence is a letter to raise: in a
-// name that is not valid UTF-8 the case rules touch nothing but ASCII.
-void RaiseFirstCharacter(std::string& s)
+// Raises the first character of an already lowered name: a UTF-8 letter in
+// a valid name, the first byte by the Windows-1251 pairs in any other.
+void RaiseFirstCharacter(std::string& s, bool cp1251)
 {
     if (s.empty())
         return;
@@ -17,7 +16,13 @@ void RaiseFirstCharacter(std::string& s)
         s[0] = static_cast<char>(b0 - 0x20);
         return;
     }
-    if ((b0 == 0xD0 || b0 == 0xD1) && s.size() >= 2 && IsValidUtf8(s)) {
+    if (b0 < 0x80)
+        return;
+    if (cp1251) {
+        s[0] = static_cast<char>(UpCaseCp1251(b0));
+        return;
+    }
+    if ((b0 == 0xD0 || b0 == 0xD1) && s.size() >= 2) {
         std::string first = s.substr(0, 2);
         UpperRus(first);
         s.replace(0, 2, first);
@@ -37,8 +42,10 @@ std::string ApplyNameCase(const std::string& name, int mode)
         UpperRus(result);
         break;
     case ncFirstCapital:
+        // Decided on the name as it came: lowering a Windows-1251 name can
+        // make bytes that happen to read as UTF-8.
         LowerRus(result);
-        RaiseFirstCharacter(result);
+        RaiseFirstCharacter(result, !IsValidUtf8(name));
         break;
     default:
         break;

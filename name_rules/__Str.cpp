@@ -3,11 +3,10 @@
 #include "NameDecoding.h"
 
 // Names reach us as UTF-8. A name that is not valid UTF-8 (typically an old
-// Windows-1251 name copied onto a Linux disk) is never read per character:
-// pairing its bytes as UTF-8 could produce a Cyrillic letter that is not
-// there, so in such a name only the ASCII letters change case. In a valid
-// name every case pair has the same UTF-8 length, so the byte length of a
-// name never changes.
+// Windows-1251 name copied onto a Linux disk) is shown as Windows-1251, so it
+// changes case by the Windows-1251 byte pairs: exactly the letters the user
+// sees change. In a valid name every case pair has the same UTF-8 length, so
+// the byte length of a name never changes either way.
 
 void DelRightSpaces(std::string& s)
 {
@@ -41,6 +40,20 @@ void LoCaseRus(char32_t& c)
         c += 0x20;
     else if (c == U'\u0401')
         c = U'\u0451';
+}
+
+unsigned char UpCaseCp1251(unsigned char b)
+{
+    if ((b >= 'a' && b <= 'z') || b >= 0xE0)
+        return static_cast<unsigned char>(b - 0x20);
+    return b == 0xB8 ? 0xA8 : b;
+}
+
+unsigned char LoCaseCp1251(unsigned char b)
+{
+    if ((b >= 'A' && b <= 'Z') || (b >= 0xC0 && b <= 0xDF))
+        return static_cast<unsigned char>(b + 0x20);
+    return b == 0xA8 ? 0xB8 : b;
 }
 
 namespace {
@@ -96,18 +109,16 @@ void LowerValidUtf8(std::string& s)
     }
 }
 
-void UpperAscii(std::string& s)
+void UpperCp1251(std::string& s)
 {
     for (char& ch : s)
-        if (ch >= 'a' && ch <= 'z')
-            ch = static_cast<char>(ch - 0x20);
+        ch = static_cast<char>(UpCaseCp1251(static_cast<unsigned char>(ch)));
 }
 
-void LowerAscii(std::string& s)
+void LowerCp1251(std::string& s)
 {
     for (char& ch : s)
-        if (ch >= 'A' && ch <= 'Z')
-            ch = static_cast<char>(ch + 0x20);
+        ch = static_cast<char>(LoCaseCp1251(static_cast<unsigned char>(ch)));
 }
 
 } // namespace
@@ -117,7 +128,7 @@ void UpperRus(std::string& s)
     if (IsValidUtf8(s))
         UpperValidUtf8(s);
     else
-        UpperAscii(s);
+        UpperCp1251(s);
 }
 
 void LowerRus(std::string& s)
@@ -125,5 +136,5 @@ void LowerRus(std::string& s)
     if (IsValidUtf8(s))
         LowerValidUtf8(s);
     else
-        LowerAscii(s);
+        LowerCp1251(s);
 }

@@ -3,6 +3,7 @@
 #include "MaskMatch.h"
 #include "__Str.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -268,18 +269,21 @@ bool IsFolderEntry(int dirFd, const char* name)
 
 } // namespace
 
-bool FileExists(const std::string& pathPattern)
+bool FileExists(const std::string& path, std::size_t patternLength)
 {
-    const SplitPath parts = Split(pathPattern);
+    const SplitPath parts = Split(path);
     if (parts.base.empty())
         return false;
+    const std::size_t tailLength = std::min(patternLength, parts.base.size());
+    const std::string literal = parts.base.substr(0, parts.base.size() - tailLength);
+    const std::string pattern = parts.base.substr(literal.size());
 
-    if (!HasWildcards(parts.base)) {
+    if (!HasWildcards(pattern)) {
         struct stat st {};
-        if (::fstatat(AT_FDCWD, pathPattern.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        if (::fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
             return false;
         if (S_ISLNK(st.st_mode))
-            return !(::stat(pathPattern.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+            return !(::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
         return !S_ISDIR(st.st_mode);
     }
 
@@ -292,7 +296,9 @@ bool FileExists(const std::string& pathPattern)
     bool found = false;
     while (const dirent* e = ::readdir(dir)) {
         const std::string name = e->d_name;
-        if (name == "." || name == ".." || !MatchMaskPart(name, parts.base))
+        if (name == "." || name == "..")
+            continue;
+        if (literal.empty() ? !MatchMaskPart(name, pattern) : !MatchLiteralThenPart(name, literal, pattern))
             continue;
         if (e->d_type == DT_DIR)
             continue;

@@ -10,6 +10,8 @@ bool MoveFileNoReplace(const std::string& oldPath, const std::string& newPath);
 // open: a walk over many files of one folder need not open it for each.
 bool MoveFileNoReplaceAt(int dirFd, const std::string& oldName, const std::string& newName);
 
-// The last path component is a pattern ("*", "?"); true when a matching entry
-// exists that is not a folder (a symlink to a folder counts as a folder).
-bool FileExists(const std::string& pathPattern);
+// True when an entry that is not a folder (a symlink to a folder counts as a
+// folder) matches path. Only the last patternLength bytes of the last path
+// component are a pattern ("*", "?"); the bytes before them are taken
+// literally, so a name read from the disk never acts as a pattern.
+bool FileExists(const std::string& path, std::size_t patternLength = std::string::npos);

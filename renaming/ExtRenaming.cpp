@@ -28,7 +28,8 @@ bool ExtRenaming::RenameOne(const std::string& folderPrefix, const std::string& 
         return true;
     }
     const std::string newPath = folderPrefix + newName;
-    if (files_.FileExists(newPath)) {
+    // The stem came from the disk: only what the user typed as the extension is a pattern.
+    if (files_.FileExists(newPath, ext.size())) {
         if (conflict == Conflict::Tell) {
             dialogs_.MessageDlg(ExistsText(newName, ext), mtError, mbOK);
             return true;

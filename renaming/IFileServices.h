@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 // The two file services the renaming commands call, so tests can stand in for them.
@@ -7,8 +8,9 @@ public:
     virtual ~IFileServices() = default;
     // One move of the entry, never onto an existing one; true on success.
     virtual bool MoveFileNoReplace(const std::string& oldPath, const std::string& newPath) = 0;
-    // The last component is a pattern; true when a matching entry that is not a folder exists.
-    virtual bool FileExists(const std::string& pathPattern) = 0;
+    // True when an entry that is not a folder matches path, whose last
+    // patternLength bytes are a pattern and everything before them literal.
+    virtual bool FileExists(const std::string& path, std::size_t patternLength) = 0;
 
     // While a folder is held, moves between two of its names act on the folder
     // as it was opened here, and need not open it again for each file.

@@ -27,9 +27,9 @@ bool PlatformFileServices::MoveFileNoReplace(const std::string& oldPath, const s
     return ::MoveFileNoReplace(oldPath, newPath);
 }
 
-bool PlatformFileServices::FileExists(const std::string& pathPattern)
+bool PlatformFileServices::FileExists(const std::string& path, std::size_t patternLength)
 {
-    return ::FileExists(pathPattern);
+    return ::FileExists(path, patternLength);
 }
 
 // A folder that cannot be opened is not held: the moves then go by path and

@@ -10,7 +10,7 @@ public:
     PlatformFileServices& operator=(const PlatformFileServices&) = delete;
 
     bool MoveFileNoReplace(const std::string& oldPath, const std::string& newPath) override;
-    bool FileExists(const std::string& pathPattern) override;
+    bool FileExists(const std::string& path, std::size_t patternLength) override;
     void HoldFolder(const std::string& folderPrefix) override;
     void ReleaseFolder() override;
 

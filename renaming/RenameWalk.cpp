@@ -3,6 +3,7 @@
 #include "HeldFolder.h"
 #include "NameRules.h"
 #include "RenamePanel.h"
+#include "WalkInputGuard.h"
 #include "WalkScope.h"
 #include "WalkState.h"
 
@@ -18,13 +19,20 @@ RenameWalk::RenameWalk(IRenamePanel& panel, IFileServices& files, WalkState& sta
 void RenameWalk::Show(int row)
 {
     panel_.SetItemIndex(row);
-    // Input waits until the walk ends: it could change what the walk works on.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The input guard drops the user's input here; held back, it would be
+    // carried out after the walk, on what the walk left.
+    QCoreApplication::processEvents();
 }
 
 void RenameWalk::Run(const FileStep& step)
 {
     WalkScope scope(state_);
+    // A dialog about a file shows that file's row, also between two highlights.
+    const WalkInputGuard guard(state_, [this] {
+        if (current_ >= 0)
+            panel_.SetItemIndex(current_);
+    });
+    current_ = -1;
     panel_.SetItemIndex(0);
     const std::string prefix = FolderPrefix(panel_.Folder());
 
@@ -38,7 +46,10 @@ void RenameWalk::Run(const FileStep& step)
         const HeldFolder held(files_, prefix);
         RunOver(prefix, rows, step);
     }
+    current_ = -1;
     panel_.Reread();
+    // Input that came while the list was re-read is dropped as well.
+    QCoreApplication::processEvents();
 }
 
 void RenameWalk::RunOver(const std::string& prefix, const std::vector<std::string>& rows, const FileStep& step)
@@ -51,12 +62,13 @@ void RenameWalk::RunOver(const std::string& prefix, const std::vector<std::strin
         if (i == 0 || i == count - 1 || sinceShown.elapsed() >= DisplayIntervalMs) {
             Show(i);
             sinceShown.start();
-            if (state_.CloseRequested())
+            if (state_.StopRequested())
                 break;
         }
+        current_ = i;
         if (!step(prefix, rows[static_cast<std::size_t>(i)]))
             break;
-        if (state_.CloseRequested())
+        if (state_.StopRequested())
             break;
     }
 }

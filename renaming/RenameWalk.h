@@ -11,8 +11,10 @@ class WalkState;
 // the folder as they were when it began, so a list refilled meanwhile (another
 // folder, drive or mask) never has its names joined to the old folder; the
 // folder itself stays open in the file services while the walk runs. The
-// row being handled is highlighted and the window repainted at display rate,
-// letting through paint and timer events but no user input.
+// row being handled is highlighted and the window repainted at display rate;
+// the user's input meanwhile is dropped, except Escape, which stops the walk
+// after the current file, and input to the walk's own dialogs. Before such a
+// dialog shows, the row of its file is highlighted.
 class RenameWalk {
 public:
     // Handles one file; false ends the walk.
@@ -33,4 +35,5 @@ private:
     IRenamePanel& panel_;
     IFileServices& files_;
     WalkState& state_;
+    int current_ = -1; // the row being handled
 };

@@ -4,6 +4,7 @@ void WalkState::Begin()
 {
     running_ = true;
     closeRequested_ = false;
+    stopRequested_ = false;
 }
 
 void WalkState::End()
@@ -21,4 +22,9 @@ bool WalkState::TakeCloseRequest()
     const bool requested = closeRequested_;
     closeRequested_ = false;
     return requested;
+}
+
+void WalkState::RequestStop()
+{
+    stopRequested_ = true;
 }

@@ -17,6 +17,19 @@ void FileListModel::SetRows(NameTable names, std::vector<std::uint32_t> rows)
     endResetModel();
 }
 
+int FileListModel::FindRow(std::string_view name, int copy) const
+{
+    for (std::size_t row = 0; row < m_rows.size(); ++row) {
+        if (m_names.At(m_rows[row]) != name)
+            continue;
+        const std::size_t at = row + static_cast<std::size_t>(copy);
+        if (at < m_rows.size() && m_names.At(m_rows[at]) == name)
+            return static_cast<int>(at);
+        return -1;
+    }
+    return -1;
+}
+
 int FileListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(m_rows.size());

@@ -2,11 +2,14 @@
 
 #include "FileListModel.h"
 #include "FolderListing.h"
+#include "FolderWatch.h"
 #include "MaskMatch.h"
 #include "PlatformErrors.h"
 #include "WaitCursor.h"
 
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QTimer>
 
 #include <cstdint>
 #include <vector>
@@ -24,12 +27,21 @@ bool MatchesEveryName(const std::string& part)
 TFileListBox::TFileListBox(QWidget* parent)
     : QListView(parent)
     , m_model(new FileListModel(this))
+    , m_watch(new FolderWatch(this))
+    , m_followTimer(new QTimer(this))
 {
     // Uniform rows let the view lay out 100,000 names without measuring each.
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setModel(m_model);
+
+    // Not restarted by later changes: a steady stream of them still shows
+    // every FollowDelayMs, and a burst costs one refill per interval.
+    m_followTimer->setSingleShot(true);
+    m_followTimer->setInterval(FollowDelayMs);
+    connect(m_watch, &FolderWatch::changed, this, &TFileListBox::OnDiskChanged);
+    connect(m_followTimer, &QTimer::timeout, this, &TFileListBox::FollowDisk);
 }
 
 int TFileListBox::Count() const
@@ -53,8 +65,8 @@ QString TFileListBox::DisplayItem(int i) const
 
 int TFileListBox::ItemIndex() const
 {
-    const QModelIndex current = currentIndex();
-    return current.isValid() ? current.row() : -1;
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 void TFileListBox::SetItemIndex(int i)
@@ -98,13 +110,23 @@ void TFileListBox::SetDirectory(const std::string& folder)
     // Compared exactly: on Linux "Docs" and "docs" are two folders.
     if (folder == m_directory)
         return;
-    Fill(folder, m_mask);
+    // Watched before it is read, so that no change falls between the two.
+    m_watch->SetFolder(folder);
+    try {
+        Fill(folder, m_mask);
+    } catch (...) {
+        m_watch->SetFolder(m_directory);
+        throw;
+    }
     m_directory = folder;
 }
 
 void TFileListBox::Fill(const std::string& folder, const std::string& mask)
 {
     const WaitCursor wait;
+    // Changes noted so far are all in what is read now.
+    m_followTimer->stop();
+    m_changedWhileHeld = false;
     NameTable names;
     if (!folder.empty())
         names = ReadFolderEntries(folder, EntryKind::File);
@@ -148,9 +170,69 @@ void TFileListBox::Fill(const std::string& folder, const std::string& mask)
     Q_EMIT filled();
 }
 
+void TFileListBox::SetRefillsHeld(bool held)
+{
+    m_refillsHeld = held;
+    if (!held && m_changedWhileHeld)
+        m_followTimer->start();
+}
+
+void TFileListBox::OnDiskChanged()
+{
+    if (m_refillsHeld)
+        m_changedWhileHeld = true;
+    else if (!m_followTimer->isActive())
+        m_followTimer->start();
+}
+
+void TFileListBox::FollowDisk()
+{
+    if (m_refillsHeld) {
+        m_changedWhileHeld = true;
+        return;
+    }
+    // A name listed twice (two mask parts) is found again at the same copy.
+    const auto rowOf = [this](int row) {
+        const std::string_view name = m_model->Name(row);
+        int copy = 0;
+        while (row - copy > 0 && m_model->Name(row - copy - 1) == name)
+            ++copy;
+        return std::make_pair(std::string(name), copy);
+    };
+    const int highlighted = ItemIndex();
+    const auto kept = highlighted >= 0 ? rowOf(highlighted) : std::make_pair(std::string(), -1);
+    const int top = indexAt(QPoint(0, 0)).row();
+    const auto topRow = top >= 0 ? rowOf(top) : std::make_pair(std::string(), -1);
+    const int scrolled = verticalScrollBar()->value();
+
+    try {
+        Fill(m_directory, m_mask);
+    } catch (const EPlatformError&) {
+        // The folder went away or cannot be read now: the rows stay, as after
+        // any fill that fails; nobody asked, so nothing is reported.
+        return;
+    }
+
+    if (kept.second >= 0) {
+        const int row = m_model->FindRow(kept.first, kept.second);
+        if (row >= 0)
+            selectionModel()->setCurrentIndex(m_model->index(row), QItemSelectionModel::ClearAndSelect);
+    }
+    const int newTop = topRow.second >= 0 ? m_model->FindRow(topRow.first, topRow.second) : -1;
+    if (newTop >= 0)
+        scrollTo(m_model->index(newTop), QAbstractItemView::PositionAtTop);
+    else
+        verticalScrollBar()->setValue(scrolled);
+}
+
 void TFileListBox::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::RightButton) {
+        const QModelIndex under = indexAt(event->position().toPoint());
+        if (under.isValid())
+            selectionModel()->setCurrentIndex(under, QItemSelectionModel::ClearAndSelect);
+        else
+            clearSelection();
         event->accept();
         return;
     }

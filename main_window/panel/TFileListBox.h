@@ -3,9 +3,13 @@
 #include <string>
 
 class FileListModel;
+class FolderWatch;
+class QTimer;
 
 // The file list of a panel: the ordinary files of one folder that match the
-// mask, sorted without regard to case. Rows keep the exact name bytes.
+// mask, sorted without regard to case. Rows keep the exact name bytes. The
+// list follows its folder on disk: changes made by anyone are shown shortly
+// after, in one refill for a burst of them, unless refills are held.
 class TFileListBox : public QListView {
     Q_OBJECT
 public:
@@ -17,7 +21,8 @@ public:
     // The row as shown (UTF-8, or the bytes read as Windows-1251); throws like Item.
     QString DisplayItem(int i) const;
 
-    // The row holding the keyboard focus (the first row after a fill), -1 when empty.
+    // The highlighted row; -1 when no row is highlighted (after a fill, after
+    // a click below the last row, in an empty list).
     int ItemIndex() const;
     // Highlights row i and scrolls it into view; a row that does not exist highlights nothing.
     void SetItemIndex(int i);
@@ -34,18 +39,34 @@ public:
     // Refills when the folder differs; throws like Reread (folder then unchanged).
     void SetDirectory(const std::string& folder);
 
+    // While held (a renaming command runs and works on the rows as they
+    // are), changes on disk are only noted; releasing refills if there were any.
+    void SetRefillsHeld(bool held);
+
+    // How long changes on disk are gathered before the list shows them.
+    static constexpr int FollowDelayMs = 300;
+
 Q_SIGNALS:
     void filled();
 
 protected:
-    // A right click keeps the highlighted row: the context menu acts on it.
+    // A right click highlights the row under the pointer, or none below the
+    // last row, before the context menu opens.
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void Fill(const std::string& folder, const std::string& mask);
+    void OnDiskChanged();
+    // The refill for changes on disk: keeps the highlighted row (by name),
+    // the rows in view and the focus.
+    void FollowDisk();
 
     FileListModel* m_model;
+    FolderWatch* m_watch;
+    QTimer* m_followTimer;
+    bool m_refillsHeld = false;
+    bool m_changedWhileHeld = false;
     std::string m_directory;
     std::string m_mask = "*.*";
 };

@@ -65,7 +65,7 @@ private Q_SLOTS:
     void unreadableFolderKeepsRows_data();
     void unreadableFolderKeepsRows();
     void nameNotValidUtf8();
-    void rightClickKeepsRow();
+    void rightClickHighlightsRow();
     void filterPickWritesMaskBeforeChange();
     void filterColor();
 };
@@ -222,7 +222,7 @@ void tst_filelistbox::itemIndexAfterFills()
         MakeFile(Path(tmp), name);
     TFileListBox list;
     list.SetDirectory(Path(tmp));
-    QCOMPARE(list.ItemIndex(), 0);
+    QCOMPARE(list.ItemIndex(), -1);
     QVERIFY(list.selectionModel()->selectedIndexes().isEmpty());
 
     list.SetItemIndex(3);
@@ -231,7 +231,7 @@ void tst_filelistbox::itemIndexAfterFills()
     QCOMPARE(list.selectionModel()->selectedIndexes().first().row(), 3);
 
     list.Reread();
-    QCOMPARE(list.ItemIndex(), 0);
+    QCOMPARE(list.ItemIndex(), -1);
     QVERIFY(list.selectionModel()->selectedIndexes().isEmpty());
 
     // Past the end after the list shrank: nothing highlighted, no error.
@@ -363,7 +363,9 @@ void tst_filelistbox::nameNotValidUtf8()
     QCOMPARE(::unlink((Path(tmp) + "/" + list.Item(1)).c_str()), 0);
 }
 
-void tst_filelistbox::rightClickKeepsRow()
+// A right click highlights the row under the pointer before the context menu,
+// and below the last row highlights none.
+void tst_filelistbox::rightClickHighlightsRow()
 {
     QTemporaryDir tmp;
     for (const char* name : {"a", "b", "c", "d"})
@@ -383,12 +385,13 @@ void tst_filelistbox::rightClickKeepsRow()
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, row3, list.viewport()->mapToGlobal(row3));
     QApplication::sendEvent(list.viewport(), &menuEvent);
     QTRY_COMPARE(menus.count(), 1);
-    QCOMPARE(list.ItemIndex(), 1);
-    QCOMPARE(list.selectionModel()->selectedIndexes().first().row(), 1);
-
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, row3);
     QCOMPARE(list.ItemIndex(), 3);
-    QCOMPARE(list.selectionModel()->selectedIndexes().first().row(), 3);
+    QCOMPARE(list.selectionModel()->selectedIndexes().size(), 1);
+
+    const QPoint below(row3.x(), list.visualRect(list.model()->index(3, 0)).bottom() + 20);
+    QTest::mouseClick(list.viewport(), Qt::RightButton, {}, below);
+    QCOMPARE(list.ItemIndex(), -1);
+    QVERIFY(list.selectionModel()->selectedIndexes().isEmpty());
 }
 
 void tst_filelistbox::filterPickWritesMaskBeforeChange()

@@ -51,8 +51,8 @@ private Q_SLOTS:
     void filterSelector2StartsYellow();
     void keyboardOrder_data();
     void keyboardOrder();
-    void rightClickOpensMenuKeepingRow_data();
-    void rightClickOpensMenuKeepingRow();
+    void rightClickOpensMenuOnRow_data();
+    void rightClickOpensMenuOnRow();
     void closingIsAllowed();
 
 private:
@@ -382,14 +382,14 @@ void tst_form1::keyboardOrder()
     QCOMPARE(m_form->SpeedButton2->focusPolicy(), Qt::NoFocus);
 }
 
-void tst_form1::rightClickOpensMenuKeepingRow_data()
+void tst_form1::rightClickOpensMenuOnRow_data()
 {
     QTest::addColumn<int>("page");
     QTest::newRow("FileListBox1") << 0;
     QTest::newRow("FileListBox2") << 1;
 }
 
-void tst_form1::rightClickOpensMenuKeepingRow()
+void tst_form1::rightClickOpensMenuOnRow()
 {
     QFETCH(int, page);
     ShowActive();
@@ -405,11 +405,12 @@ void tst_form1::rightClickOpensMenuKeepingRow()
     QTest::mouseClick(m_form->windowHandle(), Qt::RightButton, {}, at);
 
     QTRY_VERIFY(m_form->PopupMenu1->isVisible());
-    QCOMPARE(list->ItemIndex(), 1);
+    QCOMPARE(list->ItemIndex(), 0);
+    QVERIFY(m_form->N1->isEnabled());
     QCOMPARE(m_form->PopupMenu1->pos(), list->viewport()->mapToGlobal(row0.center()));
     m_form->PopupMenu1->close();
     QTRY_VERIFY(!m_form->PopupMenu1->isVisible());
-    QCOMPARE(list->ItemIndex(), 1);
+    QCOMPARE(list->ItemIndex(), 0);
 }
 
 void tst_form1::closingIsAllowed()

@@ -40,9 +40,14 @@ private Q_SLOTS:
         QTest::newRow("first capital, ukrainian first stays") << QByteArray("їЖАК") << int(ncFirstCapital)
                                                               << QByteArray("їжак");
         QTest::newRow("first capital, empty") << QByteArray("") << int(ncFirstCapital) << QByteArray("");
-        // Windows-1251 bytes, not valid UTF-8: only ASCII letters change.
+        // Windows-1251 bytes, not valid UTF-8: the Windows-1251 letter pairs change.
         QTest::newRow("first capital, cp1251 first byte") << QByteArray("\xE0\xC1" "C.TXT") << int(ncFirstCapital)
-                                                          << QByteArray("\xE0\xC1" "c.txt");
+                                                          << QByteArray("\xC0\xE1" "c.txt");
+        QTest::newRow("first capital, cp1251 yo first") << QByteArray("\xB8\xA8\xCA") << int(ncFirstCapital)
+                                                        << QByteArray("\xA8\xB8\xEA");
+        // Lowered, "БЂЂ" gives bytes that read as UTF-8; it is still raised as Windows-1251.
+        QTest::newRow("first capital, cp1251 lowered into UTF-8") << QByteArray("\xC1\x80\x80") << int(ncFirstCapital)
+                                                                  << QByteArray("\xC1\x80\x80");
         QTest::newRow("first capital, cp1251 later") << QByteArray("aB\xFF.TXT") << int(ncFirstCapital)
                                                      << QByteArray("Ab\xFF.txt");
         QTest::newRow("first capital, cp1251 D0 pair") << QByteArray("\xD1\x80\xFF") << int(ncFirstCapital)

@@ -193,7 +193,8 @@ private Q_SLOTS:
         }
     }
 
-    // Not valid UTF-8: only ASCII letters change, every other byte stays.
+    // Not valid UTF-8: the name is Windows-1251 and changes by its byte pairs,
+    // 0x61-0x7A/0x41-0x5A, 0xE0-0xFF/0xC0-0xDF and 0xB8/0xA8; every other byte stays.
     void invalidUtf8_data()
     {
         QTest::addColumn<QByteArray>("in");
@@ -201,21 +202,27 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("lower");
         // "Привет.TXT" in Windows-1251.
         QTest::newRow("cp1251 name") << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2.TXT")
-                                     << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2.TXT")
-                                     << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2.txt");
+                                     << QByteArray("\xCF\xD0\xC8\xC2\xC5\xD2.TXT")
+                                     << QByteArray("\xEF\xF0\xE8\xE2\xE5\xF2.txt");
         // "Рёк" in Windows-1251: D0 B8 alone would read as UTF-8 "и".
         QTest::newRow("cp1251 pairing into cyrillic") << QByteArray("\xD0\xB8\xEA.doc")
-                                                      << QByteArray("\xD0\xB8\xEA.DOC")
-                                                      << QByteArray("\xD0\xB8\xEA.doc");
-        QTest::newRow("valid cyrillic beside a bad byte") << QByteArray("яЯ\xFF" "aA") << QByteArray("яЯ\xFF" "AA")
-                                                          << QByteArray("яЯ\xFF" "aa");
-        QTest::newRow("truncated at end") << QByteArray("ab\xD0") << QByteArray("AB\xD0") << QByteArray("ab\xD0");
+                                                      << QByteArray("\xD0\xA8\xCA.DOC")
+                                                      << QByteArray("\xF0\xB8\xEA.doc");
+        // Ё/ё, and Ў/ў, Ђ, the no-break space, which have no pair.
+        QTest::newRow("cp1251 yo and letters without a pair") << QByteArray("\xB8\xA8\xA1\xA2\x80\xA0\xFF")
+                                                              << QByteArray("\xA8\xA8\xA1\xA2\x80\xA0\xDF")
+                                                              << QByteArray("\xB8\xB8\xA1\xA2\x80\xA0\xFF");
+        // Shown as Windows-1251 as a whole, so its UTF-8-looking bytes are Windows-1251 letters too.
+        QTest::newRow("valid cyrillic beside a bad byte") << QByteArray("яЯ\xFF" "aA")
+                                                          << QByteArray("\xD1\x8F\xD0\xAF\xDF" "AA")
+                                                          << QByteArray("\xF1\x8F\xF0\xAF\xFF" "aa");
+        QTest::newRow("truncated at end") << QByteArray("ab\xD0") << QByteArray("AB\xD0") << QByteArray("ab\xF0");
         QTest::newRow("lone continuation") << QByteArray("\x80z") << QByteArray("\x80Z") << QByteArray("\x80z");
-        QTest::newRow("overlong") << QByteArray("\xC0\xAFq") << QByteArray("\xC0\xAFQ") << QByteArray("\xC0\xAFq");
-        QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80я") << QByteArray("\xED\xA0\x80я")
-                                   << QByteArray("\xED\xA0\x80я");
-        QTest::newRow("above 10FFFF") << QByteArray("\xF4\x90\x80\x80Я") << QByteArray("\xF4\x90\x80\x80Я")
-                                      << QByteArray("\xF4\x90\x80\x80Я");
+        QTest::newRow("overlong") << QByteArray("\xC0\xAFq") << QByteArray("\xC0\xAFQ") << QByteArray("\xE0\xAFq");
+        QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80я") << QByteArray("\xCD\xA0\x80\xD1\x8F")
+                                   << QByteArray("\xED\xA0\x80\xF1\x8F");
+        QTest::newRow("above 10FFFF") << QByteArray("\xF4\x90\x80\x80Я") << QByteArray("\xD4\x90\x80\x80\xD0\xAF")
+                                      << QByteArray("\xF4\x90\x80\x80\xF0\xAF");
     }
     void invalidUtf8()
     {

@@ -503,6 +503,38 @@ private Q_SLOTS:
         QCOMPARE(FileExists(root + "/" + Bytes(pattern)), exists);
     }
 
+    // A name from the disk with "*" or "?" in its stem: only the given tail is a pattern.
+    void fileExistsLiteralStem_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("patternLength");
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("question in stem is no wildcard") << QByteArray("what?.txt") << 4 << false;
+        QTest::newRow("star in stem is no wildcard") << QByteArray("wh*.txt") << 4 << false;
+        QTest::newRow("question stem, the file itself") << QByteArray("what?.doc") << 4 << true;
+        QTest::newRow("question stem, star extension") << QByteArray("what?.*") << 2 << true;
+        QTest::newRow("star stem, star extension") << QByteArray("*.*") << 2 << false;
+        QTest::newRow("plain stem, star extension") << QByteArray("what1.*") << 2 << true;
+        QTest::newRow("plain stem, question extension") << QByteArray("what1.t?t") << 4 << true;
+        QTest::newRow("stem in other case, star extension") << QByteArray("WHAT1.*") << 2 << true;
+        QTest::newRow("stem alone, star extension") << QByteArray("noext.*") << 2 << true;
+        QTest::newRow("no extension typed") << QByteArray("wh?t1") << 0 << false;
+        QTest::newRow("whole name a pattern") << QByteArray("what?.txt") << -1 << true;
+    }
+    void fileExistsLiteralStem()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, patternLength);
+        QFETCH(bool, exists);
+        TempFolder dir;
+        const std::string root = dir.root();
+        WriteFile(root + "/what1.txt", "1");
+        WriteFile(root + "/what?.doc", "q");
+        WriteFile(root + "/noext", "n");
+        const std::size_t length = patternLength < 0 ? std::string::npos : std::size_t(patternLength);
+        QCOMPARE(FileExists(root + "/" + Bytes(name), length), exists);
+    }
+
     void fileExistsOnCaseInsensitiveVolume()
     {
         if (!exfat_->ok())

@@ -40,8 +40,8 @@ void tst_programinfo::applicationTitleFor_data()
     QTest::newRow("only the case pairs change") << QByteArray("/x/DÉJÀ-ΣΩ") << QByteArray("DÉjÀ-ΣΩ");
     QTest::newRow("four-byte first character") << QByteArray("/x/😀ABC") << QByteArray("😀abc");
     QTest::newRow("hidden file") << QByteArray("/x/.KORVALO") << QByteArray();
-    QTest::newRow("not UTF-8: bytes kept, ASCII lowered")
-        << QByteArray("/x/\xCF\xD0OG.EXE") << QByteArray("\xCF\xD0og");
+    QTest::newRow("not UTF-8: lowered by the Windows-1251 pairs")
+        << QByteArray("/x/\xCF\xD0OG.EXE") << QByteArray("\xCF\xF0og");
 }
 
 void tst_programinfo::applicationTitleFor()

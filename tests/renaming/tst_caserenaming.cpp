@@ -27,8 +27,8 @@ private Q_SLOTS:
         QTest::newRow("first capital") << 2 << Names{"my REPORT.TXT", "1abc.txt", "ёж.doc", "ЯБЛОКО"}
                                        << Names{"My report.txt", "1abc.txt", "Ёж.doc", "Яблоко"};
         QTest::newRow("already converted") << 0 << Names{"abc.txt", "ёж"} << Names{"abc.txt", "ёж"};
-        // Windows-1251 bytes: only the ASCII letters may change.
-        QTest::newRow("not UTF-8") << 1 << Names{"\xE0\xE1 ab.txt"} << Names{"\xE0\xE1 AB.TXT"};
+        // Windows-1251 bytes change by the Windows-1251 pairs.
+        QTest::newRow("not UTF-8") << 1 << Names{"\xE0\xE1 ab.txt"} << Names{"\xC0\xC1 AB.TXT"};
     }
 
     void walk()
@@ -91,7 +91,7 @@ private Q_SLOTS:
     void messageDecodesForDisplayOnly()
     {
         MakeFile(folder_, "\xC0\xC1.TXT");
-        MakeFolder(folder_, "\xC0\xC1.txt");
+        MakeFolder(folder_, "\xE0\xE1.txt");
         FakePanel panel(folder_);
 
         CaseRenaming(panel, dialogs_, files_, state_, [] { return 0; }).RenameList();
