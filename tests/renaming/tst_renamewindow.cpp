@@ -12,13 +12,27 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cctype>
+#include <functional>
 #include <memory>
 
 namespace {
+
+// Upper case of the ASCII names these tests use.
+std::string ApplyCaseForTest(std::string name)
+{
+    for (char& c : name)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
 
 Names Rows(const TFileListBox* list)
 {
@@ -26,6 +40,28 @@ Names Rows(const TFileListBox* list)
     for (int i = 0; i < list->Count(); ++i)
         rows.push_back(list->Item(i));
     return rows;
+}
+
+// "f00042.doc": numbered names that sort as they are numbered.
+Names Numbered(int count, const std::string& ext)
+{
+    Names names;
+    for (int i = 0; i < count; ++i) {
+        std::string number = std::to_string(i);
+        names.push_back("f" + std::string(5 - number.size(), '0') + number + ext);
+    }
+    return names;
+}
+
+// The highlighted row's name, or "" when none is highlighted.
+std::string Highlighted(const TFileListBox* list)
+{
+    return list->ItemIndex() < 0 ? std::string() : list->Item(list->ItemIndex());
+}
+
+bool RowInView(const TFileListBox* list, int row)
+{
+    return list->viewport()->rect().contains(list->visualRect(list->model()->index(row, 0)));
 }
 
 } // namespace
@@ -71,6 +107,16 @@ private Q_SLOTS:
     void cleanup()
     {
         form_.reset();
+        // Qt's own removal would leave names that are not UTF-8 behind.
+        EmptyFolder(tmp_->path().toStdString());
+    }
+
+    TFileListBox* List(int page) const { return page == 0 ? form_->FileListBox1 : form_->FileListBox2; }
+
+    // A mouse click as the window system delivers it, through the window.
+    void ClickThroughWindow(QWidget* widget, const QPoint& at, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseClick(form_->windowHandle(), button, {}, widget->mapTo(form_.get(), at));
     }
 
     void caseWalk_data()
@@ -85,6 +131,17 @@ private Q_SLOTS:
                                          << Names{"MY REPORT.TXT", "ОТЧЁТ.TXT", "ЁЖ.DOC", "1ABC.TXT", "ABC"};
         QTest::newRow("первая буква Заглавная")
             << 2 << names << Names{"My report.txt", "Отчёт.txt", "Ёж.doc", "1abc.txt", "Abc"};
+        // Windows-1251 names, not valid UTF-8: «Привет.TXT», «ёлка Tree.doc», «ЁЖ-Ўў.Txt».
+        const Names cp1251{"\xCF\xF0\xE8\xE2\xE5\xF2.TXT", "\xB8\xEB\xEA\xE0 Tree.doc", "\xA8\xC6-\xA1\xA2.Txt"};
+        QTest::newRow("Windows-1251, маленькие буквы")
+            << 0 << cp1251
+            << Names{"\xEF\xF0\xE8\xE2\xE5\xF2.txt", "\xB8\xEB\xEA\xE0 tree.doc", "\xB8\xE6-\xA1\xA2.txt"};
+        QTest::newRow("Windows-1251, ЗАГЛАВНЫЕ буквы")
+            << 1 << cp1251
+            << Names{"\xCF\xD0\xC8\xC2\xC5\xD2.TXT", "\xA8\xCB\xCA\xC0 TREE.DOC", "\xA8\xC6-\xA1\xA2.TXT"};
+        QTest::newRow("Windows-1251, первая буква Заглавная")
+            << 2 << cp1251
+            << Names{"\xCF\xF0\xE8\xE2\xE5\xF2.txt", "\xA8\xEB\xEA\xE0 tree.doc", "\xA8\xE6-\xA1\xA2.txt"};
     }
 
     void caseWalk()
@@ -341,6 +398,275 @@ private Q_SLOTS:
         const auto renamed = std::count_if(inFolder.begin(), inFolder.end(),
                                            [](const std::string& n) { return n.rfind("FILE", 0) == 0; });
         QVERIFY2(renamed < count, qPrintable(QString::number(renamed)));
+    }
+
+    // A right click highlights the row under the pointer before the menu
+    // opens, and the menu's command renames that file; below the last row
+    // nothing is highlighted and the command cannot be chosen.
+    void rightClickMenu_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("highlightedBefore");
+        QTest::addColumn<int>("clickedRow"); // -1: below the last row
+        QTest::addColumn<Names>("after");
+        QTest::newRow("case, no row highlighted") << 0 << -1 << 3 << Names{"A.TXT", "B.TXT", "C.TXT", "d.txt"};
+        QTest::newRow("case, another row highlighted") << 0 << 0 << 2 << Names{"A.TXT", "B.TXT", "D.TXT", "c.txt"};
+        QTest::newRow("case, below the last row") << 0 << 1 << -1 << Names{"A.TXT", "B.TXT", "C.TXT", "D.TXT"};
+        QTest::newRow("extension removed, no row highlighted") << 1 << -1 << 3 << Names{"A.TXT", "B.TXT", "C.TXT", "D"};
+        QTest::newRow("extension removed, another row highlighted")
+            << 1 << 0 << 2 << Names{"A.TXT", "B.TXT", "C", "D.TXT"};
+        QTest::newRow("extension removed, below the last row")
+            << 1 << 1 << -1 << Names{"A.TXT", "B.TXT", "C.TXT", "D.TXT"};
+    }
+
+    void rightClickMenu()
+    {
+        QFETCH(int, page);
+        QFETCH(int, highlightedBefore);
+        QFETCH(int, clickedRow);
+        QFETCH(Names, after);
+        const Names before{"A.TXT", "B.TXT", "C.TXT", "D.TXT"};
+        MakeFiles(folder_, before);
+        Open(page);
+        form_->RadioGroup1->SetItemIndex(0);
+        form_->EditExt->setText(QString());
+        TFileListBox* list = List(page);
+        if (highlightedBefore >= 0)
+            list->SetItemIndex(highlightedBefore);
+
+        const QRect last = list->visualRect(list->model()->index(3, 0));
+        const QPoint at = clickedRow >= 0 ? list->visualRect(list->model()->index(clickedRow, 0)).center()
+                                          : QPoint(last.center().x(), last.bottom() + 20);
+        ClickThroughWindow(list->viewport(), at, Qt::RightButton);
+
+        QTRY_VERIFY(form_->PopupMenu1->isVisible());
+        QCOMPARE(list->ItemIndex(), clickedRow);
+        QCOMPARE(form_->N1->isEnabled(), clickedRow >= 0);
+        QTest::mouseClick(form_->PopupMenu1, Qt::LeftButton, {},
+                          form_->PopupMenu1->actionGeometry(form_->N1).center());
+        if (form_->PopupMenu1->isVisible())
+            form_->PopupMenu1->close();
+        QTRY_VERIFY(!form_->PopupMenu1->isVisible());
+
+        QCOMPARE(FileNames(folder_), Sorted(after));
+        QVERIFY(dialogs_.calls.isEmpty());
+    }
+
+    // "?" and "*" in a name from the disk are characters, not patterns; a
+    // "*" typed as the new extension still finds every file itself.
+    void wildcardsInNames_data()
+    {
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<Names>("after");
+        QTest::addColumn<QStringList>("conflicts");
+        // what1.txt finds itself, and only itself.
+        QTest::newRow("txt") << "txt" << Names{"wh*.txt", "what1.txt", "what?.txt"}
+                             << QStringList{ExistsQuestion("what1.txt")};
+        QTest::newRow("star") << "*" << Names{"wh*.doc", "what1.txt", "what?.doc"}
+                              << QStringList{ExistsQuestion("wh*.*"), ExistsQuestion("what1.*"),
+                                             ExistsQuestion("what?.*")};
+    }
+
+    void wildcardsInNames()
+    {
+        QFETCH(QString, ext);
+        QFETCH(Names, after);
+        QFETCH(QStringList, conflicts);
+        MakeFiles(folder_, {"what?.doc", "what1.txt", "wh*.doc"});
+        Open(1);
+        form_->EditExt->setText(ext);
+        dialogs_.answers = QList<int>(conflicts.size(), mrYes);
+
+        form_->BitBtn2->click();
+
+        QCOMPARE(FileNames(folder_), after);
+        QStringList texts = dialogs_.Texts();
+        texts.sort();
+        conflicts.sort();
+        QCOMPARE(texts, conflicts);
+    }
+
+    // Clicks and keys during a long walk do nothing, neither then nor after it.
+    void inputDuringWalkIsDropped()
+    {
+        const int count = 30000;
+        MakeFiles(folder_, Numbered(count, ".doc"));
+        Open(0);
+        Open(1);
+        form_->EditExt->setText(QStringLiteral("txt"));
+        form_->EditExt->setFocus();
+        QTRY_VERIFY(form_->EditExt->hasFocus());
+        int sent = 0;
+        bool busyCursor = true;
+        QTimer burst;
+        connect(&burst, &QTimer::timeout, form_.get(), [&] {
+            // Runs only inside the walk: the test waits in the click meanwhile.
+            if (sent >= 12)
+                return;
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            busyCursor = busyCursor && cursor && cursor->shape() == Qt::WaitCursor;
+            switch (sent % 4) {
+            case 0:
+                ClickThroughWindow(form_->BitBtn2, form_->BitBtn2->rect().center());
+                break;
+            case 1:
+                QTest::keyClick(form_->windowHandle(), Qt::Key_X);
+                break;
+            case 2:
+                ClickThroughWindow(form_->TN1->tabBar(), form_->TN1->tabBar()->tabRect(0).center());
+                break;
+            case 3:
+                QTest::keyClick(form_->windowHandle(), Qt::Key_Tab);
+                break;
+            }
+            ++sent;
+        });
+        burst.start(5);
+        QSignalSpy walkedFills(form_->FileListBox2, &TFileListBox::filled);
+        QSignalSpy otherFills(form_->FileListBox1, &TFileListBox::filled);
+
+        form_->BitBtn2->click();
+        const int sentDuringWalk = sent;
+        // No refill while the walk ran; the walk's own at its end.
+        QCOMPARE(walkedFills.count(), 1);
+        QCOMPARE(otherFills.count(), 0);
+        burst.stop();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+
+        QVERIFY2(sentDuringWalk >= 8, qPrintable(QString::number(sentDuringWalk)));
+        QVERIFY(busyCursor);
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        QCOMPARE(FileNames(folder_), Numbered(count, ".txt"));
+        QVERIFY2(dialogs_.calls.isEmpty(), qPrintable(dialogs_.Texts().value(0)));
+        QCOMPARE(form_->TN1->currentIndex(), 1);
+        QCOMPARE(form_->EditExt->text(), QStringLiteral("txt"));
+        QVERIFY(form_->EditExt->hasFocus());
+        // Input after the walk is carried out again.
+        QTest::keyClick(form_->windowHandle(), Qt::Key_X);
+        QCOMPARE(form_->EditExt->text(), QStringLiteral("txtx"));
+    }
+
+    // Escape stops the walk after the file at hand: the files before it are
+    // renamed, none after, and the list shows the disk.
+    void escapeStopsWalk()
+    {
+        const int count = 20000;
+        MakeFiles(folder_, Numbered(count, ".doc"));
+        Open(0);
+        form_->RadioGroup1->SetItemIndex(1);
+        bool pressed = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, form_.get(), [&] {
+            if (!pressed && form_->FileListBox1->ItemIndex() >= 100) {
+                pressed = true;
+                QTest::keyClick(form_->windowHandle(), Qt::Key_Escape);
+            }
+        });
+        poll.start(1);
+
+        form_->BitBtn1->click();
+        poll.stop();
+
+        QVERIFY(pressed);
+        const Names inFolder = FileNames(folder_);
+        const auto renamed = std::count_if(inFolder.begin(), inFolder.end(),
+                                           [](const std::string& n) { return n[0] == 'F'; });
+        QVERIFY2(renamed >= 100 && renamed < count, qPrintable(QString::number(renamed)));
+        Names expected = Numbered(count, ".doc");
+        for (std::size_t i = 0; i < std::size_t(renamed); ++i)
+            expected[i] = ApplyCaseForTest(expected[i]);
+        QCOMPARE(inFolder, Sorted(expected));
+        QCOMPARE(Sorted(Rows(form_->FileListBox1)), inFolder);
+        QCOMPARE(form_->FileListBox1->ItemIndex(), -1);
+        QVERIFY(dialogs_.calls.isEmpty());
+    }
+
+    // The other page lists the walk's new names when it is opened, and its own walk finds them.
+    void otherPageAfterWalk()
+    {
+        MakeFiles(folder_, {"A.DOC", "B.DOC", "Отчёт.DOC"});
+        Open(1);
+        Open(0);
+        form_->RadioGroup1->SetItemIndex(0);
+
+        form_->BitBtn1->click();
+        form_->TN1->setCurrentIndex(1);
+
+        const Names lowered{"a.doc", "b.doc", "отчёт.doc"};
+        QTRY_COMPARE_WITH_TIMEOUT(Rows(form_->FileListBox2), lowered, 1500);
+        form_->EditExt->setText(QStringLiteral("txt"));
+        form_->BitBtn2->click();
+        QCOMPARE(FileNames(folder_), (Names{"a.txt", "b.txt", "отчёт.txt"}));
+        QVERIFY2(dialogs_.calls.isEmpty(), qPrintable(dialogs_.Texts().value(0)));
+    }
+
+    // Another program creates, renames and deletes files: the list follows
+    // within a second in a few refills, keeps the highlighted file, the rows
+    // in view and the focus.
+    void outsideChanges()
+    {
+        MakeFiles(folder_, Numbered(400, ".doc"));
+        Open(1);
+        TFileListBox* list = form_->FileListBox2;
+        list->SetItemIndex(300);
+        list->scrollTo(list->model()->index(290, 0), QAbstractItemView::PositionAtTop);
+        const std::string top = list->Item(list->indexAt(QPoint(0, 0)).row());
+        form_->EditExt->setFocus();
+        QTRY_VERIFY(form_->EditExt->hasFocus());
+        QSignalSpy fills(list, &TFileListBox::filled);
+
+        // Before the rows in view: 500 new names and one gone, one renamed.
+        QProcess shell;
+        shell.setWorkingDirectory(QString::fromStdString(folder_));
+        shell.start(QStringLiteral("/bin/sh"),
+                    {QStringLiteral("-c"),
+                     QStringLiteral("seq -f 'e%04g.doc' 500 | xargs touch && rm f00003.doc && mv f00004.doc g.doc")});
+        QVERIFY(shell.waitForFinished());
+        QCOMPARE(shell.exitCode(), 0);
+
+        QTRY_COMPARE_WITH_TIMEOUT(Sorted(Rows(list)), FileNames(folder_), 1500);
+        QCOMPARE(list->Count(), 899);
+        QVERIFY2(fills.count() <= 3, qPrintable(QString::number(fills.count())));
+        QCOMPARE(Highlighted(list), std::string("f00300.doc"));
+        QCOMPARE(list->Item(list->indexAt(QPoint(0, 0)).row()), top);
+        QVERIFY(form_->EditExt->hasFocus());
+
+        // The highlighted file renamed away: nothing stays highlighted.
+        QVERIFY(QProcess::execute(QStringLiteral("/bin/sh"),
+                              {QStringLiteral("-c"), QStringLiteral("mv '%1/f00300.doc' '%1/zz.doc'")
+                                                         .arg(QString::fromStdString(folder_))}) == 0);
+        QTRY_COMPARE_WITH_TIMEOUT(Sorted(Rows(list)), FileNames(folder_), 1500);
+        QCOMPARE(list->ItemIndex(), -1);
+        QVERIFY(form_->EditExt->hasFocus());
+    }
+
+    // Whenever a dialog about a file opens, that file's row is highlighted and in view.
+    void dialogShowsItsRow()
+    {
+        form_->SetRenameDialogs(nullptr);
+        MakeFiles(folder_, Numbered(3000, ".doc"));
+        MakeFiles(folder_, {"f01500.txt", "f02500.txt"});
+        Open(1);
+        form_->EditExt->setText(QStringLiteral("txt"));
+        TFileListBox* list = form_->FileListBox2;
+        QStringList seen;
+        std::function<void(QDialog*)> answer = [&](QDialog* d) {
+            const int row = list->ItemIndex();
+            seen << DialogAnswer::Look(d).Text + " | "
+                        + QString::fromStdString(Highlighted(list)) + (row >= 0 && RowInView(list, row) ? "" : " (hidden)");
+            DialogAnswer::Next(answer);
+            DialogAnswer::Key(d, Qt::Key_Return);
+        };
+        DialogAnswer::Next(answer);
+
+        form_->BitBtn2->click();
+
+        QCOMPARE(seen, (QStringList{ExistsQuestion("f01500.txt") + " | f01500.doc",
+                                   ExistsQuestion("f01500.txt") + " | f01500.txt",
+                                   ExistsQuestion("f02500.txt") + " | f02500.doc",
+                                   ExistsQuestion("f02500.txt") + " | f02500.txt"}));
     }
 
     // Closing at other times is not held back.
