@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <qpa/qwindowsysteminterface.h>
 #include <cctype>
 #include <functional>
 #include <memory>
@@ -112,6 +113,28 @@ private Q_SLOTS:
     }
 
     TFileListBox* List(int page) const { return page == 0 ? form_->FileListBox1 : form_->FileListBox2; }
+
+    // Input queued as the window system queues it: a walk that merely held
+    // it back would have it carried out once it ends.
+    void QueueClick(QWidget* widget, const QPoint& at)
+    {
+        QWindow* window = form_->windowHandle();
+        const QPointF local = widget->mapTo(form_.get(), at);
+        const QPointF global = window->mapToGlobal(local.toPoint());
+        using WSI = QWindowSystemInterface;
+        WSI::handleMouseEvent<WSI::AsynchronousDelivery>(window, local, global, Qt::LeftButton, Qt::LeftButton,
+                                                         QEvent::MouseButtonPress);
+        WSI::handleMouseEvent<WSI::AsynchronousDelivery>(window, local, global, Qt::NoButton, Qt::LeftButton,
+                                                         QEvent::MouseButtonRelease);
+    }
+
+    void QueueKey(Qt::Key key, const QString& text)
+    {
+        using WSI = QWindowSystemInterface;
+        WSI::handleKeyEvent<WSI::AsynchronousDelivery>(form_->windowHandle(), QEvent::KeyPress, key, Qt::NoModifier, text);
+        WSI::handleKeyEvent<WSI::AsynchronousDelivery>(form_->windowHandle(), QEvent::KeyRelease, key, Qt::NoModifier,
+                                                       text);
+    }
 
     // A mouse click as the window system delivers it, through the window.
     void ClickThroughWindow(QWidget* widget, const QPoint& at, Qt::MouseButton button = Qt::LeftButton)
@@ -507,16 +530,16 @@ private Q_SLOTS:
             busyCursor = busyCursor && cursor && cursor->shape() == Qt::WaitCursor;
             switch (sent % 4) {
             case 0:
-                ClickThroughWindow(form_->BitBtn2, form_->BitBtn2->rect().center());
+                QueueClick(form_->BitBtn2, form_->BitBtn2->rect().center());
                 break;
             case 1:
-                QTest::keyClick(form_->windowHandle(), Qt::Key_X);
+                QueueKey(Qt::Key_X, QStringLiteral("x"));
                 break;
             case 2:
-                ClickThroughWindow(form_->TN1->tabBar(), form_->TN1->tabBar()->tabRect(0).center());
+                QueueClick(form_->TN1->tabBar(), form_->TN1->tabBar()->tabRect(0).center());
                 break;
             case 3:
-                QTest::keyClick(form_->windowHandle(), Qt::Key_Tab);
+                QueueKey(Qt::Key_Tab, QStringLiteral("\t"));
                 break;
             }
             ++sent;
@@ -531,8 +554,8 @@ private Q_SLOTS:
         QCOMPARE(walkedFills.count(), 1);
         QCOMPARE(otherFills.count(), 0);
         burst.stop();
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents();
+        // Whatever is still queued would be carried out now.
+        QWindowSystemInterface::flushWindowSystemEvents();
         QCoreApplication::processEvents();
 
         QVERIFY2(sentDuringWalk >= 8, qPrintable(QString::number(sentDuringWalk)));
