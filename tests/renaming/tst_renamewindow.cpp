@@ -584,7 +584,7 @@ private Q_SLOTS:
         connect(&poll, &QTimer::timeout, form_.get(), [&] {
             if (!pressed && form_->FileListBox1->ItemIndex() >= 100) {
                 pressed = true;
-                QTest::keyClick(form_->windowHandle(), Qt::Key_Escape);
+                QueueKey(Qt::Key_Escape, QStringLiteral("\x1b"));
             }
         });
         poll.start(1);
