@@ -7,10 +7,12 @@
 #include "PlatformErrors.h"
 #include "WaitCursor.h"
 
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -37,7 +39,7 @@ TFileListBox::TFileListBox(QWidget* parent)
     setModel(m_model);
 
     // Not restarted by later changes: a steady stream of them still shows
-    // every FollowDelayMs, and a burst costs one refill per interval.
+    // at intervals, and a burst costs one refill per interval.
     m_followTimer->setSingleShot(true);
     m_followTimer->setInterval(FollowDelayMs);
     connect(m_watch, &FolderWatch::changed, this, &TFileListBox::OnDiskChanged);
@@ -205,6 +207,8 @@ void TFileListBox::FollowDisk()
     const auto topRow = top >= 0 ? rowOf(top) : std::make_pair(std::string(), -1);
     const int scrolled = verticalScrollBar()->value();
 
+    QElapsedTimer cost;
+    cost.start();
     try {
         Fill(m_directory, m_mask);
     } catch (const EPlatformError&) {
@@ -223,6 +227,8 @@ void TFileListBox::FollowDisk()
         scrollTo(m_model->index(newTop), QAbstractItemView::PositionAtTop);
     else
         verticalScrollBar()->setValue(scrolled);
+    // During a long burst of changes the list refills at most a third of the time.
+    m_followTimer->setInterval(std::max<int>(FollowDelayMs, static_cast<int>(2 * cost.elapsed())));
 }
 
 void TFileListBox::mousePressEvent(QMouseEvent* event)

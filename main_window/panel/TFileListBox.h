@@ -43,7 +43,8 @@ public:
     // are), changes on disk are only noted; releasing refills if there were any.
     void SetRefillsHeld(bool held);
 
-    // How long changes on disk are gathered before the list shows them.
+    // How long changes on disk are gathered before the list shows them; at
+    // least twice as long as the last such refill took.
     static constexpr int FollowDelayMs = 300;
 
 Q_SIGNALS:
