@@ -675,7 +675,10 @@ private Q_SLOTS:
         form_->EditExt->setText(QStringLiteral("txt"));
         TFileListBox* list = form_->FileListBox2;
         QStringList seen;
+        bool arrowOverDialog = true;
         std::function<void(QDialog*)> answer = [&](QDialog* d) {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            arrowOverDialog = arrowOverDialog && cursor && cursor->shape() == Qt::ArrowCursor;
             const int row = list->ItemIndex();
             seen << DialogAnswer::Look(d).Text + " | "
                         + QString::fromStdString(Highlighted(list)) + (row >= 0 && RowInView(list, row) ? "" : " (hidden)");
@@ -690,6 +693,9 @@ private Q_SLOTS:
                                    ExistsQuestion("f01500.txt") + " | f01500.txt",
                                    ExistsQuestion("f02500.txt") + " | f02500.doc",
                                    ExistsQuestion("f02500.txt") + " | f02500.txt"}));
+        // The dialogs take input, so the pointer over them is no wait cursor.
+        QVERIFY(arrowOverDialog);
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     }
 
     // Closing at other times is not held back.
