@@ -140,6 +140,17 @@ int main(int argc, char** argv)
             break;
     }
 
+    const bool keptShown = list.ItemIndex() >= 0 && list.Item(list.ItemIndex()) == kept;
+    // The same folder filled plainly once it has settled, for comparison.
+    std::vector<double> plainAfter;
+    for (int run = 0; run < 5; ++run) {
+        const auto start = Clock::now();
+        list.Reread();
+        plainAfter.push_back(Ms(Clock::now() - start));
+    }
+    std::sort(plainAfter.begin(), plainAfter.end());
+    const double plainAfterMs = plainAfter[plainAfter.size() / 2];
+
     double refillMax = 0, refillSum = 0, readSum = 0;
     for (double t : refills.times) {
         refillMax = std::max(refillMax, t);
@@ -158,7 +169,8 @@ int main(int argc, char** argv)
     std::printf("largest refill / plain fill:         %8.2fx\n", refillMax / plainMs);
     std::printf("all refills / plain fill:            %8.2fx\n", refillSum / plainMs);
     std::printf("reading the change notices: %zu wake-ups, %.1f ms in all\n", reads.times.size(), readSum);
-    std::printf("highlighted row kept: %s\n", list.ItemIndex() >= 0 && list.Item(list.ItemIndex()) == kept ? "yes" : "no");
+    std::printf("highlighted row kept: %s\n", keptShown ? "yes" : "no");
+    std::printf("plain fill of the renamed folder (median of 5): %.1f ms\n", plainAfterMs);
 
     for (int i = 0; i < count; ++i)
         ::unlinkat(dirFd, Name("m", i).c_str(), 0);
