@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class CaptionInsetStyle;
 class QAction;
 class QCloseEvent;
 class QFrame;
@@ -103,11 +104,16 @@ private:
                         TDriveComboBox*& drive, TFilterComboBox*& filter,
                         TDirectoryListBox*& dirs, QGroupBox*& group, TFileListBox*& files);
     void SetTabOrder();
+    // Keyboard focus on the chosen case mode, with its focus mark showing.
+    void SetStartFocus();
     void ShowPopupMenu(TFileListBox* list, const QPoint& pos);
 
     // A close asked for during a renaming command is carried out once it returns.
     void CloseIfAsked();
 
+    // Group boxes draw their captions through it; created after the notebook
+    // so that it outlives the boxes it draws.
+    CaptionInsetStyle* m_captionStyle = nullptr;
     bool m_editFExtFocused = false;
     PlatformDialogs m_platformDialogs;
     IDialogs* m_renameDialogs = &m_platformDialogs;

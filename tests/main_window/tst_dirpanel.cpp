@@ -292,10 +292,10 @@ void tst_dirpanel::selectVolumeByPath()
     TDriveComboBox drive;
     drive.SetVolumeSource(mountinfo, m_root + "/no-labels");
     QCOMPARE(drive.count(), 3);
-    QCOMPARE(drive.itemText(1), QStringLiteral("/media/usb"));
+    QCOMPARE(drive.ItemMountPath(1), QStringLiteral("/media/usb"));
     drive.SetDriveLetter(path.toStdString());
     QCOMPARE(drive.Drive(), volume.toStdString());
-    QCOMPARE(drive.currentText(), volume);
+    QCOMPARE(drive.ItemMountPath(drive.currentIndex()), volume);
 }
 
 void tst_dirpanel::volumeMoves()
@@ -336,7 +336,7 @@ void tst_dirpanel::volumeMoves()
     fresh.drive.SetDriveLetter(m_root + "/b/deep");
     QCOMPARE(fresh.dirs.Folder(), m_root + "/b");
     QCOMPARE(FileRows(fresh.files), QStringList{"inner.txt"});
-    QCOMPARE(fresh.drive.currentText(), QString::fromStdString(m_root + "/b"));
+    QCOMPARE(fresh.drive.ItemMountPath(fresh.drive.currentIndex()), QString::fromStdString(m_root + "/b"));
 }
 
 void tst_dirpanel::volumeThatCannotBeEntered()
