@@ -28,6 +28,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
+#include <QShowEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -109,7 +111,8 @@ QPushButton* NewRunButton(QWidget* parent, const char* name)
     b->setObjectName(QLatin1String(name));
     b->setIcon(ResourceIcon(QStringLiteral("run")));
     b->setIconSize(QSize(16, 16));
-    b->setGeometry(8, 296, 217, 25);
+    // Taller where the style's button needs it for its caption.
+    b->setGeometry(8, 296, 217, std::max(25, b->sizeHint().height()));
     return b;
 }
 
@@ -156,6 +159,7 @@ TForm1::TForm1(QWidget* parent)
     TN1 = new QTabWidget(this);
     TN1->setObjectName(QStringLiteral("TN1"));
     TN1->setGeometry(0, 0, 644, 359);
+    TN1->setAccessibleName(QStringLiteral("Страницы"));
     TN1->tabBar()->setAccessibleName(QStringLiteral("Страницы"));
     m_captionStyle = new CaptionInsetStyle;
     m_captionStyle->setParent(this);
@@ -186,7 +190,6 @@ TForm1::TForm1(QWidget* parent)
     EditFExt->installEventFilter(this);
 
     SetTabOrder();
-    SetStartFocus();
 
     // Centred on the screen
     if (const QScreen* s = screen())
@@ -342,6 +345,17 @@ void TForm1::BuildFilePanel(QFrame* outer, int number, QFrame*& left, QFrame*& s
 void TForm1::SetTabOrder()
 {
     TN1->tabBar()->setFocusPolicy(Qt::ClickFocus);
+    // Ahead of the controls, which would take Ctrl+PgUp/PgDown as paging keys.
+    const auto turnPage = [this](int step) {
+        TN1->setCurrentIndex((TN1->currentIndex() + step + TN1->count()) % TN1->count());
+    };
+    for (const auto& [keys, step] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+                                     std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1},
+                                     std::pair{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+                                     std::pair{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1}}) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, [turnPage, step] { turnPage(step); });
+    }
     const QList<QWidget*> order = {
         RadioGroup1->Button(0), RadioGroup1->Button(1), RadioGroup1->Button(2),
         DriveComboBox1, FilterComboBox1, DirectoryListBox1, FileListBox1, BitBtn1,
@@ -364,6 +378,15 @@ void TForm1::SetStartFocus()
 void TForm1::ShowPopupMenu(TFileListBox* list, const QPoint& pos)
 {
     PopupMenu1->popup(list->viewport()->mapToGlobal(pos));
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        SetStartFocus();
+    }
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

@@ -8,6 +8,7 @@
 class CaptionInsetStyle;
 class QAction;
 class QCloseEvent;
+class QShowEvent;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -94,6 +95,7 @@ public Q_SLOTS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -114,6 +116,7 @@ private:
     // Group boxes draw their captions through it; created after the notebook
     // so that it outlives the boxes it draws.
     CaptionInsetStyle* m_captionStyle = nullptr;
+    bool m_shownOnce = false;
     bool m_editFExtFocused = false;
     PlatformDialogs m_platformDialogs;
     IDialogs* m_renameDialogs = &m_platformDialogs;

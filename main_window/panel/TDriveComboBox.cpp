@@ -1,5 +1,7 @@
 #include "TDriveComboBox.h"
 
+#include "NamedComboAccessible.h"
+
 #include "FolderListing.h"
 #include "NameDecoding.h"
 #include "TDirectoryListBox.h"
@@ -212,6 +214,7 @@ bool IsFolder(const std::string& path)
 TDriveComboBox::TDriveComboBox(QWidget* parent)
     : QComboBox(parent)
 {
+    NamedComboAccessible::Install();
     setEditable(false);
     setItemDelegate(new VolumeRowDelegate(this));
     // activated, not currentIndexChanged: moving the selector from code enters nothing.

@@ -1,5 +1,7 @@
 #include "TFilterComboBox.h"
 
+#include "NamedComboAccessible.h"
+
 #include "TFileListBox.h"
 
 #include <QAbstractItemView>
@@ -11,6 +13,7 @@
 TFilterComboBox::TFilterComboBox(QWidget* parent)
     : QComboBox(parent)
 {
+    NamedComboAccessible::Install();
     setEditable(false);
     // activated, not currentIndexChanged: only the user's pick writes the mask.
     connect(this, &QComboBox::activated, this, &TFilterComboBox::Pick);
