@@ -229,8 +229,11 @@ void TDirectoryListBox::ScrollToFolder()
         return;
     // A hidden list has no viewport size yet; it scrolls when shown.
     m_scrollPending = !isVisible();
-    if (!m_scrollPending)
-        scrollToItem(item(m_folderRow), QAbstractItemView::PositionAtTop);
+    if (m_scrollPending)
+        return;
+    // The scroll range must be that of the new rows before scrolling in it.
+    doItemsLayout();
+    scrollToItem(item(m_folderRow), QAbstractItemView::PositionAtTop);
 }
 
 void TDirectoryListBox::showEvent(QShowEvent* event)

@@ -52,9 +52,10 @@ public:
     static std::vector<Volume> ReadVolumes(const std::string& mountinfo = "/proc/self/mountinfo",
                                            const std::string& labelDir = "/dev/disk/by-label");
 
-protected:
     // A volume mounted since the last look shows up when the list opens.
     void showPopup() override;
+
+protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
