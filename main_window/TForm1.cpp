@@ -1,6 +1,7 @@
 #include "TForm1.h"
 
 #include "About.h"
+#include "CaptionInsetStyle.h"
 #include "CaseRenaming.h"
 #include "ExtRenaming.h"
 #include "RenamePanelAdapter.h"
@@ -27,6 +28,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
+#include <QShowEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -49,6 +52,7 @@ void SetBackground(QLineEdit* edit, const QColor& color)
 {
     QPalette p = edit->palette();
     p.setColor(QPalette::Base, color);
+    p.setColor(QPalette::Text, ReadableTextColor(color, QApplication::palette().color(QPalette::Text)));
     edit->setPalette(p);
 }
 
@@ -86,11 +90,13 @@ QFrame* NewPagePanel(QTabWidget* tabs, const char* name, const QString& caption)
 }
 
 // The desktop's font may be wider than the one the layout was drawn for: a
-// label then moves left rather than run under its edit.
-void PlaceLabel(QLabel* label, int x, int y, QWidget* buddy)
+// label then moves left rather than run under its edit. Its text stands on
+// the line of the edit's text. The label names the edit for screen readers.
+void PlaceLabel(QLabel* label, int x, QWidget* buddy)
 {
     label->setBuddy(buddy);
     label->adjustSize();
+    const int y = buddy->y() + (buddy->height() - label->height()) / 2;
     label->move(std::min(x, buddy->x() - 4 - label->width()), y);
 }
 
@@ -105,7 +111,8 @@ QPushButton* NewRunButton(QWidget* parent, const char* name)
     b->setObjectName(QLatin1String(name));
     b->setIcon(ResourceIcon(QStringLiteral("run")));
     b->setIconSize(QSize(16, 16));
-    b->setGeometry(8, 296, 217, 25);
+    // Taller where the style's button needs it for its caption.
+    b->setGeometry(8, 296, 217, std::max(25, b->sizeHint().height()));
     return b;
 }
 
@@ -117,6 +124,8 @@ QToolButton* NewHelpButton(QWidget* parent, const char* name)
     b->setIconSize(QSize(16, 16));
     b->setFocusPolicy(Qt::NoFocus);
     b->setAutoRaise(false);
+    b->setToolTip(QStringLiteral("О программе"));
+    b->setAccessibleName(QStringLiteral("О программе"));
     b->setGeometry(600, 296, 23, 22);
     return b;
 }
@@ -172,6 +181,10 @@ TForm1::TForm1(QWidget* parent)
     TN1 = new QTabWidget(this);
     TN1->setObjectName(QStringLiteral("TN1"));
     TN1->setGeometry(0, 0, 644, 359);
+    TN1->setAccessibleName(QStringLiteral("Страницы"));
+    TN1->tabBar()->setAccessibleName(QStringLiteral("Страницы"));
+    m_captionStyle = new CaptionInsetStyle;
+    m_captionStyle->setParent(this);
 
     BuildPage0();
     BuildPage1();
@@ -230,16 +243,21 @@ void TForm1::BuildPage0()
     // Case mode
     RadioGroup1 = new TRadioGroup(Panel3);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+    RadioGroup1->setStyle(m_captionStyle);
     RadioGroup1->setTitle(QStringLiteral("Имена файлов преобразовать : "));
     RadioGroup1->SetColumns(2);
     RadioGroup1->SetItems({QStringLiteral("маленькие буквы"), QStringLiteral("ЗАГЛАВНЫЕ буквы"),
                            QStringLiteral("первая буква Заглавная")});
     RadioGroup1->SetItemIndex(0);
-    RadioGroup1->setGeometry(2, 2, 632, 63);
+    // A caption drawn above the frame takes room from the items: the group
+    // grows until both rows fit, and the panel under it gives the room.
+    const int radioHeight = std::max(63, RadioGroup1->sizeHint().height());
+    RadioGroup1->setGeometry(2, 2, 632, radioHeight);
 
-    // Folder and file panel
+    // Folder and file panel, ending where it ends in the layout
     Panel2 = NewSunkenPanel(Panel3, "Panel2");
-    Panel2->setGeometry(2, 65, 632, 224);
+    const int panelTop = RadioGroup1->geometry().bottom() + 1;
+    Panel2->setGeometry(2, panelTop, 632, 224 - (panelTop - 65));
     BuildFilePanel(Panel2, 1, Panel4, Panel5, DriveComboBox1, FilterComboBox1, DirectoryListBox1,
                    GroupBox1, FileListBox1);
 
@@ -255,23 +273,32 @@ void TForm1::BuildPage1()
     // Mask and new extension
     GroupBox3 = new QGroupBox(QStringLiteral("Файлы переименовать : "), Panel6);
     GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
-    GroupBox3->setGeometry(2, 2, 632, 39);
+    GroupBox3->setStyle(m_captionStyle);
     EditFExt = new QLineEdit(QStringLiteral("*.*"), GroupBox3);
     EditFExt->setObjectName(QStringLiteral("EditFExt"));
-    EditFExt->setGeometry(128, 12, 57, 21);
-    Label2 = new QLabel(QStringLiteral("Маска файлов  : "), GroupBox3);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    PlaceLabel(Label2, 8, 16, EditFExt);
     EditExt = new QLineEdit(GroupBox3);
     EditExt->setObjectName(QStringLiteral("EditExt"));
-    EditExt->setGeometry(368, 12, 57, 21);
+    // The edits sit inside the frame, under the caption, wherever the style
+    // draws them: the group is as tall as its caption, frame and edits need.
+    const int editHeight = std::max(21, EditFExt->sizeHint().height());
+    const QMargins frame = GroupBox3->contentsMargins();
+    GroupBox3->setGeometry(2, 2, 632, std::max(39, frame.top() + editHeight + frame.bottom() + 4));
+    const QRect inside = GroupBox3->contentsRect();
+    const int editTop = inside.top() + (inside.height() - editHeight) / 2;
+    EditFExt->setGeometry(128, editTop, 57, editHeight);
+    EditExt->setGeometry(368, editTop, 57, editHeight);
+    Label2 = new QLabel(QStringLiteral("Маска файлов  : "), GroupBox3);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    PlaceLabel(Label2, 8, EditFExt);
     Label1 = new QLabel(QStringLiteral("Новое расширение : "), GroupBox3);
     Label1->setObjectName(QStringLiteral("Label1"));
-    PlaceLabel(Label1, 248, 16, EditExt);
+    PlaceLabel(Label1, 248, EditExt);
 
-    // Folder and file panel
+    // Folder and file panel right under the group, as tall as in the layout
+    // while it keeps clear of the buttons
     Panel7 = NewSunkenPanel(Panel6, "Panel7");
-    Panel7->setGeometry(2, 41, 632, 220);
+    const int panelTop = GroupBox3->geometry().bottom() + 1;
+    Panel7->setGeometry(2, panelTop, 632, std::min(220, 296 - 6 - panelTop));
     BuildFilePanel(Panel7, 2, Panel8, Panel9, DriveComboBox2, FilterComboBox2, DirectoryListBox2,
                    GroupBox2, FileListBox2);
     FilterComboBox2->SetColor(Yellow);
@@ -293,25 +320,39 @@ void TForm1::BuildFilePanel(QFrame* outer, int number, QFrame*& left, QFrame*& s
     left = NewPanel(outer, first ? "Panel4" : "Panel8");
     left->setGeometry(2, 2, 319, inner);
     strip = NewPanel(left, first ? "Panel5" : "Panel9");
-    strip->setGeometry(2, 2, 315, 31);
     drive = new TDriveComboBox(strip);
     drive->setObjectName(QStringLiteral("DriveComboBox") + n);
-    drive->setGeometry(8, 4, 145, 19);
+    drive->setAccessibleName(QStringLiteral("Том"));
     filter = new TFilterComboBox(strip);
     filter->setObjectName(QStringLiteral("FilterComboBox") + n);
-    filter->setGeometry(160, 4, 145, 21);
+    filter->setAccessibleName(QStringLiteral("Фильтр"));
     dirs = new TDirectoryListBox(left);
     dirs->setObjectName(QStringLiteral("DirectoryListBox") + n);
-    dirs->setGeometry(2, 33, 315, inner - 4 - 31);
+    dirs->setAccessibleName(QStringLiteral("Папки"));
+    // Both selectors as tall as the style draws a selector's text, on one
+    // line. The folder list shows whole rows only; the strip above it takes
+    // the pixels left over, so that the list still ends at the panel's edge.
+    const int comboHeight = std::max({21, drive->sizeHint().height(), filter->sizeHint().height()});
+    const int minStrip = std::max(31, comboHeight + 8);
+    const int room = inner - 4 - minStrip;
+    const int dirsHeight = dirs->HeightForWholeRows(room);
+    const int stripHeight = minStrip + room - dirsHeight;
+    strip->setGeometry(2, 2, 315, stripHeight);
+    const int comboTop = (stripHeight - comboHeight) / 2;
+    drive->setGeometry(8, comboTop, 145, comboHeight);
+    filter->setGeometry(160, comboTop, 145, comboHeight);
+    dirs->setGeometry(2, 2 + stripHeight, 315, dirsHeight);
 
     // Right half: the files
     group = new QGroupBox(QStringLiteral("Список файлов : "), outer);
     group->setObjectName(QStringLiteral("GroupBox") + n);
+    group->setStyle(m_captionStyle);
     group->setGeometry(321, 2, outer->width() - 4 - 319, inner);
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->setContentsMargins(4, 0, 4, 4);
     files = new TFileListBox(group);
     files->setObjectName(QStringLiteral("FileListBox") + n);
+    files->setAccessibleName(QStringLiteral("Список файлов"));
     groupLayout->addWidget(files);
 
     // Links: drive -> folders -> files, filter -> files
@@ -321,10 +362,23 @@ void TForm1::BuildFilePanel(QFrame* outer, int number, QFrame*& left, QFrame*& s
     drive->SetDirList(dirs);
 }
 
+// The notebook's tabs are no Tab stop: a click or Ctrl+Tab / Ctrl+PgDown
+// turns the pages, and Tab walks the shown page only.
 void TForm1::SetTabOrder()
 {
+    TN1->tabBar()->setFocusPolicy(Qt::ClickFocus);
+    // Ahead of the controls, which would take Ctrl+PgUp/PgDown as paging keys.
+    const auto turnPage = [this](int step) {
+        TN1->setCurrentIndex((TN1->currentIndex() + step + TN1->count()) % TN1->count());
+    };
+    for (const auto& [keys, step] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+                                     std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1},
+                                     std::pair{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+                                     std::pair{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1}}) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, [turnPage, step] { turnPage(step); });
+    }
     const QList<QWidget*> order = {
-        TN1->tabBar(),
         RadioGroup1->Button(0), RadioGroup1->Button(1), RadioGroup1->Button(2),
         DriveComboBox1, FilterComboBox1, DirectoryListBox1, FileListBox1, BitBtn1,
         DriveComboBox2, FilterComboBox2, DirectoryListBox2, FileListBox2, BitBtn2,
@@ -334,12 +388,30 @@ void TForm1::SetTabOrder()
         setTabOrder(order[i - 1], order[i]);
 }
 
+void TForm1::SetStartFocus()
+{
+    QWidget* chosen = RadioGroup1->Button(std::max(0, RadioGroup1->ItemIndex()));
+    chosen->setFocus(Qt::TabFocusReason);
+    // Styles draw the focus mark only after keyboard use; the first control
+    // of the window shows it from the start.
+    setAttribute(Qt::WA_KeyboardFocusChange);
+}
+
 // The single-file command acts on the highlighted row only; without one
 // (below the last row, an empty list) it is offered but cannot be chosen.
 void TForm1::ShowPopupMenu(TFileListBox* list, const QPoint& pos)
 {
     N1->setEnabled(list->ItemIndex() >= 0);
     PopupMenu1->popup(list->viewport()->mapToGlobal(pos));
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        SetStartFocus();
+    }
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

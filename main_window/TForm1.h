@@ -5,8 +5,10 @@
 
 #include <QWidget>
 
+class CaptionInsetStyle;
 class QAction;
 class QCloseEvent;
+class QShowEvent;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -93,6 +95,7 @@ public Q_SLOTS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -103,11 +106,17 @@ private:
                         TDriveComboBox*& drive, TFilterComboBox*& filter,
                         TDirectoryListBox*& dirs, QGroupBox*& group, TFileListBox*& files);
     void SetTabOrder();
+    // Keyboard focus on the chosen case mode, with its focus mark showing.
+    void SetStartFocus();
     void ShowPopupMenu(TFileListBox* list, const QPoint& pos);
 
     // A close asked for during a renaming command is carried out once it returns.
     void CloseIfAsked();
 
+    // Group boxes draw their captions through it; created after the notebook
+    // so that it outlives the boxes it draws.
+    CaptionInsetStyle* m_captionStyle = nullptr;
+    bool m_shownOnce = false;
     bool m_editFExtFocused = false;
     PlatformDialogs m_platformDialogs;
     IDialogs* m_renameDialogs = &m_platformDialogs;

@@ -1,5 +1,6 @@
 #include "About.h"
 #include "ProgramInfo.h"
+#include "QtTranslation.h"
 #include "QuitOnSignal.h"
 #include "TApplication.h"
 #include "TForm1.h"
@@ -8,6 +9,7 @@ int main(int argc, char** argv)
 {
     InitProgramDir();
     TApplication app(argc, argv);
+    InstallQtTranslation();
     TForm1 form1;
     TAboutBox aboutBox;
     QuitOnSignal quitOnSignal(&form1);

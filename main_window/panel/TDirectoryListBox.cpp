@@ -4,20 +4,67 @@
 #include "TDriveComboBox.h"
 #include "TFileListBox.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStyle>
+#include <QStyledItemDelegate>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <vector>
 
 #include <unistd.h>
 
+static void InitPanelResources()
+{
+    Q_INIT_RESOURCE(panel);
+}
+
 namespace {
 
 constexpr int PathRole = Qt::UserRole;
+constexpr int DepthRole = Qt::UserRole + 1;
+
+// Paints a row with its picture and name moved right by the row's depth; the
+// background and the highlight still span the whole row.
+class FolderRowDelegate : public QStyledItemDelegate {
+public:
+    explicit FolderRowDelegate(TDirectoryListBox* list)
+        : QStyledItemDelegate(list), m_list(list)
+    {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem row = option;
+        initStyleOption(&row, index);
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+
+        QStyleOptionViewItem background = row;
+        background.features &= ~(QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration);
+        background.text.clear();
+        background.icon = QIcon();
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &background, painter, widget);
+
+        row.rect.setLeft(row.rect.left() + m_list->RowIndent(index.row()));
+        style->drawControl(QStyle::CE_ItemViewItem, &row, painter, widget);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(m_list->RowHeight());
+        return size;
+    }
+
+private:
+    TDirectoryListBox* m_list;
+};
 
 std::string CurrentFolder()
 {
@@ -30,10 +77,12 @@ std::string CurrentFolder()
     return buf.data();
 }
 
-QListWidgetItem* MakeRow(const QIcon& icon, const QString& text, const std::string& path)
+QListWidgetItem* MakeRow(const QIcon& icon, const QString& text, const std::string& path, int depth)
 {
     auto* item = new QListWidgetItem(icon, text);
     item->setData(PathRole, QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+    item->setData(DepthRole, depth);
+    item->setToolTip(DisplayText(path));
     return item;
 }
 
@@ -42,11 +91,63 @@ QListWidgetItem* MakeRow(const QIcon& icon, const QString& text, const std::stri
 TDirectoryListBox::TDirectoryListBox(QWidget* parent)
     : QListWidget(parent)
 {
+    InitPanelResources();
     setUniformItemSizes(true);
     // Small pictures keep the rows as tall as the file list's, so more folders show.
     setIconSize(QSize(16, 16));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Whole rows at a time, and long names shortened in the middle, where
+    // folder names usually differ, rather than scrolled sideways.
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTextElideMode(Qt::ElideMiddle);
+    setItemDelegate(new FolderRowDelegate(this));
+}
+
+QIcon TDirectoryListBox::OpenFolderIcon()
+{
+    InitPanelResources();
+    return QIcon(QStringLiteral(":/panel/folder-open.svg"));
+}
+
+QIcon TDirectoryListBox::ClosedFolderIcon()
+{
+    InitPanelResources();
+    return QIcon(QStringLiteral(":/panel/folder-closed.svg"));
+}
+
+int TDirectoryListBox::RowHeight() const
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+    option.text = QStringLiteral("Йg");
+    option.icon = ClosedFolderIcon();
+    option.decorationSize = iconSize();
+    return style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height();
+}
+
+int TDirectoryListBox::HeightForWholeRows(int maxHeight) const
+{
+    const int frame = 2 * frameWidth();
+    const int row = std::max(1, RowHeight());
+    const int rows = std::max(1, (maxHeight - frame) / row);
+    return rows * row + frame;
+}
+
+int TDirectoryListBox::RowIndent(int row) const
+{
+    // A deep path indents each level less, keeping half the row for names.
+    const int deepest = std::max(1, m_folderRow + 1);
+    const int step = std::max(2, std::min(LevelIndent, viewport()->width() / 2 / deepest));
+    return std::max(0, RowDepth(row)) * step;
+}
+
+int TDirectoryListBox::RowDepth(int row) const
+{
+    const QListWidgetItem* it = item(row);
+    return it ? it->data(DepthRole).toInt() : -1;
 }
 
 void TDirectoryListBox::SetFileList(TFileListBox* list)
@@ -95,11 +196,11 @@ void TDirectoryListBox::SetFolder(const std::string& path)
 
 void TDirectoryListBox::ShowRows(const std::string& folder, const std::vector<std::string>& subfolders)
 {
-    const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
-    const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirIcon);
+    const QIcon openIcon = OpenFolderIcon();
+    const QIcon closedIcon = ClosedFolderIcon();
     clear();
     // The path from "/" down to the folder, one row per level.
-    addItem(MakeRow(openIcon, QStringLiteral("/"), "/"));
+    addItem(MakeRow(openIcon, QStringLiteral("/"), "/", 0));
     std::string levelPath;
     std::size_t start = 1;
     while (start < folder.size()) {
@@ -108,15 +209,38 @@ void TDirectoryListBox::ShowRows(const std::string& folder, const std::vector<st
             end = folder.size();
         const std::string_view part = std::string_view(folder).substr(start, end - start);
         levelPath = JoinPath(levelPath.empty() ? "/" : levelPath, part);
-        addItem(MakeRow(openIcon, DisplayText(part), levelPath));
+        addItem(MakeRow(openIcon, DisplayText(part), levelPath, count()));
         start = end + 1;
     }
     const int folderRow = count() - 1;
     // Then the subfolders.
     for (const std::string& name : subfolders)
-        addItem(MakeRow(closedIcon, DisplayText(name), JoinPath(folder, name)));
+        addItem(MakeRow(closedIcon, DisplayText(name), JoinPath(folder, name), folderRow + 1));
     setCurrentRow(folderRow);
-    scrollToItem(item(folderRow));
+    m_folderRow = folderRow;
+    ScrollToFolder();
+}
+
+// The folder's own row at the top leaves the most room for its subfolders;
+// where they do not fill the list, the scroll range keeps parents in view.
+void TDirectoryListBox::ScrollToFolder()
+{
+    if (m_folderRow < 0 || m_folderRow >= count())
+        return;
+    // A hidden list has no viewport size yet; it scrolls when shown.
+    m_scrollPending = !isVisible();
+    if (m_scrollPending)
+        return;
+    // The scroll range must be that of the new rows before scrolling in it.
+    doItemsLayout();
+    scrollToItem(item(m_folderRow), QAbstractItemView::PositionAtTop);
+}
+
+void TDirectoryListBox::showEvent(QShowEvent* event)
+{
+    QListWidget::showEvent(event);
+    if (m_scrollPending)
+        ScrollToFolder();
 }
 
 std::string TDirectoryListBox::RowPath(int row) const

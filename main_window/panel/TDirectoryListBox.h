@@ -1,12 +1,15 @@
 #pragma once
+#include <QIcon>
 #include <QListWidget>
 #include <string>
 
 class TFileListBox;
 class TDriveComboBox;
 
-// The folder list: the path from "/" down to the folder, then its subfolders.
-// Opening a row (double click, Enter) enters it; a single click only highlights.
+// The folder list: the path from "/" down to the folder, then its subfolders,
+// indented by depth like a tree; open-folder pictures mark the path, closed
+// ones the subfolders. Opening a row (double click, Enter) enters it; a single
+// click only highlights.
 class TDirectoryListBox : public QListWidget {
     Q_OBJECT
 public:
@@ -27,6 +30,20 @@ public:
     std::string RowPath(int row) const;
     // Enters the folder of a row, as a double click does.
     void OpenRow(int row);
+    // Levels below "/" of a row's folder: 0 for "/" itself.
+    int RowDepth(int row) const;
+
+    // How far a row's picture and name stand in from the left edge.
+    int RowIndent(int row) const;
+    // Indent of one level, in pixels, where the path is not too deep for it.
+    static constexpr int LevelIndent = 10;
+    static QIcon OpenFolderIcon();
+    static QIcon ClosedFolderIcon();
+
+    // Height of every row, from the style and the font.
+    int RowHeight() const;
+    // The tallest height up to maxHeight at which the last visible row is whole.
+    int HeightForWholeRows(int maxHeight) const;
 
 Q_SIGNALS:
     void folderChanged();
@@ -34,11 +51,15 @@ Q_SIGNALS:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void ShowRows(const std::string& folder, const std::vector<std::string>& subfolders);
+    void ScrollToFolder();
 
     TFileListBox* m_fileList = nullptr;
     TDriveComboBox* m_drive = nullptr;
     std::string m_folder;
+    int m_folderRow = -1;
+    bool m_scrollPending = false;
 };

@@ -1,10 +1,18 @@
 #include "TDriveComboBox.h"
 
+#include "NamedComboAccessible.h"
+
 #include "FolderListing.h"
 #include "NameDecoding.h"
 #include "TDirectoryListBox.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QPainter>
+#include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
+#include <QStylePainter>
 
 #include <algorithm>
 #include <climits>
@@ -131,12 +139,68 @@ std::map<std::string, std::string> ReadLabels(const std::string& labelDir)
     return labels;
 }
 
-QString VolumeText(const Volume& volume)
+constexpr int MountPathRole = Qt::UserRole;
+
+// The popup's rows: the volume's name, then its mount path in a fainter colour.
+class VolumeRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem row = option;
+        initStyleOption(&row, index);
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &row, widget);
+        const QString name = row.text;
+        row.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &row, painter, widget);
+
+        const bool selected = row.state & QStyle::State_Selected;
+        const QPalette::ColorGroup group = row.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        const QColor text = row.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+        const QColor back = row.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
+        painter->save();
+        painter->setFont(row.font);
+        painter->setPen(text);
+        painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, name);
+        const QString path = index.data(MountPathRole).toString();
+        if (path != name) {
+            const QRect pathRect = textRect.adjusted(row.fontMetrics.horizontalAdvance(name) + Gap(row), 0, 0, 0);
+            QColor faint = text;
+            faint.setRgbF(text.redF() * 0.6f + back.redF() * 0.4f, text.greenF() * 0.6f + back.greenF() * 0.4f,
+                          text.blueF() * 0.6f + back.blueF() * 0.4f);
+            painter->setPen(faint);
+            painter->drawText(pathRect, Qt::AlignLeft | Qt::AlignVCenter,
+                              row.fontMetrics.elidedText(path, Qt::ElideMiddle, pathRect.width()));
+        }
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const QString name = index.data(Qt::DisplayRole).toString();
+        const QString path = index.data(MountPathRole).toString();
+        if (path != name)
+            size.rwidth() += Gap(option) + option.fontMetrics.horizontalAdvance(path);
+        return size;
+    }
+
+private:
+    static int Gap(const QStyleOptionViewItem& option) { return option.fontMetrics.averageCharWidth() * 3; }
+};
+
+// As file managers name volumes: the label, else the last part of the mount path.
+QString VolumeName(const Volume& volume)
 {
-    QString text = DisplayText(volume.MountPath);
     if (!volume.Label.empty())
-        text += QStringLiteral(" [") + DisplayText(volume.Label) + QLatin1Char(']');
-    return text;
+        return DisplayText(volume.Label);
+    const std::size_t slash = volume.MountPath.find_last_of('/');
+    if (slash == std::string::npos || slash + 1 >= volume.MountPath.size())
+        return DisplayText(volume.MountPath);
+    return DisplayText(std::string_view(volume.MountPath).substr(slash + 1));
 }
 
 bool IsFolder(const std::string& path)
@@ -150,7 +214,9 @@ bool IsFolder(const std::string& path)
 TDriveComboBox::TDriveComboBox(QWidget* parent)
     : QComboBox(parent)
 {
+    NamedComboAccessible::Install();
     setEditable(false);
+    setItemDelegate(new VolumeRowDelegate(this));
     // activated, not currentIndexChanged: moving the selector from code enters nothing.
     connect(this, &QComboBox::activated, this, &TDriveComboBox::PickVolume);
     ReloadVolumes();
@@ -241,8 +307,12 @@ void TDriveComboBox::ReloadVolumes()
     {
         const QSignalBlocker blocker(this);
         clear();
-        for (const Volume& volume : m_volumes)
-            addItem(VolumeText(volume));
+        for (const Volume& volume : m_volumes) {
+            const QString path = DisplayText(volume.MountPath);
+            addItem(VolumeName(volume));
+            setItemData(count() - 1, path, MountPathRole);
+            setItemData(count() - 1, path, Qt::ToolTipRole);
+        }
     }
     m_shown = -1;
     int index = -1;
@@ -257,7 +327,31 @@ void TDriveComboBox::ReloadVolumes()
 void TDriveComboBox::showPopup()
 {
     ReloadVolumes();
+    // As wide as the widest entry, name and mount path, so that no path is cut.
+    QAbstractItemView* list = view();
+    int widest = list->sizeHintForColumn(0) + 2 * list->frameWidth();
+    if (list->verticalScrollBar()->isVisible() || count() > maxVisibleItems())
+        widest += list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    list->setMinimumWidth(std::max(widest, width()));
     QComboBox::showPopup();
+}
+
+QString TDriveComboBox::ItemMountPath(int index) const
+{
+    return itemData(index, MountPathRole).toString();
+}
+
+// The closed box shows the name shortened with an ellipsis rather than cut.
+void TDriveComboBox::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    option.currentText = option.fontMetrics.elidedText(option.currentText, Qt::ElideRight, field.width() - 2);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
 void TDriveComboBox::EnterVolume(int index)
@@ -290,6 +384,7 @@ void TDriveComboBox::Show(int index)
     m_shown = index;
     const QSignalBlocker blocker(this);
     setCurrentIndex(index);
+    setToolTip(index >= 0 ? ItemMountPath(index) : QString());
 }
 
 std::vector<Volume> TDriveComboBox::ReadVolumes(const std::string& mountinfo, const std::string& labelDir)

@@ -13,7 +13,9 @@ struct Volume {
 };
 
 // The volume selector: Linux has no drive letters, so it lists the mounted
-// volumes that hold user files, each as its mount path and " [label]".
+// volumes that hold user files, named as file managers name them (the label,
+// else the mount path's last part, "/" for the root); the popup adds each
+// mount path, and the tooltip shows it.
 class TDriveComboBox : public QComboBox {
     Q_OBJECT
 public:
@@ -43,14 +45,18 @@ public:
     void SetVolumeSource(const std::string& mountinfo, const std::string& labelDir);
     // Reads the volumes again, keeping the shown one if it is still mounted.
     void ReloadVolumes();
+    // Mount path of an entry, as displayed.
+    QString ItemMountPath(int index) const;
 
     // Volumes from a mountinfo file, real file systems only, in path order.
     static std::vector<Volume> ReadVolumes(const std::string& mountinfo = "/proc/self/mountinfo",
                                            const std::string& labelDir = "/dev/disk/by-label");
 
-protected:
     // A volume mounted since the last look shows up when the list opens.
     void showPopup() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void EnterVolume(int index);

@@ -1,12 +1,19 @@
 #include "TFilterComboBox.h"
 
+#include "NamedComboAccessible.h"
+
 #include "TFileListBox.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QStringList>
+
+#include <cmath>
 
 TFilterComboBox::TFilterComboBox(QWidget* parent)
     : QComboBox(parent)
 {
+    NamedComboAccessible::Install();
     setEditable(false);
     // activated, not currentIndexChanged: only the user's pick writes the mask.
     connect(this, &QComboBox::activated, this, &TFilterComboBox::Pick);
@@ -22,6 +29,8 @@ void TFilterComboBox::SetFilter(const QString& filter)
         m_masks.push_back(fields[i + 1].toStdString());
         addItem(fields[i]);
     }
+    if (m_colored)
+        SetColor(m_color);
 }
 
 void TFilterComboBox::SetFileList(TFileListBox* list)
@@ -38,11 +47,39 @@ std::string TFilterComboBox::Mask() const
 
 void TFilterComboBox::SetColor(const QColor& color)
 {
+    m_color = color;
+    m_colored = true;
     QPalette pal = palette();
     // Fusion paints a closed, non-editable combo box with Button; the list uses Base.
     for (const QPalette::ColorRole role : {QPalette::Button, QPalette::Base, QPalette::Window})
         pal.setColor(role, color);
+    // Text stays readable whatever the desktop's palette: dark on a light field.
+    const QColor text = ReadableTextColor(color, QApplication::palette().color(QPalette::Text));
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
+        pal.setColor(role, text);
     setPalette(pal);
+
+    // The drop-down list: where the style draws it as a menu, the rows take
+    // their colours from the items rather than from the selector.
+    for (int i = 0; i < count(); ++i) {
+        setItemData(i, color, Qt::BackgroundRole);
+        setItemData(i, text, Qt::ForegroundRole);
+    }
+    view()->setPalette(pal);
+    if (QWidget* popup = view()->window(); popup != window())
+        popup->setPalette(pal);
+}
+
+QColor ReadableTextColor(const QColor& background, const QColor& preferred)
+{
+    const auto luminance = [](const QColor& c) {
+        return 0.2126 * c.redF() + 0.7152 * c.greenF() + 0.0722 * c.blueF();
+    };
+    const double lb = luminance(background);
+    const double lp = luminance(preferred);
+    if (std::abs(lb - lp) >= 0.45)
+        return preferred;
+    return lb > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
 }
 
 QColor TFilterComboBox::Color() const

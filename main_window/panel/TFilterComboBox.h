@@ -18,7 +18,8 @@ public:
     void SetFileList(TFileListBox* list);
     std::string Mask() const;   // mask of the shown entry, "" when there is none
 
-    // Background of the closed selector and of its drop-down list.
+    // Background of the closed selector and of its drop-down list, with a
+    // text colour that can be read on it.
     void SetColor(const QColor& color);
     QColor Color() const;
 
@@ -30,4 +31,9 @@ private:
 
     TFileListBox* m_fileList = nullptr;
     std::vector<std::string> m_masks;
+    QColor m_color;
+    bool m_colored = false;
 };
+
+// preferred when it stands out on background, else black or white, whichever does.
+QColor ReadableTextColor(const QColor& background, const QColor& preferred);

@@ -5,6 +5,9 @@
 
 #include <QtTest>
 
+#include <QAbstractItemView>
+#include <QScrollBar>
+
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -88,6 +91,8 @@ private Q_SLOTS:
     void selectVolumeByPath();
     void volumeMoves();
     void volumeThatCannotBeEntered();
+    void deepFolderLooksLikeATree();
+    void volumeNames();
 
 private:
     std::unique_ptr<QTemporaryDir> m_tmp;
@@ -292,10 +297,10 @@ void tst_dirpanel::selectVolumeByPath()
     TDriveComboBox drive;
     drive.SetVolumeSource(mountinfo, m_root + "/no-labels");
     QCOMPARE(drive.count(), 3);
-    QCOMPARE(drive.itemText(1), QStringLiteral("/media/usb"));
+    QCOMPARE(drive.ItemMountPath(1), QStringLiteral("/media/usb"));
     drive.SetDriveLetter(path.toStdString());
     QCOMPARE(drive.Drive(), volume.toStdString());
-    QCOMPARE(drive.currentText(), volume);
+    QCOMPARE(drive.ItemMountPath(drive.currentIndex()), volume);
 }
 
 void tst_dirpanel::volumeMoves()
@@ -336,7 +341,7 @@ void tst_dirpanel::volumeMoves()
     fresh.drive.SetDriveLetter(m_root + "/b/deep");
     QCOMPARE(fresh.dirs.Folder(), m_root + "/b");
     QCOMPARE(FileRows(fresh.files), QStringList{"inner.txt"});
-    QCOMPARE(fresh.drive.currentText(), QString::fromStdString(m_root + "/b"));
+    QCOMPARE(fresh.drive.ItemMountPath(fresh.drive.currentIndex()), QString::fromStdString(m_root + "/b"));
 }
 
 void tst_dirpanel::volumeThatCannotBeEntered()
@@ -357,6 +362,122 @@ void tst_dirpanel::volumeThatCannotBeEntered()
     QCOMPARE(FileRows(panel.files), QStringList{"inner.txt"});
     QCOMPARE(panel.drive.Drive(), std::string("/"));
     QCOMPARE(panel.drive.currentIndex(), panel.drive.VolumeIndexOf("/"));
+}
+
+namespace {
+
+// Leftmost column of a row where anything but the row's own background is painted.
+int PaintedLeft(const QImage& image, const QRect& row, qreal ratio)
+{
+    const int top = qRound(row.top() * ratio), bottom = qRound(row.bottom() * ratio);
+    const int right = qRound(row.right() * ratio);
+    const QColor background = image.pixelColor(right - 1, (top + bottom) / 2);
+    for (int x = qRound(row.left() * ratio); x < right; ++x)
+        for (int y = top; y <= bottom; ++y)
+            if (image.pixelColor(x, y) != background)
+                return qRound(x / ratio);
+    return -1;
+}
+
+QImage Picture(const QIcon& icon)
+{
+    return icon.pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace
+
+// Eight levels below the temporary folder: rows stand in by depth, the path
+// has open pictures, the subfolders closed ones, and the folder with as many
+// subfolders as fit is in view, in whole rows.
+void tst_dirpanel::deepFolderLooksLikeATree()
+{
+    std::string deep = m_root;
+    for (const char* level : {"l1", "l2", "l3", "l4", "l5", "l6", "l7", "l8"}) {
+        deep += std::string("/") + level;
+        MakeFolder(deep);
+    }
+    for (int i = 0; i < 30; ++i)
+        MakeFolder(deep + "/sub" + std::to_string(10 + i));
+
+    Panel panel;
+    panel.dirs.resize(315, 180);
+    panel.dirs.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel.dirs));
+    panel.dirs.SetFolder(deep);
+    const int folderRow = static_cast<int>(PathRows(deep).size()) - 1;
+    QCOMPARE(panel.dirs.count(), folderRow + 1 + 30);
+
+    const QImage open = Picture(TDirectoryListBox::OpenFolderIcon());
+    const QImage closed = Picture(TDirectoryListBox::ClosedFolderIcon());
+    QVERIFY(open != closed);
+    for (int row = 0; row < panel.dirs.count(); ++row) {
+        const bool onPath = row <= folderRow;
+        QCOMPARE(panel.dirs.RowDepth(row), onPath ? row : folderRow + 1);
+        QCOMPARE(Picture(panel.dirs.item(row)->icon()), onPath ? open : closed);
+        QCOMPARE(panel.dirs.item(row)->toolTip(), QString::fromStdString(panel.dirs.RowPath(row)));
+    }
+
+    // In view: the folder's row at the top, then subfolders to the bottom.
+    const QRect view = panel.dirs.viewport()->rect();
+    QCOMPARE(panel.dirs.visualItemRect(panel.dirs.item(folderRow)).top(), 0);
+    const int rowHeight = panel.dirs.RowHeight();
+    QCOMPARE(panel.dirs.visualItemRect(panel.dirs.item(folderRow + 1)).height(), rowHeight);
+    const int fit = view.height() / rowHeight;
+    QVERIFY(view.contains(panel.dirs.visualItemRect(panel.dirs.item(folderRow + fit - 1))));
+
+    // Painted: each level of the path further right than the one above, the
+    // subfolders one step further than the folder.
+    panel.dirs.verticalScrollBar()->setValue(0);
+    const QImage image = panel.dirs.viewport()->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    int previous = -1;
+    for (int row = 0; row < fit && row <= folderRow + 1; ++row) {
+        const int left = PaintedLeft(image, panel.dirs.visualItemRect(panel.dirs.item(row)), ratio);
+        QVERIFY2(left > previous, qPrintable(QStringLiteral("row %1 at %2").arg(row).arg(left)));
+        previous = left;
+    }
+
+    // Opening a row near the root brings the path rows back into view.
+    panel.dirs.SetFolder(m_root + "/l1");
+    QTRY_VERIFY(panel.dirs.viewport()->rect().contains(panel.dirs.visualItemRect(panel.dirs.item(0))));
+}
+
+// Volumes are named by their label, else by the mount path's last part; the
+// mount path is kept for the popup and the tooltip.
+void tst_dirpanel::volumeNames()
+{
+    MakeFolder(m_root + "/dev");
+    MakeFolder(m_root + "/by-label");
+    MakeFile(m_root + "/dev/sdb1");
+    QCOMPARE(::symlink("../dev/sdb1", (m_root + "/by-label/\xd0\xa4\xd0\x9e\xd0\xa2\xd0\x9e").c_str()), 0);
+    const std::string mountinfo = m_root + "/mountinfo";
+    WriteText(mountinfo,
+              "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+              "2 1 8:17 / /media/user/1234-ABCD rw - vfat " + m_root + "/dev/sdb1 rw\n"
+              "3 1 8:33 / /mnt/very/long/path/to/the/data\\040disk rw - ext4 /dev/sdc1 rw\n");
+    TDriveComboBox drive;
+    drive.SetVolumeSource(mountinfo, m_root + "/by-label");
+    const QStringList names{"/", "ФОТО", "data disk"};
+    const QStringList paths{"/", "/media/user/1234-ABCD", "/mnt/very/long/path/to/the/data disk"};
+    QCOMPARE(drive.count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(drive.itemText(i), names[i]);
+        QCOMPARE(drive.ItemMountPath(i), paths[i]);
+        QCOMPARE(drive.itemData(i, Qt::ToolTipRole).toString(), paths[i]);
+    }
+    drive.SetDriveLetter("/mnt/very/long/path/to/the/data disk/x");
+    QCOMPARE(drive.currentText(), names[2]);
+    QCOMPARE(drive.toolTip(), paths[2]);
+
+    // The popup is as wide as name and mount path need, wider than the box.
+    drive.resize(145, drive.sizeHint().height());
+    drive.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&drive));
+    drive.showPopup();
+    QTRY_VERIFY(drive.view()->isVisible());
+    const QFontMetrics fm = drive.view()->fontMetrics();
+    QVERIFY(drive.view()->width() > fm.horizontalAdvance(names[2] + paths[2]));
+    drive.hidePopup();
 }
 
 QTEST_MAIN(tst_dirpanel)

@@ -126,33 +126,33 @@ void tst_form1::captions()
 void tst_form1::everyControlIsNamed_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("geometry");   // empty: filled by a layout
+    QTest::addColumn<QRect>("geometry");   // empty: filled by a layout or fitted to the style
     const QRect none;
     QTest::newRow("Panel1") << "Panel1" << QRect(0, 359, 644, 20);
     QTest::newRow("TN1") << "TN1" << QRect(0, 0, 644, 359);
     QTest::newRow("Panel3") << "Panel3" << none;
-    QTest::newRow("RadioGroup1") << "RadioGroup1" << QRect(2, 2, 632, 63);
-    QTest::newRow("Panel2") << "Panel2" << QRect(2, 65, 632, 224);
-    QTest::newRow("Panel4") << "Panel4" << QRect(2, 2, 319, 220);
-    QTest::newRow("Panel5") << "Panel5" << QRect(2, 2, 315, 31);
-    QTest::newRow("DriveComboBox1") << "DriveComboBox1" << QRect(8, 4, 145, 19);
-    QTest::newRow("FilterComboBox1") << "FilterComboBox1" << QRect(160, 4, 145, 21);
+    QTest::newRow("RadioGroup1") << "RadioGroup1" << none;
+    QTest::newRow("Panel2") << "Panel2" << none;
+    QTest::newRow("Panel4") << "Panel4" << none;
+    QTest::newRow("Panel5") << "Panel5" << none;
+    QTest::newRow("DriveComboBox1") << "DriveComboBox1" << none;
+    QTest::newRow("FilterComboBox1") << "FilterComboBox1" << none;
     QTest::newRow("DirectoryListBox1") << "DirectoryListBox1" << none;
     QTest::newRow("GroupBox1") << "GroupBox1" << none;
     QTest::newRow("FileListBox1") << "FileListBox1" << none;
     QTest::newRow("BitBtn1") << "BitBtn1" << QRect(8, 296, 217, 25);
     QTest::newRow("SpeedButton1") << "SpeedButton1" << QRect(600, 296, 23, 22);
     QTest::newRow("Panel6") << "Panel6" << none;
-    QTest::newRow("GroupBox3") << "GroupBox3" << QRect(2, 2, 632, 39);
-    QTest::newRow("EditFExt") << "EditFExt" << QRect(128, 12, 57, 21);
-    QTest::newRow("EditExt") << "EditExt" << QRect(368, 12, 57, 21);
+    QTest::newRow("GroupBox3") << "GroupBox3" << none;
+    QTest::newRow("EditFExt") << "EditFExt" << none;
+    QTest::newRow("EditExt") << "EditExt" << none;
     QTest::newRow("Label1") << "Label1" << none;
     QTest::newRow("Label2") << "Label2" << none;
-    QTest::newRow("Panel7") << "Panel7" << QRect(2, 41, 632, 220);
-    QTest::newRow("Panel8") << "Panel8" << QRect(2, 2, 319, 216);
-    QTest::newRow("Panel9") << "Panel9" << QRect(2, 2, 315, 31);
-    QTest::newRow("DriveComboBox2") << "DriveComboBox2" << QRect(8, 4, 145, 19);
-    QTest::newRow("FilterComboBox2") << "FilterComboBox2" << QRect(160, 4, 145, 21);
+    QTest::newRow("Panel7") << "Panel7" << none;
+    QTest::newRow("Panel8") << "Panel8" << none;
+    QTest::newRow("Panel9") << "Panel9" << none;
+    QTest::newRow("DriveComboBox2") << "DriveComboBox2" << none;
+    QTest::newRow("FilterComboBox2") << "FilterComboBox2" << none;
     QTest::newRow("DirectoryListBox2") << "DirectoryListBox2" << none;
     QTest::newRow("GroupBox2") << "GroupBox2" << none;
     QTest::newRow("FileListBox2") << "FileListBox2" << none;
@@ -355,28 +355,31 @@ void tst_form1::keyboardOrder_data()
                        "BitBtn2", "EditExt", "EditFExt"};
 }
 
-// Tab from the notebook's tabs walks the shown page and comes back to the tabs.
+// The window opens with the focus on the chosen case mode; turning the page
+// moves it to the page's first control. Tab walks the shown page and comes
+// back to where it began, never stopping on the notebook's tabs.
 void tst_form1::keyboardOrder()
 {
     QFETCH(int, page);
     QFETCH(QStringList, order);
     ShowActive();
+    QTRY_COMPARE(QApplication::focusWidget(), m_form->RadioGroup1->Button(0));
     m_form->TN1->setCurrentIndex(page);
-    QTabBar* tabs = m_form->TN1->tabBar();
-    tabs->setFocus(Qt::OtherFocusReason);
-    QTRY_COMPARE(QApplication::focusWidget(), tabs);
 
     QStringList walked;
+    QWidget* first = QApplication::focusWidget();
+    QVERIFY(first);
+    walked << first->objectName();
     for (int i = 0; i < order.size() + 1; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget* w = QApplication::focusWidget();
         QVERIFY(w);
-        if (w == tabs)
+        if (w == first)
             break;
         walked << w->objectName();
     }
     QCOMPARE(walked, order);
-    QCOMPARE(QApplication::focusWidget(), tabs);
+    QCOMPARE(QApplication::focusWidget(), first);
 
     QCOMPARE(m_form->SpeedButton1->focusPolicy(), Qt::NoFocus);
     QCOMPARE(m_form->SpeedButton2->focusPolicy(), Qt::NoFocus);
