@@ -1,6 +1,7 @@
 #include "FileServices.h"
 
 #include "MaskMatch.h"
+#include "__Str.h"
 
 #include <cerrno>
 #include <climits>
@@ -401,6 +402,12 @@ bool Land(Folder& volume, int fromDir, const char* from, int toDir, const char* 
     return PlaceholderStep(fromDir, from, toDir, to, S_ISDIR(st.st_mode));
 }
 
+std::string Folded(std::string s)
+{
+    LowerRus(s);
+    return s;
+}
+
 // A move in two steps through a temporary name in the new folder: the first
 // step takes the entry off its old name, the second lands it. Used where
 // renameat2 is missing (a placeholder or a second link under the new name would
@@ -413,10 +420,18 @@ bool MoveThroughTemp(Folder& volume, int oldDir, const std::string& oldName, int
     if (!plan.note.empty() && !WriteNote(newDir, plan.note, newName, sameFolder ? oldName : std::string()))
         return false;
     const char* temp = plan.temp.c_str();
+    bool parked = false;
+    if (!volume.facts.noRename2) {
+        parked = ::renameat2(oldDir, oldName.c_str(), newDir, temp, RENAME_NOREPLACE) == 0;
+        if (!parked && (errno == EINVAL || errno == ENOSYS)) {
+            volume.facts.noRename2 = true;
+            Remember(volume);
+        }
+    }
     // The temporary name is ours: a parked entry left under it by a kill is
     // moved on by RecoverMoves before a command moves anything here.
-    const bool parked = volume.facts.noRename2 ? ::renameat(oldDir, oldName.c_str(), newDir, temp) == 0
-                                               : ::renameat2(oldDir, oldName.c_str(), newDir, temp, RENAME_NOREPLACE) == 0;
+    if (!parked && volume.facts.noRename2)
+        parked = ::renameat(oldDir, oldName.c_str(), newDir, temp) == 0;
     if (parked && Land(volume, newDir, temp, newDir, newName.c_str())) {
         if (!plan.note.empty())
             ::unlinkat(newDir, plan.note.c_str(), 0);
@@ -442,9 +457,13 @@ bool MoveEntry(int oldDir, const std::string& oldName, Folder& newFolder, const 
             return true;
         if (errno == EEXIST) {
             // A refused case-only rename on a case-insensitive volume finds
-            // the source itself under the new name.
+            // the source itself under the new name. FUSE exFAT gives each
+            // spelling its own inode number, so a name that differs only in
+            // case goes through the temporary name too: landing there
+            // refuses a new name that is another file, and the move is undone.
             struct stat a {}, b {};
-            if (sameFolder && StatAt(oldDir, oldName, a) && StatAt(oldDir, newName, b) && SameFile(a, b))
+            if (sameFolder && StatAt(oldDir, oldName, a) && StatAt(oldDir, newName, b)
+                && (SameFile(a, b) || Folded(oldName) == Folded(newName)))
                 return MoveThroughTemp(newFolder, oldDir, oldName, newFolder.fd, newName, sameFolder);
             errno = EEXIST;
             return false;

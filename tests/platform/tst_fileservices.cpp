@@ -3,6 +3,7 @@
 #include "FileServices.h"
 
 #include <cerrno>
+#include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
@@ -283,6 +284,56 @@ private:
     bool set_ = false;
 };
 
+
+// The system calls a move makes, in order, as "name:n" (the n-th call of
+// that name in the process): each one a point at which to kill the mover.
+QStringList KillPoints(const QString& strace, const std::string& from, const std::string& to, QString& error)
+{
+    QTemporaryDir logDir;
+    const QString log = logDir.filePath("calls.log");
+    QProcess p;
+    p.start(strace, {"-qq", "-o", log, MOVE_HELPER, QFile::decodeName(from.c_str()), QFile::decodeName(to.c_str())});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        error = "the move under strace did not succeed: " + QString::fromLocal8Bit(p.readAllStandardError());
+        return {};
+    }
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = "no strace log";
+        return {};
+    }
+    QStringList points;
+    std::map<QString, int> seen;
+    bool started = false;
+    static const QRegularExpression call(R"(^(\w+)\()");
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const auto m = call.match(QString::fromLatin1(line));
+        if (!m.hasMatch())
+            continue;
+        const QString name = m.captured(1);
+        const int n = ++seen[name];
+        if (name == "getppid")
+            started = true;
+        else if (started && name != "exit_group")
+            points << name + ":" + QString::number(n);
+    }
+    if (points.isEmpty())
+        error = "no system calls seen after the start mark";
+    return points;
+}
+
+// Runs the mover and kills it on entering the given call.
+bool KilledAt(const QString& strace, const QString& point, const std::string& from, const std::string& to)
+{
+    const QStringList parts = point.split(':');
+    QProcess p;
+    p.start(strace, {"-qq", "-o", "/dev/null", "-e", "inject=" + parts[0] + ":signal=KILL:when=" + parts[1],
+                     MOVE_HELPER, QFile::decodeName(from.c_str()), QFile::decodeName(to.c_str())});
+    p.waitForFinished(60000);
+    // strace ends itself with the signal that killed the mover.
+    return p.exitStatus() == QProcess::CrashExit || p.exitCode() == 128 + SIGKILL;
+}
+
 } // namespace
 
 class tst_fileservices : public QObject {
@@ -514,6 +565,116 @@ private Q_SLOTS:
         QVERIFY(FileExists(root + "/A.TXT"));
         QVERIFY(FileExists(root + "/*.TXT"));
         QVERIFY(!FileExists(root + "/b.txt"));
+    }
+
+    // A mover killed on entering each of its system calls in turn, then the
+    // folder's recovery: every row's file is under its old or its new name
+    // with its content, and nothing else is left, hidden names included.
+    void killedMove_data()
+    {
+        QTest::addColumn<QString>("fs");
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<bool>("moves");
+
+        QByteArray longLower, longUpper;
+        for (int i = 0; i < 200; ++i) {
+            longLower += "ж";
+            longUpper += "Ж";
+        }
+        for (const QString fs : {"host", "exfat", "ntfs-3g", "ext2-fuse"}) {
+            auto row = [&](const char* what) -> QTestData& { return QTest::newRow(qPrintable(fs + ": " + what)) << fs; };
+            row("extension") << QByteArray("IMG_0001.JPG") << QByteArray("IMG_0001.jpeg") << true;
+            row("case only") << QByteArray("IMG_0001.JPG") << QByteArray("img_0001.jpg") << true;
+            row("target taken") << QByteArray("IMG_0001.JPG") << QByteArray("other.txt") << false;
+            if (fs == "exfat" || fs == "ntfs-3g")
+                row("case only, 200 cyrillic letters") << longLower + ".txt" << longUpper + ".TXT" << true;
+        }
+        QTest::newRow("exfat: folder, case only") << QString("exfat") << QByteArray("Folder") << QByteArray("FOLDER") << true;
+    }
+    void killedMove()
+    {
+        QFETCH(QString, fs);
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(bool, moves);
+        const QString strace = FindTool("strace");
+        if (strace.isEmpty())
+            QSKIP("strace not installed (see TEST_PACKAGES in tools/packages.sh)");
+        QString skip;
+        const std::string root = FolderOn(fs, skip);
+        if (root.empty())
+            QSKIP(qPrintable(skip));
+
+        int run = 0;
+        auto fixture = [&] {
+            const std::string dir = root + "/k" + std::to_string(run++);
+            ::mkdir(dir.c_str(), 0755);
+            if (from == "Folder") {
+                ::mkdir((dir + "/Folder").c_str(), 0755);
+                WriteFile(dir + "/Folder/inner.txt", "inner");
+            } else {
+                WriteFile(dir + "/" + Bytes(from), "picture");
+            }
+            WriteFile(dir + "/other.txt", "other");
+            return dir;
+        };
+        QString error;
+        const std::string dry = fixture();
+        const QStringList points = KillPoints(strace, dry + "/" + Bytes(from), dry + "/" + Bytes(to), error);
+        const Tree before = ScanTree(fixture());
+        const Tree moved = moves ? Moved(before, Bytes(from), Bytes(to)) : before;
+        if (moves && ScanTree(dry) != moved)
+            QFAIL(qPrintable("the move itself went wrong: " + TreeText(ScanTree(dry))));
+        if (!moves && points.isEmpty() && error.startsWith("the move under strace"))
+            error.clear(); // a refused move: take its calls from a run that fails
+        QStringList calls = points;
+        if (!moves) {
+            QTemporaryDir logDir;
+            QProcess p;
+            p.start(strace, {"-qq", "-o", logDir.filePath("l"), MOVE_HELPER,
+                             QFile::decodeName((dry + "/" + Bytes(from)).c_str()),
+                             QFile::decodeName((dry + "/" + Bytes(to)).c_str())});
+            p.waitForFinished(60000);
+            QFile log(logDir.filePath("l"));
+            log.open(QIODevice::ReadOnly);
+            std::map<QString, int> seen;
+            bool started = false;
+            static const QRegularExpression call(R"(^(\w+)\()");
+            for (const QByteArray& line : log.readAll().split('\n')) {
+                const auto m = call.match(QString::fromLatin1(line));
+                if (!m.hasMatch())
+                    continue;
+                const int n = ++seen[m.captured(1)];
+                if (m.captured(1) == "getppid")
+                    started = true;
+                else if (started && m.captured(1) != "exit_group")
+                    calls << m.captured(1) + ":" + QString::number(n);
+            }
+            if (ScanTree(dry) != before)
+                QFAIL(qPrintable("the refused move changed the folder: " + TreeText(ScanTree(dry))));
+        }
+        QVERIFY2(!calls.isEmpty(), qPrintable(error));
+
+        int leftWrong = 0;
+        QStringList failures;
+        for (const QString& point : calls) {
+            const std::string dir = fixture();
+            if (!KilledAt(strace, point, dir + "/" + Bytes(from), dir + "/" + Bytes(to))) {
+                failures << point + ": the mover was not killed";
+                continue;
+            }
+            const Tree killed = ScanTree(dir);
+            if (killed != before && killed != moved)
+                ++leftWrong;
+            RecoverMoves(dir);
+            const Tree after = ScanTree(dir);
+            if (after != before && after != moved)
+                failures << point + ": " + TreeText(after);
+        }
+        qInfo("%lld kill points, %d left a state that recovery had to repair", qlonglong(calls.size()), leftWrong);
+        if (!failures.isEmpty())
+            QFAIL(qPrintable(failures.join("\n")));
     }
 };
 
