@@ -97,6 +97,8 @@ struct VolumeFacts {
     NameCount count = NameCount::Bytes;
     bool noRename2 = false; // renameat2(RENAME_NOREPLACE) refused with EINVAL
     int link = 0;           // 1: hard links work, -1: refused, 0: not tried yet
+    // Seen to resolve a name in other case to the same entry.
+    bool caseInsensitive = false;
 };
 
 std::mutex volumesMutex;
@@ -408,13 +410,69 @@ std::string Folded(std::string s)
     return s;
 }
 
+// Finishes (or, when the new name is taken, undoes) one parked move. An
+// empty file under the name it goes to is taken for our placeholder unless
+// the caller knows better (claimEmpty). When another program has taken both
+// names meanwhile, the entry lands under a new visible name beside them.
+void FinishParked(Folder& folder, const std::string& temp, const std::string& newName, const std::string& oldName,
+                  bool claimEmpty = true)
+{
+    struct stat parked {};
+    if (!StatAt(folder.fd, temp, parked))
+        return;
+    for (const std::string& target : {newName, oldName}) {
+        if (target.empty() || target.find('/') != std::string::npos)
+            continue;
+        struct stat there {};
+        if (!StatAt(folder.fd, target, there)) {
+            if (errno == ENOENT && Land(folder, folder.fd, temp.c_str(), folder.fd, target.c_str()))
+                return;
+            continue;
+        }
+        if (SameFile(there, parked)) {
+            // Killed between the link and the removal of the temporary name.
+            ::unlinkat(folder.fd, temp.c_str(), 0);
+            return;
+        }
+        // Killed while holding a placeholder: take it, if it is still empty.
+        // Only on volumes that needed one.
+        const bool placeholderLike = (S_ISREG(there.st_mode) && there.st_size == 0 && !S_ISDIR(parked.st_mode))
+            || (S_ISDIR(there.st_mode) && S_ISDIR(parked.st_mode));
+        if (!claimEmpty || !placeholderLike)
+            continue;
+        if (!folder.facts.noRename2) {
+            if (::renameat2(folder.fd, temp.c_str(), folder.fd, target.c_str(), RENAME_NOREPLACE) == 0)
+                return;
+            if (errno != EINVAL && errno != ENOSYS)
+                continue;
+            folder.facts.noRename2 = true;
+            Remember(folder);
+        }
+        if (IsOurPlaceholder(folder.fd, target.c_str(), there)
+            && ::renameat(folder.fd, temp.c_str(), folder.fd, target.c_str()) == 0)
+            return;
+    }
+    const std::string& base = oldName.empty() ? newName : oldName;
+    const auto dot = base.rfind('.');
+    const std::size_t stemEnd = dot == std::string::npos || dot == 0 ? base.size() : dot;
+    for (int k = 2; k < 100; ++k) {
+        const std::string other = base.substr(0, stemEnd) + " (" + std::to_string(k) + ")" + base.substr(stemEnd);
+        if (!NameFits(folder, other))
+            return;
+        if (Land(folder, folder.fd, temp.c_str(), folder.fd, other.c_str()) || errno != EEXIST)
+            return;
+    }
+}
+
 // A move in two steps through a temporary name in the new folder: the first
 // step takes the entry off its old name, the second lands it. Used where
 // renameat2 is missing (a placeholder or a second link under the new name would
 // otherwise be left by a kill between steps) and for a case-only rename on a
-// case-insensitive volume.
+// case-insensitive volume. With caseOnly the new name resolved to an entry
+// before: landing there shows that entry was the source, and the volume
+// is known to ignore case.
 bool MoveThroughTemp(Folder& volume, int oldDir, const std::string& oldName, int newDir,
-                     const std::string& newName, bool sameFolder)
+                     const std::string& newName, bool sameFolder, bool caseOnly = false)
 {
     const TempPlan plan = PlanTemp(volume, newName, sameFolder ? oldName : std::string());
     if (!plan.note.empty() && !WriteNote(newDir, plan.note, newName, sameFolder ? oldName : std::string()))
@@ -433,19 +491,56 @@ bool MoveThroughTemp(Folder& volume, int oldDir, const std::string& oldName, int
     if (!parked && volume.facts.noRename2)
         parked = ::renameat(oldDir, oldName.c_str(), newDir, temp) == 0;
     if (parked && Land(volume, newDir, temp, newDir, newName.c_str())) {
+        // Landing never replaces: the entry that the new name stood for was
+        // the source. (A stat would not tell: the kernel may still remember
+        // the new name from before.)
+        if (caseOnly && !volume.facts.caseInsensitive) {
+            volume.facts.caseInsensitive = true;
+            Remember(volume);
+        }
         if (!plan.note.empty())
             ::unlinkat(newDir, plan.note.c_str(), 0);
         return true;
     }
     const int saved = errno;
     if (parked && !Land(volume, newDir, temp, oldDir, oldName.c_str())) {
+        // Both names taken meanwhile by another program: the entry gets a
+        // name of its own rather than staying hidden.
+        if (sameFolder) {
+            FinishParked(volume, plan.temp, newName, oldName, false);
+            struct stat st {};
+            if (!plan.note.empty() && !StatAt(newDir, plan.temp, st))
+                ::unlinkat(newDir, plan.note.c_str(), 0);
+        }
         errno = saved;
-        return false; // the note stays for RecoverMoves
+        return false;
     }
     if (!plan.note.empty())
         ::unlinkat(newDir, plan.note.c_str(), 0);
     errno = saved;
     return false;
+}
+
+// Two names of one folder that fold to the same text resolve to what looks
+// like one entry (FUSE exFAT gives each spelling its own inode number).
+bool LooksLikeOneEntry(const std::string& oldName, const std::string& newName, const struct stat& a,
+                       const struct stat& b)
+{
+    if (SameFile(a, b))
+        return true;
+    return Folded(oldName) == Folded(newName) && a.st_mode == b.st_mode && a.st_size == b.st_size
+        && a.st_nlink == b.st_nlink && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// A rename that changes only the case of a name whose new spelling already
+// resolves to the source. On a volume seen to ignore case, without renameat2,
+// one plain rename does it: the new name can stand for no entry but the
+// source, so nothing can be replaced. Elsewhere it goes through a temporary name.
+bool CaseOnlyMove(Folder& folder, const std::string& oldName, const std::string& newName)
+{
+    if (folder.facts.noRename2 && folder.facts.caseInsensitive)
+        return ::renameat(folder.fd, oldName.c_str(), folder.fd, newName.c_str()) == 0;
+    return MoveThroughTemp(folder, folder.fd, oldName, folder.fd, newName, true, true);
 }
 
 // One no-replace move inside open folders. Never checks first and then
@@ -457,14 +552,12 @@ bool MoveEntry(int oldDir, const std::string& oldName, Folder& newFolder, const 
             return true;
         if (errno == EEXIST) {
             // A refused case-only rename on a case-insensitive volume finds
-            // the source itself under the new name. FUSE exFAT gives each
-            // spelling its own inode number, so a name that differs only in
-            // case goes through the temporary name too: landing there
-            // refuses a new name that is another file, and the move is undone.
+            // the source itself under the new name; landing from the
+            // temporary name refuses a new name that is another file after all.
             struct stat a {}, b {};
             if (sameFolder && StatAt(oldDir, oldName, a) && StatAt(oldDir, newName, b)
-                && (SameFile(a, b) || Folded(oldName) == Folded(newName)))
-                return MoveThroughTemp(newFolder, oldDir, oldName, newFolder.fd, newName, sameFolder);
+                && LooksLikeOneEntry(oldName, newName, a, b))
+                return CaseOnlyMove(newFolder, oldName, newName);
             errno = EEXIST;
             return false;
         }
@@ -472,6 +565,15 @@ bool MoveEntry(int oldDir, const std::string& oldName, Folder& newFolder, const 
             return false;
         newFolder.facts.noRename2 = true;
         Remember(newFolder);
+    } else if (sameFolder && Folded(oldName) == Folded(newName)) {
+        struct stat a {}, b {};
+        if (StatAt(oldDir, oldName, a) && StatAt(oldDir, newName, b)) {
+            if (!LooksLikeOneEntry(oldName, newName, a, b)) {
+                errno = EEXIST;
+                return false;
+            }
+            return CaseOnlyMove(newFolder, oldName, newName);
+        }
     }
     return MoveThroughTemp(newFolder, oldDir, oldName, newFolder.fd, newName, sameFolder);
 }
@@ -495,46 +597,6 @@ bool MoveInFolder(Folder& folder, const std::string& oldName, const std::string&
         return false;
     }
     return MoveEntry(folder.fd, oldName, folder, newName, true);
-}
-
-// Finishes (or, when the new name is taken, undoes) one parked move.
-void FinishParked(Folder& folder, const std::string& temp, const std::string& newName, const std::string& oldName)
-{
-    struct stat parked {};
-    if (!StatAt(folder.fd, temp, parked))
-        return;
-    for (const std::string& target : {newName, oldName}) {
-        if (target.empty() || target.find('/') != std::string::npos)
-            continue;
-        struct stat there {};
-        if (!StatAt(folder.fd, target, there)) {
-            if (errno == ENOENT && Land(folder, folder.fd, temp.c_str(), folder.fd, target.c_str()))
-                return;
-            continue;
-        }
-        if (SameFile(there, parked)) {
-            // Killed between the link and the removal of the temporary name.
-            ::unlinkat(folder.fd, temp.c_str(), 0);
-            return;
-        }
-        // Killed while holding a placeholder: take it, if it is still empty.
-        // Only on volumes that needed one.
-        const bool placeholderLike = (S_ISREG(there.st_mode) && there.st_size == 0 && !S_ISDIR(parked.st_mode))
-            || (S_ISDIR(there.st_mode) && S_ISDIR(parked.st_mode));
-        if (!placeholderLike)
-            continue;
-        if (!folder.facts.noRename2) {
-            if (::renameat2(folder.fd, temp.c_str(), folder.fd, target.c_str(), RENAME_NOREPLACE) == 0)
-                return;
-            if (errno != EINVAL && errno != ENOSYS)
-                continue;
-            folder.facts.noRename2 = true;
-            Remember(folder);
-        }
-        if (IsOurPlaceholder(folder.fd, target.c_str(), there)
-            && ::renameat(folder.fd, temp.c_str(), folder.fd, target.c_str()) == 0)
-            return;
-    }
 }
 
 } // namespace

@@ -11,6 +11,10 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <ctime>
+#include <cstdlib>
+#include <algorithm>
 #include <unistd.h>
 
 namespace {
@@ -333,6 +337,88 @@ bool KilledAt(const QString& strace, const QString& point, const std::string& fr
     // strace ends itself with the signal that killed the mover.
     return p.exitStatus() == QProcess::CrashExit || p.exitCode() == 128 + SIGKILL;
 }
+
+// Another program working on the same folder: a child process that, each
+// time it is told, waits a given number of microseconds and then does its
+// one action on the folder's files.
+class OtherProgram {
+public:
+    enum Action { CreateNewExclusive, WriteNew, RenameOntoNew, RenameOntoOld };
+
+    OtherProgram(Action action, std::string dir, std::string oldName, std::string newName)
+    {
+        int toChild[2], toParent[2];
+        if (::pipe(toChild) != 0 || ::pipe(toParent) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(toChild[1]);
+            ::close(toParent[0]);
+            Serve(action, dir + "/", oldName, newName, toChild[0], toParent[1]);
+            ::_exit(0);
+        }
+        ::close(toChild[0]);
+        ::close(toParent[1]);
+        command_ = toChild[1];
+        reply_ = toParent[0];
+    }
+    ~OtherProgram()
+    {
+        if (pid_ > 0) {
+            ::close(command_);
+            ::close(reply_);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    bool ok() const { return pid_ > 0; }
+    // Acts in the folder's subfolder t<index>.
+    void Go(int delayUs, int index)
+    {
+        const int command[2] = {delayUs, index};
+        (void)!::write(command_, command, sizeof command);
+    }
+    // True when the action succeeded.
+    bool Done()
+    {
+        char done = 0;
+        return ::read(reply_, &done, 1) == 1 && done == 1;
+    }
+
+private:
+    static void Serve(Action action, const std::string& root, const std::string& oldName, const std::string& newName,
+                      int command, int reply)
+    {
+        int order[2] = {};
+        while (::read(command, order, sizeof order) == sizeof order) {
+            const int delayUs = order[0];
+            const std::string dir = root + "t" + std::to_string(order[1]) + "/";
+            timespec start {}, now {};
+            ::clock_gettime(CLOCK_MONOTONIC, &start);
+            do
+                ::clock_gettime(CLOCK_MONOTONIC, &now);
+            while ((now.tv_sec - start.tv_sec) * 1000000 + (now.tv_nsec - start.tv_nsec) / 1000 < delayUs);
+            bool ok = false;
+            if (action == RenameOntoNew || action == RenameOntoOld) {
+                ok = ::rename((dir + "theirs.tmp").c_str(), (dir + (action == RenameOntoNew ? newName : oldName)).c_str()) == 0;
+            } else {
+                const int flags = O_WRONLY | O_CREAT | (action == CreateNewExclusive ? O_EXCL : O_TRUNC);
+                const int fd = ::open((dir + newName).c_str(), flags, 0644);
+                ok = fd >= 0 && ::write(fd, "theirs", 6) == 6;
+                if (fd >= 0)
+                    ::close(fd);
+            }
+            const char done = ok ? 1 : 0;
+            (void)!::write(reply, &done, 1);
+        }
+    }
+
+    pid_t pid_ = -1;
+    int command_ = -1;
+    int reply_ = -1;
+};
 
 } // namespace
 
@@ -675,6 +761,121 @@ private Q_SLOTS:
         qInfo("%lld kill points, %d left a state that recovery had to repair", qlonglong(calls.size()), leftWrong);
         if (!failures.isEmpty())
             QFAIL(qPrintable(failures.join("\n")));
+    }
+
+    // Another program acts on the old or the new name while we move. Where
+    // the volume has an atomic no-replace step its file is never deleted or
+    // replaced; where it has not (FUSE exFAT), what is left of the window
+    // after the last check is measured and printed. KORVALO_RACE_TRIES sets
+    // the number of tries.
+    void raceWithOtherProgram_data()
+    {
+        QTest::addColumn<QString>("fs");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<bool>("atomic");
+        const struct {
+            const char* name;
+            OtherProgram::Action action;
+        } actions[] = {{"O_EXCL create of the new name", OtherProgram::CreateNewExclusive},
+                       {"> write to the new name", OtherProgram::WriteNew},
+                       {"rename onto the new name", OtherProgram::RenameOntoNew},
+                       {"rename onto the old name", OtherProgram::RenameOntoOld}};
+        for (const QString fs : {"host", "exfat", "ntfs-3g", "ext2-fuse"}) {
+            for (const auto& a : actions) {
+                // Only a plain rename or a write can replace anything, and only
+                // exFAT lacks both renameat2 and links.
+                const bool atomic = fs != "exfat" || a.action == OtherProgram::CreateNewExclusive
+                    || a.action == OtherProgram::RenameOntoOld;
+                QTest::newRow(qPrintable(fs + ": " + a.name + ", extension")) << fs << int(a.action)
+                    << QByteArray("IMG_0001.JPG") << QByteArray("IMG_0001.jpeg") << atomic;
+                if (fs == "exfat" && a.action != OtherProgram::RenameOntoOld)
+                    QTest::newRow(qPrintable(fs + ": " + a.name + ", case only")) << fs << int(a.action)
+                        << QByteArray("IMG_0001.JPG") << QByteArray("img_0001.jpg") << atomic;
+            }
+        }
+    }
+    void raceWithOtherProgram()
+    {
+        QFETCH(QString, fs);
+        QFETCH(int, action);
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(bool, atomic);
+        QString skip;
+        const std::string dir = FolderOn(fs, skip);
+        if (dir.empty())
+            QSKIP(qPrintable(skip));
+        const auto what = OtherProgram::Action(action);
+        // A fresh subfolder for every try: FUSE exFAT gets its names mixed up
+        // when a name is made again in other case where the kernel still
+        // remembers it as missing.
+        std::string sub, oldPath, newPath;
+        int run = 0;
+        auto reset = [&] {
+            sub = dir + "/t" + std::to_string(run++);
+            ::mkdir(sub.c_str(), 0755);
+            oldPath = sub + "/" + Bytes(from);
+            newPath = sub + "/" + Bytes(to);
+            WriteFile(oldPath, "ours");
+            if (what == OtherProgram::RenameOntoNew || what == OtherProgram::RenameOntoOld)
+                WriteFile(sub + "/theirs.tmp", "theirs");
+        };
+
+        // The other program starts anywhere from before our move to after it.
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < 5; ++i) {
+            reset();
+            QVERIFY(MoveFileNoReplace(oldPath, newPath));
+        }
+        const int spanUs = int(std::max<qint64>(timer.nsecsElapsed() / 5000 * 2, 50));
+
+        OtherProgram other(what, dir, Bytes(from), Bytes(to));
+        QVERIFY(other.ok());
+        const int tries = qEnvironmentVariableIsSet("KORVALO_RACE_TRIES") ? qEnvironmentVariableIntValue("KORVALO_RACE_TRIES") : 150;
+        int theirsLost = 0, lostWhileReportedMoved = 0, leftOver = 0, moves = 0, theirsDone = 0, movedAside = 0;
+        QStringList examples;
+        std::srand(7);
+        for (int i = 0; i < tries; ++i) {
+            reset();
+            other.Go(std::rand() % spanUs, run - 1);
+            const bool moved = MoveFileNoReplace(oldPath, newPath);
+            const int moveErrno = errno;
+            const bool theirs = other.Done();
+            moves += moved;
+            theirsDone += theirs;
+            RecoverMoves(sub);
+            const Tree after = ScanTree(sub);
+            bool found = false, extra = false;
+            for (const auto& [name, value] : after) {
+                found = found || value == "theirs";
+                // Where the other program took both names (one name in other
+                // case, on exFAT), ours stands aside under a numbered name.
+                const bool aside = name.find(" (2)") != std::string::npos && value == "ours";
+                movedAside += aside;
+                extra = extra || (name != Bytes(from) && name != Bytes(to) && name != "theirs.tmp" && !aside);
+            }
+            if (theirs && !found) {
+                ++theirsLost;
+                lostWhileReportedMoved += moved;
+                if (examples.size() < 3)
+                    examples << QString("lost (moved %1, errno %2): ").arg(moved).arg(moveErrno) + TreeText(after);
+            }
+            leftOver += extra;
+            if (extra && examples.size() < 6)
+                examples << "left: " + TreeText(after);
+        }
+        qInfo("%d tries (other program's start spread over %d us): we moved %d times, it succeeded %d times; "
+              "its file lost %d times (%d of them while our move reported success); ours moved aside %d times; "
+              "%d tries left another name",
+              tries, spanUs, moves, theirsDone, theirsLost, lostWhileReportedMoved, movedAside, leftOver);
+        if (!examples.isEmpty())
+            qInfo("%s", qPrintable(examples.join("\n")));
+        QCOMPARE(leftOver, 0);
+        if (atomic)
+            QVERIFY2(theirsLost == 0, qPrintable(examples.join("\n")));
     }
 };
 
