@@ -543,8 +543,8 @@ bool CaseOnlyMove(Folder& folder, const std::string& oldName, const std::string&
     return MoveThroughTemp(folder, folder.fd, oldName, folder.fd, newName, true, true);
 }
 
-// One no-replace move inside open folders. Never checks first and then
-// renames: each step itself refuses to replace.
+// One no-replace move inside open folders: renameat2 where the volume has
+// it, else through a temporary name.
 bool MoveEntry(int oldDir, const std::string& oldName, Folder& newFolder, const std::string& newName, bool sameFolder)
 {
     if (!newFolder.facts.noRename2) {
