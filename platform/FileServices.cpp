@@ -566,6 +566,11 @@ bool MoveEntry(int oldDir, const std::string& oldName, Folder& newFolder, const 
         newFolder.facts.noRename2 = true;
         Remember(newFolder);
     } else if (sameFolder && Folded(oldName) == Folded(newName)) {
+        // On a volume seen to ignore case, names that fold to the same text
+        // are one slot (exFAT and NTFS fold every letter that Folded does):
+        // one plain rename, and no lookups that each scan the folder.
+        if (newFolder.facts.caseInsensitive)
+            return ::renameat(oldDir, oldName.c_str(), newFolder.fd, newName.c_str()) == 0;
         struct stat a {}, b {};
         if (StatAt(oldDir, oldName, a) && StatAt(oldDir, newName, b)) {
             if (!LooksLikeOneEntry(oldName, newName, a, b)) {
