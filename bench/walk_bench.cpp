@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <algorithm>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -83,8 +84,33 @@ void RemoveFolder(const std::string& folder)
     rmdir(folder.c_str());
 }
 
-// The bare loop: full paths, as the walk gives them.
-double BareRenames(const std::string& folder, const Names& from, const Names& to, bool testFirst)
+// Renames without replacing where the volume can, else plainly (FUSE exFAT,
+// NTFS and ext2 have no RENAME_NOREPLACE).
+int BareRename(const char* from, const char* to)
+{
+    static bool plain = false;
+    if (!plain) {
+        if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+            return 0;
+        if (errno != EINVAL)
+            return -1;
+        plain = true;
+    }
+    return rename(from, to);
+}
+
+// A case-insensitive volume finds a file under its name in other case, and
+// needs two renames through another name for a case-only change.
+bool CaseInsensitive(const std::string& folder, const std::string& name, const std::string& other)
+{
+    struct stat st {};
+    return name != other && fstatat(AT_FDCWD, (folder + "/" + other).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// The bare loop: full paths, as the walk gives them; with twoSteps each file
+// goes through a temporary name first.
+double BareRenames(const std::string& folder, const Names& from, const Names& to, bool testFirst,
+                   bool twoSteps = false)
 {
     const std::string prefix = folder + "/";
     std::vector<std::string> oldPaths, newPaths;
@@ -98,8 +124,13 @@ double BareRenames(const std::string& folder, const Names& from, const Names& to
         struct stat st {};
         if (testFirst && fstatat(AT_FDCWD, newPaths[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
             Fail("bare loop: " + to[i] + " exists");
-        if (renameat2(AT_FDCWD, oldPaths[i].c_str(), AT_FDCWD, newPaths[i].c_str(), RENAME_NOREPLACE) != 0)
+        if (twoSteps) {
+            const std::string temp = prefix + ".bare-temp";
+            if (BareRename(oldPaths[i].c_str(), temp.c_str()) != 0 || BareRename(temp.c_str(), newPaths[i].c_str()) != 0)
+                Fail("bare loop: cannot rename " + from[i] + " in two steps");
+        } else if (BareRename(oldPaths[i].c_str(), newPaths[i].c_str()) != 0) {
             Fail("bare loop: cannot rename " + from[i]);
+        }
     }
     return double(t.nsecsElapsed()) / 1e9;
 }
@@ -129,7 +160,7 @@ WalkTimes TimeWalk(TForm1& form, TDirectoryListBox* dirs, TFileListBox* list, co
 void Report(const char* what, int count, const WalkTimes& walk, double bare)
 {
     const double phase = walk.click - walk.reread;
-    std::printf("%-10s %7d files: walk %8.3f s (re-read %6.3f s, rename phase %8.3f s = %5.1f us/file)"
+    std::printf("%-16s %7d files: walk %8.3f s (re-read %6.3f s, rename phase %8.3f s = %5.1f us/file)"
                 "  bare %8.3f s = %5.1f us/file  ratio %.2f (whole command %.2f)\n",
                 what, count, walk.click, walk.reread, phase, phase / count * 1e6, bare,
                 bare / count * 1e6, phase / bare, walk.click / bare);
@@ -143,6 +174,12 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     std::string base = "/var/tmp";
     std::vector<int> counts{10000, 100000};
+    // --case: the case walk alone (slow volumes).
+    const bool caseOnly = argc > 1 && std::string(argv[1]) == "--case";
+    if (caseOnly) {
+        --argc;
+        ++argv;
+    }
     if (argc > 1)
         base = argv[1];
     if (argc > 2) {
@@ -177,16 +214,17 @@ int main(int argc, char** argv)
             form.RadioGroup1->SetItemIndex(ncUpper);
             const WalkTimes walk = TimeWalk(form, form.DirectoryListBox1, form.FileListBox1, walked,
                                             [](TForm1& f) { f.BitBtn1->click(); });
-            const double bareTime = BareRenames(bare, names, upper, false);
+            const bool twoSteps = CaseInsensitive(bare, names[0], upper[0]);
+            const double bareTime = BareRenames(bare, names, upper, false, twoSteps);
             CheckArrived(walked, upper);
             CheckArrived(bare, upper);
-            Report("case", count, walk, bareTime);
+            Report(twoSteps ? "case (2 renames)" : "case", count, walk, bareTime);
             form.DirectoryListBox1->SetFolder(top);
             RemoveFolder(walked);
             RemoveFolder(bare);
         }
         // Extension: every ".txt" to ".dat", each new path tested first.
-        {
+        if (!caseOnly) {
             const Names names = MixedNames(count, ".txt");
             Names dat;
             for (const auto& n : names)

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Builds and runs the walk benchmark: the real walks on the main window against
-# a bare rename loop, on the root disk. Usage: walk_bench.sh [build dir] [folder] [counts...]
+# a bare rename loop (two renames through another name for a case-only change
+# on a case-insensitive volume), on the root disk or the given folder.
+# Usage: walk_bench.sh [--case] [build dir] [folder] [counts...]; --case skips the extension walk.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
+only=()
+if [ "${1:-}" = "--case" ]; then only=(--case); shift; fi
 build="${1:-$here/../build}"
 shift || true
 cmake -S "$here/.." -B "$build" >/dev/null
@@ -10,4 +14,4 @@ cmake --build "$build" --target walk_bench -j2 >/dev/null
 folder="${1:-/var/tmp}"
 shift || true
 echo "walk_bench on $(df --output=source,fstype "$folder" | tail -1)"
-QT_QPA_PLATFORM=offscreen "$build/bench/walk_bench" "$folder" "$@"
+QT_QPA_PLATFORM=offscreen "$build/bench/walk_bench" "${only[@]}" "$folder" "$@"

@@ -1,7 +1,9 @@
 #include "CaseRenaming.h"
 
 #include "Dialogs.h"
+#include "HeldFolder.h"
 #include "IFileServices.h"
+#include "MoveFailure.h"
 #include "NameRules.h"
 #include "RenamePanel.h"
 #include "RenameTexts.h"
@@ -19,18 +21,18 @@ CaseRenaming::CaseRenaming(IRenamePanel& panel, IDialogs& dialogs, IFileServices
 
 // No comparison with the old name: a name already in the chosen case is a
 // rename onto itself, which succeeds quietly.
-void CaseRenaming::RenameOne(const std::string& folderPrefix, const std::string& name)
+bool CaseRenaming::RenameOne(const std::string& folderPrefix, const std::string& name)
 {
     const std::string newName = ApplyNameCase(name, caseMode_());
     if (!files_.MoveFileNoReplace(folderPrefix + name, folderPrefix + newName))
-        dialogs_.ShowMessage(RenameProblemText(folderPrefix, name));
+        return ReportMoveFailure(dialogs_, files_, folderPrefix, name);
+    return true;
 }
 
 void CaseRenaming::RenameList()
 {
     RenameWalk(panel_, files_, state_).Run([this](const std::string& prefix, const std::string& name) {
-        RenameOne(prefix, name);
-        return true;
+        return RenameOne(prefix, name);
     });
 }
 
@@ -40,7 +42,10 @@ void CaseRenaming::RenameFile()
     const int index = panel_.ItemIndex();
     const std::string prefix = FolderPrefix(panel_.Folder());
     const std::string name = panel_.Item(index);
-    RenameOne(prefix, name);
+    {
+        const HeldFolder held(files_, prefix);
+        RenameOne(prefix, name);
+    }
     panel_.Reread();
     panel_.SetItemIndex(index);
 }

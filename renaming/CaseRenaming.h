@@ -20,7 +20,8 @@ public:
     void RenameFile();
 
 private:
-    void RenameOne(const std::string& folderPrefix, const std::string& name);
+    // False when the folder itself failed and the walk ends.
+    bool RenameOne(const std::string& folderPrefix, const std::string& name);
 
     IRenamePanel& panel_;
     IDialogs& dialogs_;

@@ -1,7 +1,9 @@
 #include "ExtRenaming.h"
 
 #include "Dialogs.h"
+#include "HeldFolder.h"
 #include "IFileServices.h"
+#include "MoveFailure.h"
 #include "NameRules.h"
 #include "RenamePanel.h"
 #include "RenameTexts.h"
@@ -37,7 +39,7 @@ bool ExtRenaming::RenameOne(const std::string& folderPrefix, const std::string& 
         return dialogs_.MessageDlg(ExistsAskText(newName, ext), mtError, mbYes | mbAbort) != mrAbort;
     }
     if (!files_.MoveFileNoReplace(folderPrefix + name, newPath))
-        dialogs_.ShowMessage(RenameProblemText(folderPrefix, name));
+        return ReportMoveFailure(dialogs_, files_, folderPrefix, name);
     return true;
 }
 
@@ -63,7 +65,10 @@ void ExtRenaming::RenameFile()
     const std::string ext = NormalizeExt(extText_());
     const std::string prefix = FolderPrefix(panel_.Folder());
     const std::string name = panel_.Item(index);
-    RenameOne(prefix, name, ext, Conflict::Tell);
+    {
+        const HeldFolder held(files_, prefix);
+        RenameOne(prefix, name, ext, Conflict::Tell);
+    }
     panel_.Reread();
     panel_.SetItemIndex(index);
 }

@@ -16,4 +16,9 @@ public:
     // as it was opened here, and need not open it again for each file.
     virtual void HoldFolder(const std::string& folderPrefix) { (void)folderPrefix; }
     virtual void ReleaseFolder() {}
+
+    // Why the last failed move failed for its whole folder rather than for its
+    // file (folder gone, volume read-only, unreachable or failing), as an
+    // errno value; 0 when it was about the file alone.
+    virtual int FolderFailure() const { return 0; }
 };

@@ -2,7 +2,9 @@
 
 #include "FileServices.h"
 
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 PlatformFileServices::~PlatformFileServices()
@@ -22,9 +24,34 @@ bool PlatformFileServices::MoveFileNoReplace(const std::string& oldPath, const s
 {
     const std::string oldName = HeldName(oldPath);
     const std::string newName = HeldName(newPath);
-    if (!oldName.empty() && !newName.empty())
-        return ::MoveFileNoReplaceAt(heldFd_, oldName, newName);
-    return ::MoveFileNoReplace(oldPath, newPath);
+    const bool moved = !oldName.empty() && !newName.empty() ? ::MoveFileNoReplaceAt(heldFd_, oldName, newName)
+                                                            : ::MoveFileNoReplace(oldPath, newPath);
+    lastErrno_ = moved ? 0 : errno;
+    const auto slash = oldPath.rfind('/');
+    lastFolder_ = slash == std::string::npos ? std::string(".") : oldPath.substr(0, slash + 1);
+    return moved;
+}
+
+int PlatformFileServices::FolderFailure() const
+{
+    switch (lastErrno_) {
+    case EROFS:
+    case ENOTCONN:
+    case EIO:
+    case ENODEV:
+    case ENXIO:
+    case ESTALE:
+        return lastErrno_;
+    case ENOENT: {
+        // The file missing is the file's problem; the folder missing is not.
+        struct stat st {};
+        if (heldFd_ >= 0 && lastFolder_ == heldPrefix_)
+            return ::fstat(heldFd_, &st) != 0 || st.st_nlink == 0 ? ENOENT : 0;
+        return ::stat(lastFolder_.c_str(), &st) != 0 ? ENOENT : 0;
+    }
+    default:
+        return 0;
+    }
 }
 
 bool PlatformFileServices::FileExists(const std::string& path, std::size_t patternLength)
@@ -33,12 +60,14 @@ bool PlatformFileServices::FileExists(const std::string& path, std::size_t patte
 }
 
 // A folder that cannot be opened is not held: the moves then go by path and
-// report their own failure.
+// report their own failure. Moves that an earlier run left half done are
+// finished first, so that none of their names is in the way.
 void PlatformFileServices::HoldFolder(const std::string& folderPrefix)
 {
     ReleaseFolder();
     if (folderPrefix.empty() || folderPrefix.back() != '/')
         return;
+    ::RecoverMoves(folderPrefix);
     heldFd_ = ::open(folderPrefix.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (heldFd_ >= 0)
         heldPrefix_ = folderPrefix;

@@ -13,6 +13,7 @@ public:
     bool FileExists(const std::string& path, std::size_t patternLength) override;
     void HoldFolder(const std::string& folderPrefix) override;
     void ReleaseFolder() override;
+    int FolderFailure() const override;
 
 private:
     // The bare name when path lies directly in the held folder, else "".
@@ -20,4 +21,6 @@ private:
 
     int heldFd_ = -1;
     std::string heldPrefix_;
+    int lastErrno_ = 0;
+    std::string lastFolder_;
 };

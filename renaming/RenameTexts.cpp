@@ -2,6 +2,8 @@
 
 #include "NameDecoding.h"
 
+#include <cerrno>
+
 namespace {
 
 QString Display(const std::string& bytes)
@@ -20,6 +22,28 @@ QString DisplayNewName(const std::string& newName, const std::string& ext)
 QString DisplayPath(const std::string& folderPrefix, const std::string& name)
 {
     return Display(folderPrefix) + Display(name);
+}
+
+QString FolderProblemText(const std::string& folderPrefix, int cause)
+{
+    QString why;
+    switch (cause) {
+    case ENOENT:
+    case ESTALE:
+        why = QStringLiteral("папка удалена");
+        break;
+    case EROFS:
+        why = QStringLiteral("том доступен только для чтения");
+        break;
+    case EIO:
+        why = QStringLiteral("ошибка ввода-вывода");
+        break;
+    default:
+        why = QStringLiteral("том отключён");
+        break;
+    }
+    return QStringLiteral("Папка ") + QLatin1Char('"') + Display(folderPrefix) + QLatin1Char('"')
+        + QStringLiteral(" недоступна: ") + why + QStringLiteral(". Переименование прервано.");
 }
 
 QString RenameProblemText(const std::string& folderPrefix, const std::string& name)

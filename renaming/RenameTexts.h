@@ -6,6 +6,8 @@
 
 // "Проблема с файлом : " + the old path between double quotes.
 QString RenameProblemText(const std::string& folderPrefix, const std::string& name);
+// The folder of a walk failed as a whole; cause is an errno value.
+QString FolderProblemText(const std::string& folderPrefix, int cause);
 QString RemoveExtQuestionText();
 // The walk's conflict question (Yes goes on, Abort ends the walk). newName
 // ends with ext; the two are decoded apart, since the typed extension is

@@ -1,5 +1,6 @@
 #include "FolderListing.h"
 
+#include "FileServices.h"
 #include "NameDecoding.h"
 #include "PlatformErrors.h"
 
@@ -25,7 +26,10 @@ struct DirCloser {
 
 } // namespace
 
-NameTable ReadFolderEntries(const std::string& folder, EntryKind kind)
+namespace {
+
+// parked: set when the folder holds an entry in the middle of a move.
+NameTable ReadEntries(const std::string& folder, EntryKind kind, bool& parked)
 {
     std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
     if (!dir)
@@ -49,8 +53,10 @@ NameTable ReadFolderEntries(const std::string& folder, EntryKind kind)
             break;
         }
         const char* name = entry->d_name;
-        if (name[0] == '.')
+        if (name[0] == '.') {
+            parked = parked || IsMoveTempName(name);
             continue;
+        }
         unsigned char type = entry->d_type;
         // d_type already answers for almost every entry; only links and file
         // systems that do not fill it in cost a stat.
@@ -64,6 +70,20 @@ NameTable ReadFolderEntries(const std::string& folder, EntryKind kind)
             names.Append(name);
     }
     return names;
+}
+
+} // namespace
+
+NameTable ReadFolderEntries(const std::string& folder, EntryKind kind)
+{
+    bool parked = false;
+    NameTable names = ReadEntries(folder, kind, parked);
+    if (!parked)
+        return names;
+    // A move killed midway left its entry under a hidden name: finish it and
+    // list again, so the entry shows under its old or its new name.
+    RecoverMoves(folder);
+    return ReadEntries(folder, kind, parked);
 }
 
 QString DisplayText(std::string_view name)

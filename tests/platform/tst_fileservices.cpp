@@ -3,6 +3,7 @@
 #include "FileServices.h"
 
 #include <cerrno>
+#include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
@@ -10,6 +11,10 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <ctime>
+#include <cstdlib>
+#include <algorithm>
 #include <unistd.h>
 
 namespace {
@@ -283,6 +288,158 @@ private:
     bool set_ = false;
 };
 
+
+// Calls that only manage the process's memory and threads; whether the
+// allocator makes them can differ between runs.
+bool AboutTheFiles(const QString& call)
+{
+    static const QStringList others = {"mmap", "munmap", "brk", "mprotect", "madvise", "mremap", "futex",
+                                       "getrandom", "rt_sigaction", "rt_sigprocmask", "sched_yield",
+                                       "clock_gettime", "gettid", "getpid", "exit_group"};
+    return !others.contains(call);
+}
+
+// The system calls a move makes on the file system, in order, as "name:n"
+// (the n-th call of that name in the process): each one a point at which to
+// kill the mover. succeeded tells how the move ended.
+QStringList KillPoints(const QString& strace, const std::string& from, const std::string& to, bool& succeeded,
+                       QString& error)
+{
+    QTemporaryDir logDir;
+    const QString log = logDir.filePath("calls.log");
+    QProcess p;
+    p.start(strace, {"-qq", "-o", log, MOVE_HELPER, QFile::decodeName(from.c_str()), QFile::decodeName(to.c_str())});
+    p.waitForFinished(60000);
+    succeeded = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = "no strace log: " + QString::fromLocal8Bit(p.readAllStandardError());
+        return {};
+    }
+    QStringList points;
+    std::map<QString, int> seen;
+    bool started = false;
+    static const QRegularExpression call(R"(^(\w+)\()");
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const auto m = call.match(QString::fromLatin1(line));
+        if (!m.hasMatch())
+            continue;
+        const QString name = m.captured(1);
+        const int n = ++seen[name];
+        if (name == "getppid")
+            started = true;
+        else if (started && AboutTheFiles(name))
+            points << name + ":" + QString::number(n);
+    }
+    if (points.isEmpty())
+        error = "no system calls seen after the start mark: " + QString::fromLocal8Bit(p.readAllStandardError());
+    return points;
+}
+
+// Empty when strace can trace a child here, else why not.
+QString StraceRefusal(const QString& strace)
+{
+    QProcess p;
+    p.start(strace, {"-qq", "-o", "/dev/null", "/bin/true"});
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return "strace cannot trace here: " + QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+    return {};
+}
+
+// Runs the mover and kills it on entering the given call.
+bool KilledAt(const QString& strace, const QString& point, const std::string& from, const std::string& to)
+{
+    const QStringList parts = point.split(':');
+    QProcess p;
+    p.start(strace, {"-qq", "-o", "/dev/null", "-e", "inject=" + parts[0] + ":signal=KILL:when=" + parts[1],
+                     MOVE_HELPER, QFile::decodeName(from.c_str()), QFile::decodeName(to.c_str())});
+    p.waitForFinished(60000);
+    // strace ends itself with the signal that killed the mover.
+    return p.exitStatus() == QProcess::CrashExit || p.exitCode() == 128 + SIGKILL;
+}
+
+// Another program working on the same folder: a child process that, each
+// time it is told, waits a given number of microseconds and then does its
+// one action on the folder's files.
+class OtherProgram {
+public:
+    enum Action { CreateNewExclusive, WriteNew, RenameOntoNew, RenameOntoOld };
+
+    OtherProgram(Action action, std::string dir, std::string oldName, std::string newName)
+    {
+        int toChild[2], toParent[2];
+        if (::pipe(toChild) != 0 || ::pipe(toParent) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(toChild[1]);
+            ::close(toParent[0]);
+            Serve(action, dir + "/", oldName, newName, toChild[0], toParent[1]);
+            ::_exit(0);
+        }
+        ::close(toChild[0]);
+        ::close(toParent[1]);
+        command_ = toChild[1];
+        reply_ = toParent[0];
+    }
+    ~OtherProgram()
+    {
+        if (pid_ > 0) {
+            ::close(command_);
+            ::close(reply_);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    bool ok() const { return pid_ > 0; }
+    // Acts in the folder's subfolder t<index>.
+    void Go(int delayUs, int index)
+    {
+        const int command[2] = {delayUs, index};
+        (void)!::write(command_, command, sizeof command);
+    }
+    // True when the action succeeded.
+    bool Done()
+    {
+        char done = 0;
+        return ::read(reply_, &done, 1) == 1 && done == 1;
+    }
+
+private:
+    static void Serve(Action action, const std::string& root, const std::string& oldName, const std::string& newName,
+                      int command, int reply)
+    {
+        int order[2] = {};
+        while (::read(command, order, sizeof order) == sizeof order) {
+            const int delayUs = order[0];
+            const std::string dir = root + "t" + std::to_string(order[1]) + "/";
+            timespec start {}, now {};
+            ::clock_gettime(CLOCK_MONOTONIC, &start);
+            do
+                ::clock_gettime(CLOCK_MONOTONIC, &now);
+            while ((now.tv_sec - start.tv_sec) * 1000000 + (now.tv_nsec - start.tv_nsec) / 1000 < delayUs);
+            bool ok = false;
+            if (action == RenameOntoNew || action == RenameOntoOld) {
+                ok = ::rename((dir + "theirs.tmp").c_str(), (dir + (action == RenameOntoNew ? newName : oldName)).c_str()) == 0;
+            } else {
+                const int flags = O_WRONLY | O_CREAT | (action == CreateNewExclusive ? O_EXCL : O_TRUNC);
+                const int fd = ::open((dir + newName).c_str(), flags, 0644);
+                ok = fd >= 0 && ::write(fd, "theirs", 6) == 6;
+                if (fd >= 0)
+                    ::close(fd);
+            }
+            const char done = ok ? 1 : 0;
+            (void)!::write(reply, &done, 1);
+        }
+    }
+
+    pid_t pid_ = -1;
+    int command_ = -1;
+    int reply_ = -1;
+};
+
 } // namespace
 
 class tst_fileservices : public QObject {
@@ -369,6 +526,10 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("landsAt");
 
         const QByteArray longName(256, 'n');
+        QByteArray cyrillicName;
+        for (int i = 0; i < 200; ++i)
+            cyrillicName += "ж";
+        cyrillicName += ".txt";
         for (const QString fs : {"host", "exfat", "ext2-fuse", "ntfs-3g"}) {
             const bool caseInsensitive = fs == "exfat";
             auto row = [&](const char* what) -> QTestData& { return QTest::newRow(qPrintable(fs + ": " + what)) << fs; };
@@ -381,6 +542,11 @@ private Q_SLOTS:
             row("missing source") << QByteArray("x.txt") << QByteArray("y.txt") << false << ENOENT << QByteArray();
             row("target is a folder") << QByteArray("a.txt") << QByteArray("dir") << false << EEXIST << QByteArray();
             row("name over 255 bytes") << QByteArray("a.txt") << longName << false << ENAMETOOLONG << QByteArray();
+            // 404 bytes but 204 UTF-16 units: what exFAT and NTFS hold; fuse2fs
+            // would corrupt its folder on the link.
+            const bool utf16Names = fs == "exfat" || fs == "ntfs-3g";
+            row("200 cyrillic letters") << QByteArray("a.txt") << cyrillicName << utf16Names
+                                        << (utf16Names ? 0 : ENAMETOOLONG) << QByteArray();
             row("into a subfolder") << QByteArray("a.txt") << QByteArray("dir/a.txt") << true << 0 << QByteArray();
             row("missing target folder") << QByteArray("a.txt") << QByteArray("nodir/a.txt") << false << ENOENT << QByteArray();
             row("folder") << QByteArray("dir") << QByteArray("dir2") << true << 0 << QByteArray();
@@ -546,6 +712,208 @@ private Q_SLOTS:
         QVERIFY(FileExists(root + "/A.TXT"));
         QVERIFY(FileExists(root + "/*.TXT"));
         QVERIFY(!FileExists(root + "/b.txt"));
+    }
+
+    // A mover killed on entering each of its system calls in turn, then the
+    // folder's recovery: every row's file is under its old or its new name
+    // with its content, and nothing else is left, hidden names included.
+    void killedMove_data()
+    {
+        QTest::addColumn<QString>("fs");
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<bool>("moves");
+
+        QByteArray longLower, longUpper;
+        for (int i = 0; i < 200; ++i) {
+            longLower += "ж";
+            longUpper += "Ж";
+        }
+        for (const QString fs : {"host", "exfat", "ntfs-3g", "ext2-fuse"}) {
+            auto row = [&](const char* what) -> QTestData& { return QTest::newRow(qPrintable(fs + ": " + what)) << fs; };
+            row("extension") << QByteArray("IMG_0001.JPG") << QByteArray("IMG_0001.jpeg") << true;
+            row("case only") << QByteArray("IMG_0001.JPG") << QByteArray("img_0001.jpg") << true;
+            row("target taken") << QByteArray("IMG_0001.JPG") << QByteArray("other.txt") << false;
+            if (fs == "exfat" || fs == "ntfs-3g")
+                row("case only, 200 cyrillic letters") << longLower + ".txt" << longUpper + ".TXT" << true;
+        }
+        QTest::newRow("exfat: folder, case only") << QString("exfat") << QByteArray("Folder") << QByteArray("FOLDER") << true;
+    }
+    void killedMove()
+    {
+        QFETCH(QString, fs);
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(bool, moves);
+        const QString strace = FindTool("strace");
+        if (strace.isEmpty())
+            QSKIP("strace not installed (see TEST_PACKAGES in tools/packages.sh)");
+        if (const QString refusal = StraceRefusal(strace); !refusal.isEmpty())
+            QSKIP(qPrintable(refusal));
+        QString skip;
+        const std::string root = FolderOn(fs, skip);
+        if (root.empty())
+            QSKIP(qPrintable(skip));
+
+        int run = 0;
+        auto fixture = [&] {
+            const std::string dir = root + "/k" + std::to_string(run++);
+            ::mkdir(dir.c_str(), 0755);
+            if (from == "Folder") {
+                ::mkdir((dir + "/Folder").c_str(), 0755);
+                WriteFile(dir + "/Folder/inner.txt", "inner");
+            } else {
+                WriteFile(dir + "/" + Bytes(from), "picture");
+            }
+            WriteFile(dir + "/other.txt", "other");
+            return dir;
+        };
+        QString error;
+        const std::string dry = fixture();
+        const Tree before = ScanTree(fixture());
+        const Tree moved = moves ? Moved(before, Bytes(from), Bytes(to)) : before;
+        bool succeeded = false;
+        const QStringList calls = KillPoints(strace, dry + "/" + Bytes(from), dry + "/" + Bytes(to), succeeded, error);
+        QVERIFY2(!calls.isEmpty(), qPrintable(error));
+        QCOMPARE(succeeded, moves);
+        if (ScanTree(dry) != moved)
+            QFAIL(qPrintable("the move itself went wrong: " + TreeText(ScanTree(dry))));
+
+        int leftWrong = 0, killedCount = 0;
+        QStringList failures;
+        for (const QString& point : calls) {
+            const std::string dir = fixture();
+            // A call that this run happens not to make lets the move end;
+            // the folder is checked all the same.
+            killedCount += KilledAt(strace, point, dir + "/" + Bytes(from), dir + "/" + Bytes(to));
+            const Tree killed = ScanTree(dir);
+            if (killed != before && killed != moved)
+                ++leftWrong;
+            RecoverMoves(dir);
+            const Tree after = ScanTree(dir);
+            if (after != before && after != moved)
+                failures << point + ": " + TreeText(after);
+        }
+        qInfo("%lld kill points, %d killed, %d left a state that recovery had to repair", qlonglong(calls.size()),
+              killedCount, leftWrong);
+        QVERIFY(killedCount > 0);
+        if (!failures.isEmpty())
+            QFAIL(qPrintable(failures.join("\n")));
+    }
+
+    // Another program acts on the old or the new name while we move. Where
+    // the volume has an atomic no-replace step its file is never deleted or
+    // replaced; where it has not (FUSE exFAT), what is left of the window
+    // after the last check is measured and printed. KORVALO_RACE_TRIES sets
+    // the number of tries.
+    void raceWithOtherProgram_data()
+    {
+        QTest::addColumn<QString>("fs");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<bool>("atomic");
+        const struct {
+            const char* name;
+            OtherProgram::Action action;
+        } actions[] = {{"O_EXCL create of the new name", OtherProgram::CreateNewExclusive},
+                       {"> write to the new name", OtherProgram::WriteNew},
+                       {"rename onto the new name", OtherProgram::RenameOntoNew},
+                       {"rename onto the old name", OtherProgram::RenameOntoOld}};
+        for (const QString fs : {"host", "exfat", "ntfs-3g", "ext2-fuse"}) {
+            for (const auto& a : actions) {
+                // Only a plain rename or a write can replace anything, and only
+                // exFAT lacks both renameat2 and links.
+                const bool atomic = fs != "exfat" || a.action == OtherProgram::CreateNewExclusive
+                    || a.action == OtherProgram::RenameOntoOld;
+                QTest::newRow(qPrintable(fs + ": " + a.name + ", extension")) << fs << int(a.action)
+                    << QByteArray("IMG_0001.JPG") << QByteArray("IMG_0001.jpeg") << atomic;
+                if (fs == "exfat" && a.action != OtherProgram::RenameOntoOld)
+                    QTest::newRow(qPrintable(fs + ": " + a.name + ", case only")) << fs << int(a.action)
+                        << QByteArray("IMG_0001.JPG") << QByteArray("img_0001.jpg") << atomic;
+            }
+        }
+    }
+    void raceWithOtherProgram()
+    {
+        QFETCH(QString, fs);
+        QFETCH(int, action);
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(bool, atomic);
+        QString skip;
+        const std::string dir = FolderOn(fs, skip);
+        if (dir.empty())
+            QSKIP(qPrintable(skip));
+        const auto what = OtherProgram::Action(action);
+        // A fresh subfolder for every try: FUSE exFAT gets its names mixed up
+        // when a name is made again in other case where the kernel still
+        // remembers it as missing.
+        std::string sub, oldPath, newPath;
+        int run = 0;
+        auto reset = [&] {
+            sub = dir + "/t" + std::to_string(run++);
+            ::mkdir(sub.c_str(), 0755);
+            oldPath = sub + "/" + Bytes(from);
+            newPath = sub + "/" + Bytes(to);
+            WriteFile(oldPath, "ours");
+            if (what == OtherProgram::RenameOntoNew || what == OtherProgram::RenameOntoOld)
+                WriteFile(sub + "/theirs.tmp", "theirs");
+        };
+
+        // The other program starts anywhere from before our move to after it.
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < 5; ++i) {
+            reset();
+            QVERIFY(MoveFileNoReplace(oldPath, newPath));
+        }
+        const int spanUs = int(std::max<qint64>(timer.nsecsElapsed() / 5000 * 2, 50));
+
+        OtherProgram other(what, dir, Bytes(from), Bytes(to));
+        QVERIFY(other.ok());
+        const int tries = qEnvironmentVariableIsSet("KORVALO_RACE_TRIES") ? qEnvironmentVariableIntValue("KORVALO_RACE_TRIES") : 150;
+        int theirsLost = 0, lostWhileReportedMoved = 0, leftOver = 0, moves = 0, theirsDone = 0, movedAside = 0;
+        QStringList examples;
+        std::srand(7);
+        for (int i = 0; i < tries; ++i) {
+            reset();
+            other.Go(std::rand() % spanUs, run - 1);
+            const bool moved = MoveFileNoReplace(oldPath, newPath);
+            const int moveErrno = errno;
+            const bool theirs = other.Done();
+            moves += moved;
+            theirsDone += theirs;
+            RecoverMoves(sub);
+            const Tree after = ScanTree(sub);
+            bool found = false, extra = false;
+            for (const auto& [name, value] : after) {
+                found = found || value == "theirs";
+                // Where the other program took both names (one name in other
+                // case, on exFAT), ours stands aside under a numbered name.
+                const bool aside = name.find(" (2)") != std::string::npos && value == "ours";
+                movedAside += aside;
+                extra = extra || (name != Bytes(from) && name != Bytes(to) && name != "theirs.tmp" && !aside);
+            }
+            if (theirs && !found) {
+                ++theirsLost;
+                lostWhileReportedMoved += moved;
+                if (examples.size() < 3)
+                    examples << QString("lost (moved %1, errno %2): ").arg(moved).arg(moveErrno) + TreeText(after);
+            }
+            leftOver += extra;
+            if (extra && examples.size() < 6)
+                examples << "left: " + TreeText(after);
+        }
+        qInfo("%d tries (other program's start spread over %d us): we moved %d times, it succeeded %d times; "
+              "its file lost %d times (%d of them while our move reported success); ours moved aside %d times; "
+              "%d tries left another name",
+              tries, spanUs, moves, theirsDone, theirsLost, lostWhileReportedMoved, movedAside, leftOver);
+        if (!examples.isEmpty())
+            qInfo("%s", qPrintable(examples.join("\n")));
+        QCOMPARE(leftOver, 0);
+        if (atomic)
+            QVERIFY2(theirsLost == 0, qPrintable(examples.join("\n")));
     }
 };
 

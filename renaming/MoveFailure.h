@@ -1,0 +1,11 @@
+#pragma once
+#include <string>
+
+class IDialogs;
+class IFileServices;
+
+// Tells the user about a move that failed: one message for the file, or,
+// when the folder itself failed, one message naming the folder and the
+// cause. False in the second case: no other file of the folder can be moved.
+bool ReportMoveFailure(IDialogs& dialogs, const IFileServices& files, const std::string& folderPrefix,
+                       const std::string& name);

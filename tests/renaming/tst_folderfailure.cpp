@@ -1,0 +1,102 @@
+#include "CaseRenaming.h"
+#include "ExtRenaming.h"
+#include "FakePanel.h"
+#include "RenamingFixture.h"
+
+#include <QtTest>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// A walk whose folder fails as a whole (deleted, read-only) shows one message
+// naming the folder and the cause, ends, and re-reads the list; a failure of
+// one file keeps its own message.
+class tst_folderfailure : public RenamingFixture {
+    Q_OBJECT
+
+    std::string walked_;
+
+    static Names Many()
+    {
+        Names names;
+        for (int i = 0; i < 200; ++i)
+            names.push_back("file " + std::to_string(1000 + i) + ".txt");
+        return names;
+    }
+
+    void RunCommand(const QString& command, FakePanel& panel)
+    {
+        if (command == "case")
+            CaseRenaming(panel, dialogs_, files_, state_, [] { return 1; }).RenameList();
+        else
+            ExtRenaming(panel, dialogs_, files_, state_, [] { return std::string("dat"); }).RenameList();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(Begin());
+        walked_ = folder_ + "/карта";
+        MakeFolder(folder_, "карта");
+    }
+    void cleanup()
+    {
+        ::umount2(walked_.c_str(), MNT_DETACH);
+        End();
+    }
+
+    void folderFails_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("cause");
+        for (const QString command : {"case", "ext"}) {
+            QTest::newRow(qPrintable(command + ", deleted before the walk")) << command << "deleted" << "папка удалена";
+            QTest::newRow(qPrintable(command + ", deleted during the walk")) << command << "deleted during" << "папка удалена";
+            QTest::newRow(qPrintable(command + ", read-only")) << command << "read-only" << "том доступен только для чтения";
+        }
+    }
+    void folderFails()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, failure);
+        QFETCH(QString, cause);
+        MakeFiles(walked_, Many());
+        FakePanel panel(walked_);
+        QCOMPARE(panel.Count(), 200);
+
+        if (failure == "deleted") {
+            EmptyFolder(walked_);
+            QCOMPARE(::rmdir(walked_.c_str()), 0);
+        } else if (failure == "deleted during") {
+            // The first row is a file gone meanwhile: its own message, while
+            // which the folder goes.
+            QCOMPARE(::unlink((walked_ + "/" + panel.rows[0]).c_str()), 0);
+            dialogs_.onCall = [&] {
+                dialogs_.onCall = nullptr;
+                EmptyFolder(walked_);
+                ::rmdir(walked_.c_str());
+            };
+        } else {
+            if (::geteuid() != 0 || ::mount(walked_.c_str(), walked_.c_str(), nullptr, MS_BIND, nullptr) != 0)
+                QSKIP("a read-only bind mount needs root");
+            if (::mount(nullptr, walked_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+                QSKIP("the bind mount cannot be made read-only here");
+        }
+        const int rereads = panel.rereads;
+
+        RunCommand(command, panel);
+
+        const QString folderText = QStringLiteral("Папка \"") + QString::fromStdString(walked_)
+            + QStringLiteral("/\" недоступна: ") + cause + QStringLiteral(". Переименование прервано.");
+        const QStringList texts = dialogs_.Texts();
+        QCOMPARE(texts.size(), failure == "deleted during" ? 2 : 1);
+        if (failure == "deleted during")
+            QVERIFY2(texts.front().startsWith(QStringLiteral("Проблема с файлом : ")), qPrintable(texts.front()));
+        QCOMPARE(texts.back(), folderText);
+        QCOMPARE(panel.rereads, rereads + 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_folderfailure)
+#include "tst_folderfailure.moc"
