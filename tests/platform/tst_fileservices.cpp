@@ -902,6 +902,9 @@ private Q_SLOTS:
                     examples << QString("lost (moved %1, errno %2): ").arg(moved).arg(moveErrno) + TreeText(after);
             }
             leftOver += extra;
+            for (const auto& entry : after)
+                ::unlink((sub + "/" + entry.first).c_str());
+            ::rmdir(sub.c_str());
             if (extra && examples.size() < 6)
                 examples << "left: " + TreeText(after);
         }
