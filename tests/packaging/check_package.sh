@@ -122,16 +122,25 @@ run)
   cd "$scratch"
   env -u LD_LIBRARY_PATH QT_QPA_PLATFORM=offscreen "$program" 2>"$scratch/stderr" &
   pid=$!
-  # Up and waiting in its event loop once the window was built and shown.
-  for _ in $(seq 30); do
-    sleep 0.1
+  # The program takes SIGTERM over (SigCgt of /proc/PID/status) once its window
+  # is built; it must then stay up in its event loop until told to end.
+  catches() {
+    local mask
+    mask=$(awk '/^SigCgt:/ { print $2 }' "/proc/$pid/status" 2>/dev/null) || return 1
+    [ -n "$mask" ] && (( (16#$mask >> 14) & 1 ))
+  }
+  for _ in $(seq 600); do
+    catches && break
     kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
   done
+  sleep 0.5
   if ! kill -0 "$pid" 2>/dev/null; then
     wait "$pid" || true
     cat "$scratch/stderr" >&2
     fail "the program ended by itself"
   fi
+  catches || fail "the program does not take SIGTERM over within 60 s"
   kill -TERM "$pid"
   status=0
   wait "$pid" || status=$?
