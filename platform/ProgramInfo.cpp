@@ -49,22 +49,20 @@ bool IsSystemFolder(const std::string& folder)
 
 std::string HomeFolder()
 {
-    std::string home;
-    if (const char* env = std::getenv("HOME"); env && env[0] == '/') {
-        home = env;
-    } else {
-        std::vector<char> buffer(16384);
-        passwd entry{};
+    const char* home = std::getenv("HOME");
+    std::vector<char> buffer;
+    passwd entry{};
+    if (!home || home[0] != '/') {
+        buffer.resize(16384);
         passwd* found = nullptr;
-        if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found
-            && found->pw_dir && found->pw_dir[0] == '/')
-            home = found->pw_dir;
-        else
-            home = "/";
+        const bool known = getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0
+                           && found && found->pw_dir && found->pw_dir[0] == '/';
+        home = known ? found->pw_dir : "/";
     }
-    if (home.back() != '/')
-        home += '/';
-    return home;
+    std::string folder(home);
+    if (folder.back() != '/')
+        folder += '/';
+    return folder;
 }
 
 std::string StartFolder(const std::string& programDir)
