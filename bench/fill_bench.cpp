@@ -94,7 +94,8 @@ std::vector<std::string> MakeNames(int count)
         std::string name = (random() % 2 ? latin : cyrillic)[pick(10)];
         name += random() % 2 ? " " : "_";
         name += (random() % 2 ? latin : cyrillic)[pick(10)];
-        name += " " + std::to_string(i);
+        name += ' ';
+        name += std::to_string(i);
         name += extensions[pick(6)];
         names.push_back(std::move(name));
     }

@@ -449,10 +449,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TForm1::FormCreate()
 {
-    DriveComboBox1->SetDriveLetter(ProgramDir);
+    const std::string start = StartFolder(ProgramDir);
+    DriveComboBox1->SetDriveLetter(start);
     TN1->setCurrentIndex(0);
-    DirectoryListBox1->SetFolder(ProgramDir);
-    DirectoryListBox2->SetFolder(ProgramDir);
+    DirectoryListBox1->SetFolder(start);
+    DirectoryListBox2->SetFolder(start);
 }
 
 void TForm1::FormCloseQuery(bool& CanClose)

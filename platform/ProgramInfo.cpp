@@ -4,9 +4,12 @@
 #include "Utf8.h"
 #include "__Str.h"
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <string_view>
 #include <vector>
 
 std::string ProgramDir;
@@ -31,6 +34,40 @@ void InitProgramDir()
     const std::string path = ProgramFilePath();
     const auto slash = path.rfind('/');
     ProgramDir = slash == std::string::npos ? std::string("/") : path.substr(0, slash + 1);
+}
+
+bool IsSystemFolder(const std::string& folder)
+{
+    static constexpr std::string_view Roots[] = {"/usr", "/bin", "/sbin", "/opt"};
+    const std::string_view path = folder;
+    for (const std::string_view root : Roots) {
+        if (path.starts_with(root) && (path.size() == root.size() || path[root.size()] == '/'))
+            return true;
+    }
+    return false;
+}
+
+std::string HomeFolder()
+{
+    const char* home = std::getenv("HOME");
+    std::vector<char> buffer;
+    passwd entry{};
+    if (!home || home[0] != '/') {
+        buffer.resize(16384);
+        passwd* found = nullptr;
+        const bool known = getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0
+                           && found && found->pw_dir && found->pw_dir[0] == '/';
+        home = known ? found->pw_dir : "/";
+    }
+    std::string folder(home);
+    if (folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+std::string StartFolder(const std::string& programDir)
+{
+    return IsSystemFolder(programDir) ? HomeFolder() : programDir;
 }
 
 namespace {

@@ -6,6 +6,15 @@
 extern std::string ProgramDir;
 void InitProgramDir();
 
+// True for a folder under /usr, /bin, /sbin or /opt, where installed programs
+// live. Opened there, a panel would offer the system's programs for renaming.
+bool IsSystemFolder(const std::string& folder);
+// The user's home folder with a trailing "/": $HOME, else the password entry.
+std::string HomeFolder();
+// Folder that both pages start on: the home folder when programDir is a
+// system folder, programDir itself otherwise.
+std::string StartFolder(const std::string& programDir);
+
 // Full path of the running program file (from /proc/self/exe).
 std::string ProgramFilePath();
 // The program file's name without folder, cut at its first dot, first

@@ -10,7 +10,7 @@ TApplication::TApplication(int& argc, char** argv)
     // The name is what the window manager and taskbar show; a display name
     // would be appended to every window caption instead.
     setApplicationName(QString::fromStdString(ApplicationTitle()));
-    setDesktopFileName(QStringLiteral("korvalo"));
+    setDesktopFileName(QStringLiteral("org.example.korvalo"));
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)

@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QProcess>
 #include <QtTest>
 
@@ -13,6 +14,20 @@ private Q_SLOTS:
     void startsAndEndsCleanly_data();
     void startsAndEndsCleanly();
 };
+
+// True once the process has a handler of its own for the signal (the SigCgt
+// mask of /proc/PID/status).
+static bool Catches(qint64 pid, int signal)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+    }
+    return false;
+}
 
 void tst_smoke::startsAndEndsCleanly_data()
 {
@@ -32,8 +47,10 @@ void tst_smoke::startsAndEndsCleanly()
     korvalo.start(QStringLiteral(KORVALO_BINARY), {});
     QVERIFY2(korvalo.waitForStarted(10000), qPrintable(korvalo.errorString()));
 
-    // Still up after its window was built and the event loop took over.
-    QVERIFY(!korvalo.waitForFinished(1500));
+    // The program takes the signal over once its window is built; before that
+    // the signal would end it the default way. Slow builds (sanitizers) take a while.
+    QTRY_VERIFY_WITH_TIMEOUT(Catches(korvalo.processId(), signal), 60000);
+    QVERIFY(!korvalo.waitForFinished(300));
     QCOMPARE(korvalo.state(), QProcess::Running);
 
     // Only the event loop turns the signal into an orderly exit.

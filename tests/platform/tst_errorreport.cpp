@@ -33,7 +33,7 @@ private Q_SLOTS:
 void tst_errorreport::applicationNameIsTheTitle()
 {
     QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("tst_errorreport"));
-    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("korvalo"));
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.example.korvalo"));
 }
 
 void tst_errorreport::errorInClickHandlerIsReportedAndProgramGoesOn()

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +23,9 @@ private Q_SLOTS:
     void applicationTitleFor();
     void programDirIsTheBinarysFolder();
     void exactBytesOfAnyFolderAndName();
+    void systemFolders_data();
+    void systemFolders();
+    void homeFolder();
 };
 
 void tst_programinfo::applicationTitleFor_data()
@@ -115,6 +119,58 @@ void tst_programinfo::exactBytesOfAnyFolderAndName()
     QVERIFY(lines.size() >= 2);
     QCOMPARE(lines[0], QByteArray::fromStdString(folder + "/"));
     QCOMPARE(lines[1], QByteArray("Программа"));
+}
+
+void tst_programinfo::systemFolders_data()
+{
+    QTest::addColumn<QByteArray>("programDir");
+    QTest::addColumn<bool>("system");
+
+    QTest::newRow("/usr/bin") << QByteArray("/usr/bin/") << true;
+    QTest::newRow("/usr/local/bin") << QByteArray("/usr/local/bin/") << true;
+    QTest::newRow("/usr itself") << QByteArray("/usr") << true;
+    QTest::newRow("/bin") << QByteArray("/bin/") << true;
+    QTest::newRow("/sbin") << QByteArray("/sbin/") << true;
+    QTest::newRow("/opt/korvalo") << QByteArray("/opt/korvalo/") << true;
+    QTest::newRow("root folder") << QByteArray("/") << false;
+    QTest::newRow("a name that begins like /usr") << QByteArray("/usrlocal/") << false;
+    QTest::newRow("a name that begins like /opt") << QByteArray("/optional/bin/") << false;
+    QTest::newRow("/usr deeper down") << QByteArray("/home/u/usr/bin/") << false;
+    QTest::newRow("user's copy") << QByteArray("/home/u/Программы/") << false;
+    QTest::newRow("unpacked package") << QByteArray("/tmp/root/usr/bin/") << false;
+}
+
+// A program in a system folder starts on the home folder; any other keeps its own.
+void tst_programinfo::systemFolders()
+{
+    QFETCH(QByteArray, programDir);
+    QFETCH(bool, system);
+    QCOMPARE(IsSystemFolder(programDir.toStdString()), system);
+
+    const QByteArray savedHome = qgetenv("HOME");
+    const auto restore = qScopeGuard([&] { qputenv("HOME", savedHome); });
+    qputenv("HOME", "/home/someone");
+    QCOMPARE(QByteArray::fromStdString(StartFolder(programDir.toStdString())),
+             system ? QByteArray("/home/someone/") : programDir);
+}
+
+// Without a usable $HOME the password entry names the home folder.
+void tst_programinfo::homeFolder()
+{
+    const QByteArray savedHome = qgetenv("HOME");
+    const auto restore = qScopeGuard([&] { qputenv("HOME", savedHome); });
+    const passwd* entry = getpwuid(getuid());
+    QVERIFY(entry != nullptr);
+    std::string expected = entry->pw_dir;
+    if (expected.back() != '/')
+        expected += '/';
+
+    qputenv("HOME", "/somewhere/else");
+    QCOMPARE(HomeFolder(), std::string("/somewhere/else/"));
+    qputenv("HOME", "relative/path");
+    QCOMPARE(HomeFolder(), expected);
+    qunsetenv("HOME");
+    QCOMPARE(HomeFolder(), expected);
 }
 
 int main(int argc, char** argv)
