@@ -7,9 +7,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
+#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
 namespace {
@@ -40,6 +42,36 @@ bool HasIcon(TMsgDlgType type, QStyle::StandardPixmap& pixmap)
     case mtCustom: break;
     }
     return false;
+}
+
+// A label wraps only where a word may break, so a word wider than the line
+// (a long file name) would run past its right edge: such a word gets
+// invisible break points between its characters.
+QString BreakableText(const QString& text, const QFontMetrics& metrics, int width)
+{
+    static const QRegularExpression word(QStringLiteral("\\S+"));
+    QString result = text;
+    QList<QRegularExpressionMatch> overlong;
+    for (QRegularExpressionMatchIterator it = word.globalMatch(text); it.hasNext();) {
+        QRegularExpressionMatch match = it.next();
+        if (metrics.horizontalAdvance(match.captured()) > width)
+            overlong.prepend(match);
+    }
+    // From the end, so earlier offsets stay valid
+    for (const QRegularExpressionMatch& match : std::as_const(overlong)) {
+        const QString piece = match.captured();
+        QString broken;
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, piece);
+        qsizetype from = 0;
+        for (qsizetype to = graphemes.toNextBoundary(); to > 0; to = graphemes.toNextBoundary()) {
+            if (from > 0)
+                broken += QChar(0x200B);
+            broken += piece.mid(from, to - from);
+            from = to;
+        }
+        result.replace(match.capturedStart(), match.capturedLength(), broken);
+    }
+    return result;
 }
 
 QScreen* ScreenFor(const QWidget* widget)
@@ -83,14 +115,15 @@ TMessageForm::TMessageForm(const QString& caption, const QString& text, TMsgDlgT
     message->setObjectName(QStringLiteral("Message"));
     message->setTextFormat(Qt::PlainText);
     message->setWordWrap(true);
-    message->setText(text);
     const QScreen* screen = ScreenFor(parent);
     const int wrapWidth = screen != nullptr ? screen->geometry().width() / 2 : 640;
+    message->setText(BreakableText(text, QFontMetrics(message->font()), wrapWidth));
+    message->setAccessibleName(text);
     // A word-wrapping label would pick a width of its own; short texts keep
     // their natural width, and a path too long for a line breaks anywhere.
     const QRect textRect = QFontMetrics(message->font())
                                .boundingRect(QRect(0, 0, wrapWidth, 0),
-                                             Qt::AlignLeft | Qt::TextWordWrap, text);
+                                             Qt::AlignLeft | Qt::TextWordWrap, message->text());
     message->setFixedWidth(qMin(wrapWidth, textRect.width() + 1));
     body->addWidget(message, 1, Qt::AlignTop);
 

@@ -38,7 +38,7 @@ inline Seen Look(QDialog* dialog)
     seen.Shown = true;
     seen.Caption = dialog->windowTitle();
     if (const auto* message = dialog->findChild<QLabel*>(QStringLiteral("Message")))
-        seen.Text = message->text();
+        seen.Text = message->text().remove(QChar(0x200B)); // invisible break points
     if (const auto* image = dialog->findChild<QLabel*>(QStringLiteral("Image")))
         seen.Icon = image->pixmap().toImage();
     QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();

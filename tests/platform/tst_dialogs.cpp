@@ -210,6 +210,10 @@ void tst_dialogs::textWrapsAtHalfTheScreen_data()
     QTest::newRow("path without spaces") << "Проблема с файлом : \"/" + QStringLiteral("папка/").repeated(60)
                                                 + "файл.txt\""
                                          << true;
+    QTest::newRow("name without break") << "Файл с именем "
+                                                + QStringLiteral("очень_длинное_имя_").repeated(12)
+                                                + ".htm уже есть. Yes-продолжить, Abort-прервать"
+                                         << true;
 }
 
 void tst_dialogs::textWrapsAtHalfTheScreen()
@@ -218,6 +222,7 @@ void tst_dialogs::textWrapsAtHalfTheScreen()
     QFETCH(bool, wraps);
 
     int width = 0, height = 0, lineHeight = 0, naturalWidth = 0;
+    QRect contents, painted;
     DialogAnswer::Next([&](QDialog* dialog) {
         const auto* message = dialog->findChild<QLabel*>(QStringLiteral("Message"));
         if (message != nullptr) {
@@ -225,6 +230,10 @@ void tst_dialogs::textWrapsAtHalfTheScreen()
             height = message->height();
             lineHeight = message->fontMetrics().height();
             naturalWidth = message->fontMetrics().horizontalAdvance(text);
+            // The label draws with its own font, wrapped in its contents rectangle.
+            contents = message->contentsRect();
+            painted = message->fontMetrics().boundingRect(
+                contents, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, message->text());
         }
         DialogAnswer::Key(dialog, Qt::Key_Escape);
     });
@@ -232,6 +241,10 @@ void tst_dialogs::textWrapsAtHalfTheScreen()
 
     const int half = QGuiApplication::primaryScreen()->geometry().width() / 2;
     QVERIFY(lineHeight > 0);
+    QVERIFY2(contents.contains(painted),
+             qPrintable(QStringLiteral("text %1x%2 in %3x%4")
+                            .arg(painted.width()).arg(painted.height())
+                            .arg(contents.width()).arg(contents.height())));
     QVERIFY2(width <= half, qPrintable(QString::number(width)));
     if (wraps) {
         QVERIFY(width > half * 3 / 4);
