@@ -43,15 +43,20 @@ bool IsUserInput(QEvent::Type type)
 } // namespace
 
 WalkInputGuard::WalkInputGuard(WalkState& state, std::function<void()> beforeDialog)
-    : state_(state), beforeDialog_(std::move(beforeDialog))
+    : state_(state), beforeDialog_(std::move(beforeDialog)),
+      // A walk may also run in a program without a window system (no cursor to set).
+      showsCursor_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
 {
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    if (showsCursor_)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     QCoreApplication::instance()->installEventFilter(this);
 }
 
 WalkInputGuard::~WalkInputGuard()
 {
     QCoreApplication::instance()->removeEventFilter(this);
+    if (!showsCursor_)
+        return;
     // One arrow for each dialog still open, then the wait cursor.
     for (std::size_t i = 0; i <= dialogs_.size(); ++i)
         QGuiApplication::restoreOverrideCursor();

@@ -30,4 +30,5 @@ private:
     WalkState& state_;
     std::function<void()> beforeDialog_;
     std::vector<QPointer<QWidget>> dialogs_;
+    const bool showsCursor_;
 };

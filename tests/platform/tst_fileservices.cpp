@@ -498,6 +498,10 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(hostWork_.isValid());
+        // The mover runs under strace, where a sanitizer build's leak checker
+        // cannot work and fails the run; children read this at their start.
+        const QByteArray asan = qgetenv("ASAN_OPTIONS");
+        qputenv("ASAN_OPTIONS", asan.isEmpty() ? QByteArray("detect_leaks=0") : asan + ":detect_leaks=0");
         exfat_ = std::make_unique<FuseVolume>(FuseVolume::ExFat);
         ext2_ = std::make_unique<FuseVolume>(FuseVolume::Ext2Fuse);
         ntfs_ = std::make_unique<FuseVolume>(FuseVolume::Ntfs3g);
