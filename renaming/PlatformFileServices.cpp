@@ -27,8 +27,11 @@ bool PlatformFileServices::MoveFileNoReplace(const std::string& oldPath, const s
     const bool moved = !oldName.empty() && !newName.empty() ? ::MoveFileNoReplaceAt(heldFd_, oldName, newName)
                                                             : ::MoveFileNoReplace(oldPath, newPath);
     lastErrno_ = moved ? 0 : errno;
-    const auto slash = oldPath.rfind('/');
-    lastFolder_ = slash == std::string::npos ? std::string(".") : oldPath.substr(0, slash + 1);
+    // Only a failure is asked about; a walk's successful moves copy nothing.
+    if (!moved) {
+        const auto slash = oldPath.rfind('/');
+        lastFolder_ = slash == std::string::npos ? std::string(".") : oldPath.substr(0, slash + 1);
+    }
     return moved;
 }
 
