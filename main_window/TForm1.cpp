@@ -131,25 +131,26 @@ QToolButton* NewHelpButton(QWidget* parent, const char* name)
 }
 
 // Both file lists keep the rows a renaming command works on until it returns;
-// changes on disk made meanwhile show then.
+// changes on disk made meanwhile show then. The list the command renames in
+// is re-read by the command itself, and is not watched until then.
 class HeldRefills {
 public:
-    HeldRefills(TFileListBox* a, TFileListBox* b) : a_(a), b_(b)
+    HeldRefills(TFileListBox* renamed, TFileListBox* other) : renamed_(renamed), other_(other)
     {
-        a_->SetRefillsHeld(true);
-        b_->SetRefillsHeld(true);
+        renamed_->SetRefillsHeld(true, true);
+        other_->SetRefillsHeld(true);
     }
     ~HeldRefills()
     {
-        a_->SetRefillsHeld(false);
-        b_->SetRefillsHeld(false);
+        renamed_->SetRefillsHeld(false);
+        other_->SetRefillsHeld(false);
     }
     HeldRefills(const HeldRefills&) = delete;
     HeldRefills& operator=(const HeldRefills&) = delete;
 
 private:
-    TFileListBox* a_;
-    TFileListBox* b_;
+    TFileListBox* renamed_;
+    TFileListBox* other_;
 };
 
 } // namespace
@@ -497,7 +498,7 @@ void TForm1::BitBtn2Click()
 {
     if (m_walkState.Running())
         return;
-    const HeldRefills held(FileListBox1, FileListBox2);
+    const HeldRefills held(FileListBox2, FileListBox1);
     RenamePanelAdapter panel(*FileListBox2, *DirectoryListBox2);
     ExtRenaming(panel, *m_renameDialogs, m_fileServices, m_walkState,
                 [this] { return EditExt->text().toStdString(); })
@@ -509,7 +510,8 @@ void TForm1::N1Click()
 {
     if (m_walkState.Running())
         return;
-    const HeldRefills held(FileListBox1, FileListBox2);
+    const bool first = TN1->currentIndex() == 0;
+    const HeldRefills held(first ? FileListBox1 : FileListBox2, first ? FileListBox2 : FileListBox1);
     if (TN1->currentIndex() == 0) {
         RenamePanelAdapter panel(*FileListBox1, *DirectoryListBox1);
         CaseRenaming(panel, *m_renameDialogs, m_fileServices, m_walkState,

@@ -22,6 +22,7 @@
 #include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -162,24 +163,29 @@ struct Folder {
     VolumeFacts facts;
 };
 
+void DescribeOnDevice(int dirFd, dev_t dev, Folder& folder)
+{
+    folder.fd = dirFd;
+    folder.dev = dev;
+    {
+        const std::lock_guard lock(volumesMutex);
+        const auto found = volumes.find(dev);
+        if (found != volumes.end()) {
+            folder.facts = found->second;
+            return;
+        }
+    }
+    folder.facts.count = CountRuleOf(dirFd, dev);
+    const std::lock_guard lock(volumesMutex);
+    volumes.emplace(dev, folder.facts);
+}
+
 bool Describe(int dirFd, Folder& folder)
 {
     struct stat st {};
     if (::fstat(dirFd, &st) != 0)
         return false;
-    folder.fd = dirFd;
-    folder.dev = st.st_dev;
-    {
-        const std::lock_guard lock(volumesMutex);
-        const auto found = volumes.find(st.st_dev);
-        if (found != volumes.end()) {
-            folder.facts = found->second;
-            return true;
-        }
-    }
-    folder.facts.count = CountRuleOf(dirFd, st.st_dev);
-    const std::lock_guard lock(volumesMutex);
-    volumes.emplace(st.st_dev, folder.facts);
+    DescribeOnDevice(dirFd, st.st_dev, folder);
     return true;
 }
 
@@ -671,16 +677,19 @@ bool MoveFileNoReplace(const std::string& oldPath, const std::string& newPath)
     return MoveEntry(oldDir.get(), from.base, folder, to.base, false);
 }
 
-bool MoveFileNoReplaceAt(int dirFd, const std::string& oldName, const std::string& newName)
+bool MoveFileNoReplaceAt(const OpenFolder& held, const std::string& oldName, const std::string& newName)
 {
+    if (!held.IsOpen()) {
+        errno = EBADF;
+        return false;
+    }
     if (oldName.empty() || newName.empty() || oldName.find('/') != std::string::npos
         || newName.find('/') != std::string::npos) {
         errno = EINVAL;
         return false;
     }
     Folder folder;
-    if (!Describe(dirFd, folder))
-        return false;
+    DescribeOnDevice(held.Fd(), held.Device(), folder);
     return MoveInFolder(folder, oldName, newName);
 }
 
@@ -697,30 +706,21 @@ bool IsFolderEntry(int dirFd, const char* name)
     return S_ISDIR(st.st_mode);
 }
 
-} // namespace
-
-bool FileExists(const std::string& path, std::size_t patternLength)
+// A file, or a symlink to anything but a folder, under this very name.
+bool ExistsLiterally(int dirFd, const char* name)
 {
-    const SplitPath parts = Split(path);
-    if (parts.base.empty())
+    struct stat st {};
+    if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
-    const std::size_t tailLength = std::min(patternLength, parts.base.size());
-    const std::string literal = parts.base.substr(0, parts.base.size() - tailLength);
-    const std::string pattern = parts.base.substr(literal.size());
+    if (S_ISLNK(st.st_mode))
+        return !(::fstatat(dirFd, name, &st, 0) == 0 && S_ISDIR(st.st_mode));
+    return !S_ISDIR(st.st_mode);
+}
 
-    if (!HasWildcards(pattern)) {
-        struct stat st {};
-        if (::fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-            return false;
-        if (S_ISLNK(st.st_mode))
-            return !(::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
-        return !S_ISDIR(st.st_mode);
-    }
-
-    const DirFd dirFd(parts.dir);
-    if (!dirFd.ok())
-        return false;
-    DIR* dir = OpenListing(dirFd.get());
+// A file whose name is literal followed by something pattern matches.
+bool ExistsMatching(int dirFd, const std::string& literal, const std::string& pattern)
+{
+    DIR* dir = OpenListing(dirFd);
     if (!dir)
         return false;
     bool found = false;
@@ -732,11 +732,43 @@ bool FileExists(const std::string& path, std::size_t patternLength)
             continue;
         if (e->d_type == DT_DIR)
             continue;
-        if (e->d_type == DT_REG || !IsFolderEntry(dirFd.get(), e->d_name)) {
+        if (e->d_type == DT_REG || !IsFolderEntry(dirFd, e->d_name)) {
             found = true;
             break;
         }
     }
     ::closedir(dir);
     return found;
+}
+
+// The last patternLength bytes of name, and what comes before them.
+std::pair<std::string, std::string> LiteralAndPattern(const std::string& name, std::size_t patternLength)
+{
+    const std::size_t tailLength = std::min(patternLength, name.size());
+    const std::size_t literalLength = name.size() - tailLength;
+    return {name.substr(0, literalLength), name.substr(literalLength)};
+}
+
+} // namespace
+
+bool FileExists(const std::string& path, std::size_t patternLength)
+{
+    const SplitPath parts = Split(path);
+    if (parts.base.empty())
+        return false;
+    const auto [literal, pattern] = LiteralAndPattern(parts.base, patternLength);
+    if (!HasWildcards(pattern))
+        return ExistsLiterally(AT_FDCWD, path.c_str());
+    const DirFd dirFd(parts.dir);
+    return dirFd.ok() && ExistsMatching(dirFd.get(), literal, pattern);
+}
+
+bool FileExistsAt(const OpenFolder& folder, const std::string& name, std::size_t patternLength)
+{
+    if (!folder.IsOpen() || name.empty() || name.find('/') != std::string::npos)
+        return false;
+    const auto [literal, pattern] = LiteralAndPattern(name, patternLength);
+    if (!HasWildcards(pattern))
+        return ExistsLiterally(folder.Fd(), name.c_str());
+    return ExistsMatching(folder.Fd(), literal, pattern);
 }

@@ -1,5 +1,7 @@
 #pragma once
 // File services on raw name bytes (POSIX *at() calls, never Qt's file classes).
+#include "OpenFolder.h"
+
 #include <string>
 
 // One move of the entry; never replaces an existing entry and never copies.
@@ -10,7 +12,7 @@
 bool MoveFileNoReplace(const std::string& oldPath, const std::string& newPath);
 // The same move between two bare names of one folder that the caller holds
 // open: a walk over many files of one folder need not open it for each.
-bool MoveFileNoReplaceAt(int dirFd, const std::string& oldName, const std::string& newName);
+bool MoveFileNoReplaceAt(const OpenFolder& folder, const std::string& oldName, const std::string& newName);
 
 // Finishes, or where the new name has been taken meanwhile undoes, every move
 // in the folder that was interrupted between its steps, and removes what such
@@ -25,3 +27,5 @@ bool IsMoveTempName(const char* name);
 // component are a pattern ("*", "?"); the bytes before them are taken
 // literally, so a name read from the disk never acts as a pattern.
 bool FileExists(const std::string& path, std::size_t patternLength = std::string::npos);
+// The same test for a bare name in a folder that the caller holds open.
+bool FileExistsAt(const OpenFolder& folder, const std::string& name, std::size_t patternLength = std::string::npos);

@@ -3,9 +3,8 @@
 #include "FileServices.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
+#include <utility>
 
 PlatformFileServices::~PlatformFileServices()
 {
@@ -14,7 +13,7 @@ PlatformFileServices::~PlatformFileServices()
 
 std::string PlatformFileServices::HeldName(const std::string& path) const
 {
-    if (heldFd_ < 0 || path.size() <= heldPrefix_.size() || path.compare(0, heldPrefix_.size(), heldPrefix_) != 0)
+    if (!held_ || path.size() <= heldPrefix_.size() || path.compare(0, heldPrefix_.size(), heldPrefix_) != 0)
         return {};
     std::string name = path.substr(heldPrefix_.size());
     return name.find('/') == std::string::npos ? name : std::string();
@@ -24,7 +23,7 @@ bool PlatformFileServices::MoveFileNoReplace(const std::string& oldPath, const s
 {
     const std::string oldName = HeldName(oldPath);
     const std::string newName = HeldName(newPath);
-    const bool moved = !oldName.empty() && !newName.empty() ? ::MoveFileNoReplaceAt(heldFd_, oldName, newName)
+    const bool moved = !oldName.empty() && !newName.empty() ? ::MoveFileNoReplaceAt(*held_, oldName, newName)
                                                             : ::MoveFileNoReplace(oldPath, newPath);
     lastErrno_ = moved ? 0 : errno;
     // Only a failure is asked about; a walk's successful moves copy nothing.
@@ -48,8 +47,8 @@ int PlatformFileServices::FolderFailure() const
     case ENOENT: {
         // The file missing is the file's problem; the folder missing is not.
         struct stat st {};
-        if (heldFd_ >= 0 && lastFolder_ == heldPrefix_)
-            return ::fstat(heldFd_, &st) != 0 || st.st_nlink == 0 ? ENOENT : 0;
+        if (held_ && lastFolder_ == heldPrefix_)
+            return ::fstat(held_->Fd(), &st) != 0 || st.st_nlink == 0 ? ENOENT : 0;
         return ::stat(lastFolder_.c_str(), &st) != 0 ? ENOENT : 0;
     }
     default:
@@ -59,7 +58,9 @@ int PlatformFileServices::FolderFailure() const
 
 bool PlatformFileServices::FileExists(const std::string& path, std::size_t patternLength)
 {
-    return ::FileExists(path, patternLength);
+    // In the held folder, the test looks where the moves act.
+    const std::string name = HeldName(path);
+    return name.empty() ? ::FileExists(path, patternLength) : ::FileExistsAt(*held_, name, patternLength);
 }
 
 // A folder that cannot be opened is not held: the moves then go by path and
@@ -71,15 +72,15 @@ void PlatformFileServices::HoldFolder(const std::string& folderPrefix)
     if (folderPrefix.empty() || folderPrefix.back() != '/')
         return;
     ::RecoverMoves(folderPrefix);
-    heldFd_ = ::open(folderPrefix.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (heldFd_ >= 0)
-        heldPrefix_ = folderPrefix;
+    auto held = std::make_unique<OpenFolder>(folderPrefix);
+    if (!held->IsOpen())
+        return;
+    held_ = std::move(held);
+    heldPrefix_ = folderPrefix;
 }
 
 void PlatformFileServices::ReleaseFolder()
 {
-    if (heldFd_ >= 0)
-        ::close(heldFd_);
-    heldFd_ = -1;
+    held_.reset();
     heldPrefix_.clear();
 }

@@ -1,5 +1,8 @@
 #pragma once
 #include "IFileServices.h"
+#include "OpenFolder.h"
+
+#include <memory>
 
 // The platform's own rename and existence test.
 class PlatformFileServices : public IFileServices {
@@ -19,7 +22,7 @@ private:
     // The bare name when path lies directly in the held folder, else "".
     std::string HeldName(const std::string& path) const;
 
-    int heldFd_ = -1;
+    std::unique_ptr<OpenFolder> held_;
     std::string heldPrefix_;
     int lastErrno_ = 0;
     std::string lastFolder_;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -114,10 +115,13 @@ void TFileListBox::SetDirectory(const std::string& folder)
         return;
     // Watched before it is read, so that no change falls between the two.
     m_watch->SetFolder(folder);
+    const bool wasUnwatched = std::exchange(m_unwatched, false);
     try {
         Fill(folder, m_mask);
     } catch (...) {
         m_watch->SetFolder(m_directory);
+        if (wasUnwatched)
+            m_changedWhileHeld = true;
         throw;
     }
     m_directory = folder;
@@ -126,6 +130,10 @@ void TFileListBox::SetDirectory(const std::string& folder)
 void TFileListBox::Fill(const std::string& folder, const std::string& mask)
 {
     const WaitCursor wait;
+    if (m_unwatched) {
+        m_watch->SetFolder(folder);
+        m_unwatched = false;
+    }
     // Changes noted so far are all in what is read now.
     m_followTimer->stop();
     m_changedWhileHeld = false;
@@ -172,9 +180,19 @@ void TFileListBox::Fill(const std::string& folder, const std::string& mask)
     Q_EMIT filled();
 }
 
-void TFileListBox::SetRefillsHeld(bool held)
+void TFileListBox::SetRefillsHeld(bool held, bool unwatched)
 {
     m_refillsHeld = held;
+    if (held && unwatched && !m_unwatched) {
+        m_watch->SetFolder({});
+        m_unwatched = true;
+    }
+    if (!held && m_unwatched) {
+        // Not read again since the watch was given up: what changed meanwhile is unknown.
+        m_watch->SetFolder(m_directory);
+        m_unwatched = false;
+        m_changedWhileHeld = true;
+    }
     if (!held && m_changedWhileHeld)
         m_followTimer->start();
 }

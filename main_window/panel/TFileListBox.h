@@ -41,7 +41,10 @@ public:
 
     // While held (a renaming command runs and works on the rows as they
     // are), changes on disk are only noted; releasing refills if there were any.
-    void SetRefillsHeld(bool held);
+    // Held unwatched, the list of the folder a command renames in stops
+    // watching it until it is next read: the command re-reads it when done,
+    // and the kernel need not queue a notice for each of its renames.
+    void SetRefillsHeld(bool held, bool unwatched = false);
 
     // How long changes on disk are gathered before the list shows them; at
     // least twice as long as the last such refill took.
@@ -68,6 +71,7 @@ private:
     QTimer* m_followTimer;
     bool m_refillsHeld = false;
     bool m_changedWhileHeld = false;
+    bool m_unwatched = false;
     std::string m_directory;
     std::string m_mask = "*.*";
 };

@@ -671,6 +671,11 @@ private Q_SLOTS:
         QCOMPARE(::symlink("nowhere", (root + "/dangling").c_str()), 0);
 
         QCOMPARE(FileExists(root + "/" + Bytes(pattern)), exists);
+        // The same test in the folder held open, as a walk makes it.
+        const std::string relative = Bytes(pattern);
+        const auto slash = relative.rfind('/');
+        const OpenFolder folder(slash == std::string::npos ? root : root + "/" + relative.substr(0, slash));
+        QCOMPARE(FileExistsAt(folder, relative.substr(slash + 1)), exists);
     }
 
     // A name from the disk with "*" or "?" in its stem: only the given tail is a pattern.
@@ -703,6 +708,7 @@ private Q_SLOTS:
         WriteFile(root + "/noext", "n");
         const std::size_t length = patternLength < 0 ? std::string::npos : std::size_t(patternLength);
         QCOMPARE(FileExists(root + "/" + Bytes(name), length), exists);
+        QCOMPARE(FileExistsAt(OpenFolder(root), Bytes(name), length), exists);
     }
 
     void fileExistsOnCaseInsensitiveVolume()

@@ -665,6 +665,43 @@ private Q_SLOTS:
         QVERIFY(form_->EditExt->hasFocus());
     }
 
+    // The walked list is read once at the walk's end, a change made during
+    // the walk included, and follows the disk again afterwards.
+    void walkedListFollowsAfterwards_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::newRow("case walk") << 0;
+        QTest::newRow("extension walk") << 1;
+    }
+
+    void walkedListFollowsAfterwards()
+    {
+        QFETCH(int, page);
+        MakeFiles(folder_, Numbered(3000, ".doc"));
+        Open(page);
+        form_->RadioGroup1->SetItemIndex(0);
+        form_->EditExt->setText(QStringLiteral("txt"));
+        bool madeDuring = false;
+        QTimer::singleShot(0, form_.get(), [&] {
+            MakeFile(folder_, "during.doc");
+            madeDuring = true;
+        });
+
+        (page == 0 ? form_->BitBtn1 : form_->BitBtn2)->click();
+        QVERIFY(madeDuring);
+        const Names afterWalk = FileNames(folder_);
+        QVERIFY(std::count(afterWalk.begin(), afterWalk.end(), "during.doc") == 1);
+        QCOMPARE(Sorted(Rows(List(page))), afterWalk);
+        // The walk's own renames cause no second read of the list.
+        QSignalSpy fills(List(page), &TFileListBox::filled);
+        QVERIFY(!fills.wait(3 * TFileListBox::FollowDelayMs));
+
+        QVERIFY(QProcess::execute(QStringLiteral("/bin/sh"),
+                                  {QStringLiteral("-c"), QStringLiteral("touch '%1/after.doc' && rm '%1/during.doc'")
+                                                             .arg(QString::fromStdString(folder_))}) == 0);
+        QTRY_COMPARE_WITH_TIMEOUT(Sorted(Rows(List(page))), FileNames(folder_), 1500);
+    }
+
     // Whenever a dialog about a file opens, that file's row is highlighted and in view.
     void dialogShowsItsRow()
     {
