@@ -132,13 +132,15 @@ QToolButton* NewHelpButton(QWidget* parent, const char* name)
 
 // Both file lists keep the rows a renaming command works on until it returns;
 // changes on disk made meanwhile show then. The list the command renames in
-// is re-read by the command itself, and is not watched until then.
+// is re-read by the command itself, and is not watched until then; the other
+// list on the same folder is not watched either, and refills once afterwards.
 class HeldRefills {
 public:
     HeldRefills(TFileListBox* renamed, TFileListBox* other) : renamed_(renamed), other_(other)
     {
         renamed_->SetRefillsHeld(true, true);
-        other_->SetRefillsHeld(true);
+        // The other page on the same folder would only note the same renames.
+        other_->SetRefillsHeld(true, other_->Directory() == renamed_->Directory());
     }
     ~HeldRefills()
     {
