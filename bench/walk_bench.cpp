@@ -171,7 +171,9 @@ void Report(const char* what, int count, const WalkTimes& walk, double bare)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen unless a window system is asked for (xcb under xvfb-run paints as users see it).
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     std::string base = "/var/tmp";
     std::vector<int> counts{10000, 100000};
     // --case: the case walk alone (slow volumes).

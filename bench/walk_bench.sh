@@ -3,6 +3,7 @@
 # a bare rename loop (two renames through another name for a case-only change
 # on a case-insensitive volume), on the root disk or the given folder.
 # Usage: walk_bench.sh [--case] [build dir] [folder] [counts...]; --case skips the extension walk.
+# On a real X server: QT_QPA_PLATFORM=xcb xvfb-run -a bench/walk_bench.sh
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 only=()
@@ -14,4 +15,4 @@ cmake --build "$build" --target walk_bench -j2 >/dev/null
 folder="${1:-/var/tmp}"
 shift || true
 echo "walk_bench on $(df --output=source,fstype "$folder" | tail -1)"
-QT_QPA_PLATFORM=offscreen "$build/bench/walk_bench" "${only[@]}" "$folder" "$@"
+QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" "$build/bench/walk_bench" "${only[@]}" "$folder" "$@"
