@@ -1,15 +1,31 @@
 // Runs one move in a process of its own, so that a test can kill it at any
-// system call: "move_helper OLD NEW" exits 0 when the move succeeded.
+// system call: "move_helper OLD NEW" exits 0 when the move succeeded. With
+// "--held" first, the folder is opened before the move and the move made
+// inside it, as a renaming walk makes it.
 #include "FileServices.h"
+#include "OpenFolder.h"
 
+#include <cstring>
+#include <string>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
+    const bool held = argc == 4 && std::strcmp(argv[1], "--held") == 0;
+    if (argc != (held ? 4 : 3))
         return 2;
-    // A call seen nowhere else: the test counts the system calls of the move from here.
+    const std::string from = argv[held ? 2 : 1];
+    const std::string to = argv[held ? 3 : 2];
+    if (!held) {
+        // A call seen nowhere else: the test counts the system calls of the move from here.
+        ::syscall(SYS_getppid);
+        return MoveFileNoReplace(from, to) ? 0 : 1;
+    }
+    const auto slash = from.rfind('/');
+    if (slash == std::string::npos || to.compare(0, slash + 1, from, 0, slash + 1) != 0)
+        return 2;
+    const OpenFolder folder(from.substr(0, slash + 1));
     ::syscall(SYS_getppid);
-    return MoveFileNoReplace(argv[1], argv[2]) ? 0 : 1;
+    return MoveFileNoReplaceAt(folder, from.substr(slash + 1), to.substr(slash + 1)) ? 0 : 1;
 }

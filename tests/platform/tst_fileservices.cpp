@@ -299,16 +299,24 @@ bool AboutTheFiles(const QString& call)
     return !others.contains(call);
 }
 
+// The mover's arguments; held, it moves inside the folder opened beforehand.
+QStringList MoverArgs(const std::string& from, const std::string& to, bool held)
+{
+    QStringList args{QFile::decodeName(from.c_str()), QFile::decodeName(to.c_str())};
+    if (held)
+        args.prepend("--held");
+    return args;
+}
+
 // The system calls a move makes on the file system, in order, as "name:n"
 // (the n-th call of that name in the process): each one a point at which to
 // kill the mover. succeeded tells how the move ended.
-QStringList KillPoints(const QString& strace, const std::string& from, const std::string& to, bool& succeeded,
-                       QString& error)
+QStringList KillPoints(const QString& strace, const QStringList& moverArgs, bool& succeeded, QString& error)
 {
     QTemporaryDir logDir;
     const QString log = logDir.filePath("calls.log");
     QProcess p;
-    p.start(strace, {"-qq", "-o", log, MOVE_HELPER, QFile::decodeName(from.c_str()), QFile::decodeName(to.c_str())});
+    p.start(strace, QStringList{"-qq", "-o", log, MOVE_HELPER} + moverArgs);
     p.waitForFinished(60000);
     succeeded = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     QFile file(log);
@@ -347,12 +355,12 @@ QString StraceRefusal(const QString& strace)
 }
 
 // Runs the mover and kills it on entering the given call.
-bool KilledAt(const QString& strace, const QString& point, const std::string& from, const std::string& to)
+bool KilledAt(const QString& strace, const QString& point, const QStringList& moverArgs)
 {
     const QStringList parts = point.split(':');
     QProcess p;
-    p.start(strace, {"-qq", "-o", "/dev/null", "-e", "inject=" + parts[0] + ":signal=KILL:when=" + parts[1],
-                     MOVE_HELPER, QFile::decodeName(from.c_str()), QFile::decodeName(to.c_str())});
+    p.start(strace, QStringList{"-qq", "-o", "/dev/null", "-e", "inject=" + parts[0] + ":signal=KILL:when=" + parts[1],
+                                MOVE_HELPER} + moverArgs);
     p.waitForFinished(60000);
     // strace ends itself with the signal that killed the mover.
     return p.exitStatus() == QProcess::CrashExit || p.exitCode() == 128 + SIGKILL;
@@ -733,6 +741,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("from");
         QTest::addColumn<QByteArray>("to");
         QTest::addColumn<bool>("moves");
+        QTest::addColumn<bool>("held");
 
         QByteArray longLower, longUpper;
         for (int i = 0; i < 200; ++i) {
@@ -741,13 +750,17 @@ private Q_SLOTS:
         }
         for (const QString fs : {"host", "exfat", "ntfs-3g", "ext2-fuse"}) {
             auto row = [&](const char* what) -> QTestData& { return QTest::newRow(qPrintable(fs + ": " + what)) << fs; };
-            row("extension") << QByteArray("IMG_0001.JPG") << QByteArray("IMG_0001.jpeg") << true;
-            row("case only") << QByteArray("IMG_0001.JPG") << QByteArray("img_0001.jpg") << true;
-            row("target taken") << QByteArray("IMG_0001.JPG") << QByteArray("other.txt") << false;
+            row("extension") << QByteArray("IMG_0001.JPG") << QByteArray("IMG_0001.jpeg") << true << false;
+            row("case only") << QByteArray("IMG_0001.JPG") << QByteArray("img_0001.jpg") << true << false;
+            row("target taken") << QByteArray("IMG_0001.JPG") << QByteArray("other.txt") << false << false;
             if (fs == "exfat" || fs == "ntfs-3g")
-                row("case only, 200 cyrillic letters") << longLower + ".txt" << longUpper + ".TXT" << true;
+                row("case only, 200 cyrillic letters") << longLower + ".txt" << longUpper + ".TXT" << true << false;
+            // As a walk moves: inside the folder it holds open.
+            row("extension, held folder") << QByteArray("IMG_0001.JPG") << QByteArray("IMG_0001.jpeg") << true << true;
+            row("case only, held folder") << QByteArray("IMG_0001.JPG") << QByteArray("img_0001.jpg") << true << true;
         }
-        QTest::newRow("exfat: folder, case only") << QString("exfat") << QByteArray("Folder") << QByteArray("FOLDER") << true;
+        QTest::newRow("exfat: folder, case only") << QString("exfat") << QByteArray("Folder") << QByteArray("FOLDER") << true
+                                                  << false;
     }
     void killedMove()
     {
@@ -755,6 +768,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, from);
         QFETCH(QByteArray, to);
         QFETCH(bool, moves);
+        QFETCH(bool, held);
         const QString strace = FindTool("strace");
         if (strace.isEmpty())
             QSKIP("strace not installed (see TEST_PACKAGES in tools/packages.sh)");
@@ -783,7 +797,8 @@ private Q_SLOTS:
         const Tree before = ScanTree(fixture());
         const Tree moved = moves ? Moved(before, Bytes(from), Bytes(to)) : before;
         bool succeeded = false;
-        const QStringList calls = KillPoints(strace, dry + "/" + Bytes(from), dry + "/" + Bytes(to), succeeded, error);
+        const QStringList calls
+            = KillPoints(strace, MoverArgs(dry + "/" + Bytes(from), dry + "/" + Bytes(to), held), succeeded, error);
         QVERIFY2(!calls.isEmpty(), qPrintable(error));
         QCOMPARE(succeeded, moves);
         if (ScanTree(dry) != moved)
@@ -795,7 +810,7 @@ private Q_SLOTS:
             const std::string dir = fixture();
             // A call that this run happens not to make lets the move end;
             // the folder is checked all the same.
-            killedCount += KilledAt(strace, point, dir + "/" + Bytes(from), dir + "/" + Bytes(to));
+            killedCount += KilledAt(strace, point, MoverArgs(dir + "/" + Bytes(from), dir + "/" + Bytes(to), held));
             const Tree killed = ScanTree(dir);
             if (killed != before && killed != moved)
                 ++leftWrong;
@@ -823,6 +838,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("from");
         QTest::addColumn<QByteArray>("to");
         QTest::addColumn<bool>("atomic");
+        QTest::addColumn<bool>("held");
         const struct {
             const char* name;
             OtherProgram::Action action;
@@ -836,11 +852,15 @@ private Q_SLOTS:
                 // exFAT lacks both renameat2 and links.
                 const bool atomic = fs != "exfat" || a.action == OtherProgram::CreateNewExclusive
                     || a.action == OtherProgram::RenameOntoOld;
-                QTest::newRow(qPrintable(fs + ": " + a.name + ", extension")) << fs << int(a.action)
-                    << QByteArray("IMG_0001.JPG") << QByteArray("IMG_0001.jpeg") << atomic;
-                if (fs == "exfat" && a.action != OtherProgram::RenameOntoOld)
-                    QTest::newRow(qPrintable(fs + ": " + a.name + ", case only")) << fs << int(a.action)
-                        << QByteArray("IMG_0001.JPG") << QByteArray("img_0001.jpg") << atomic;
+                // Also as a walk moves: inside the folder it holds open.
+                for (const bool held : {false, true}) {
+                    const QString how = held ? ", held folder" : "";
+                    QTest::newRow(qPrintable(fs + ": " + a.name + ", extension" + how)) << fs << int(a.action)
+                        << QByteArray("IMG_0001.JPG") << QByteArray("IMG_0001.jpeg") << atomic << held;
+                    if (fs == "exfat" && a.action != OtherProgram::RenameOntoOld)
+                        QTest::newRow(qPrintable(fs + ": " + a.name + ", case only" + how)) << fs << int(a.action)
+                            << QByteArray("IMG_0001.JPG") << QByteArray("img_0001.jpg") << atomic << held;
+                }
             }
         }
     }
@@ -851,6 +871,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, from);
         QFETCH(QByteArray, to);
         QFETCH(bool, atomic);
+        QFETCH(bool, held);
         QString skip;
         const std::string dir = FolderOn(fs, skip);
         if (dir.empty())
@@ -888,8 +909,10 @@ private Q_SLOTS:
         std::srand(7);
         for (int i = 0; i < tries; ++i) {
             reset();
+            const std::unique_ptr<OpenFolder> folder(held ? new OpenFolder(sub) : nullptr);
             other.Go(std::rand() % spanUs, run - 1);
-            const bool moved = MoveFileNoReplace(oldPath, newPath);
+            const bool moved = held ? MoveFileNoReplaceAt(*folder, Bytes(from), Bytes(to))
+                                    : MoveFileNoReplace(oldPath, newPath);
             const int moveErrno = errno;
             const bool theirs = other.Done();
             moves += moved;
