@@ -26,31 +26,6 @@
 
 namespace {
 
-// An open folder: the *at() calls work relative to it, so a path is
-// resolved once and every step acts on the same folder.
-class DirFd {
-public:
-    explicit DirFd(const std::string& path)
-        : fd_(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-    {
-    }
-    ~DirFd()
-    {
-        if (fd_ >= 0) {
-            const int saved = errno;
-            ::close(fd_);
-            errno = saved;
-        }
-    }
-    DirFd(const DirFd&) = delete;
-    DirFd& operator=(const DirFd&) = delete;
-    int get() const { return fd_; }
-    bool ok() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
-
 struct SplitPath {
     std::string dir;
     std::string base;
@@ -163,9 +138,10 @@ struct Folder {
     VolumeFacts facts;
 };
 
-void DescribeOnDevice(int dirFd, dev_t dev, Folder& folder)
+void Describe(const OpenFolder& open, Folder& folder)
 {
-    folder.fd = dirFd;
+    const dev_t dev = open.Device();
+    folder.fd = open.Fd();
     folder.dev = dev;
     {
         const std::lock_guard lock(volumesMutex);
@@ -175,18 +151,9 @@ void DescribeOnDevice(int dirFd, dev_t dev, Folder& folder)
             return;
         }
     }
-    folder.facts.count = CountRuleOf(dirFd, dev);
+    folder.facts.count = CountRuleOf(folder.fd, dev);
     const std::lock_guard lock(volumesMutex);
     volumes.emplace(dev, folder.facts);
-}
-
-bool Describe(int dirFd, Folder& folder)
-{
-    struct stat st {};
-    if (::fstat(dirFd, &st) != 0)
-        return false;
-    DescribeOnDevice(dirFd, st.st_dev, folder);
-    return true;
 }
 
 void Remember(Folder& folder)
@@ -621,15 +588,14 @@ bool IsMoveTempName(const char* name)
 
 void RecoverMoves(const std::string& folder)
 {
-    const DirFd dirFd(folder);
-    if (!dirFd.ok())
+    const OpenFolder dirFd(folder);
+    if (!dirFd.IsOpen())
         return;
     Folder described;
-    if (!Describe(dirFd.get(), described))
-        return;
+    Describe(dirFd, described);
     std::vector<std::string> temps;
     std::vector<std::string> notes;
-    if (DIR* dir = OpenListing(dirFd.get())) {
+    if (DIR* dir = OpenListing(dirFd.Fd())) {
         while (const dirent* e = ::readdir(dir)) {
             if (!IsMoveTempName(e->d_name))
                 continue;
@@ -639,15 +605,15 @@ void RecoverMoves(const std::string& folder)
     }
     for (const std::string& temp : temps) {
         std::string newName, oldName;
-        if (ReadTemp(dirFd.get(), temp, newName, oldName))
+        if (ReadTemp(dirFd.Fd(), temp, newName, oldName))
             FinishParked(described, temp, newName, oldName);
     }
     // A note without its parked entry: the move ended or never began.
     for (const std::string& note : notes) {
         struct stat st {};
         const std::string temp = note.substr(0, note.size() - NoteSuffix.size());
-        if (!StatAt(dirFd.get(), temp, st) && errno == ENOENT)
-            ::unlinkat(dirFd.get(), note.c_str(), 0);
+        if (!StatAt(dirFd.Fd(), temp, st) && errno == ENOENT)
+            ::unlinkat(dirFd.Fd(), note.c_str(), 0);
     }
 }
 
@@ -659,22 +625,21 @@ bool MoveFileNoReplace(const std::string& oldPath, const std::string& newPath)
         errno = EINVAL;
         return false;
     }
-    const DirFd oldDir(from.dir);
-    if (!oldDir.ok())
+    const OpenFolder oldDir(from.dir);
+    if (!oldDir.IsOpen())
         return false;
-    const DirFd newDir(to.dir);
-    if (!newDir.ok())
+    const OpenFolder newDir(to.dir);
+    if (!newDir.IsOpen())
         return false;
     Folder folder;
-    if (!Describe(newDir.get(), folder))
-        return false;
-    if (SameFolder(oldDir.get(), newDir.get()))
+    Describe(newDir, folder);
+    if (SameFolder(oldDir.Fd(), newDir.Fd()))
         return MoveInFolder(folder, from.base, to.base);
     if (!NameFits(folder, to.base)) {
         errno = ENAMETOOLONG;
         return false;
     }
-    return MoveEntry(oldDir.get(), from.base, folder, to.base, false);
+    return MoveEntry(oldDir.Fd(), from.base, folder, to.base, false);
 }
 
 bool MoveFileNoReplaceAt(const OpenFolder& held, const std::string& oldName, const std::string& newName)
@@ -689,7 +654,7 @@ bool MoveFileNoReplaceAt(const OpenFolder& held, const std::string& oldName, con
         return false;
     }
     Folder folder;
-    DescribeOnDevice(held.Fd(), held.Device(), folder);
+    Describe(held, folder);
     return MoveInFolder(folder, oldName, newName);
 }
 
@@ -759,8 +724,8 @@ bool FileExists(const std::string& path, std::size_t patternLength)
     const auto [literal, pattern] = LiteralAndPattern(parts.base, patternLength);
     if (!HasWildcards(pattern))
         return ExistsLiterally(AT_FDCWD, path.c_str());
-    const DirFd dirFd(parts.dir);
-    return dirFd.ok() && ExistsMatching(dirFd.get(), literal, pattern);
+    const OpenFolder dirFd(parts.dir);
+    return dirFd.IsOpen() && ExistsMatching(dirFd.Fd(), literal, pattern);
 }
 
 bool FileExistsAt(const OpenFolder& folder, const std::string& name, std::size_t patternLength)

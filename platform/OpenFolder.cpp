@@ -17,8 +17,12 @@ OpenFolder::OpenFolder(const std::string& path) : fd_(::open(path.c_str(), O_RDO
     device_ = st.st_dev;
 }
 
+// Keeps errno: a failed move's reason outlives the folder it failed in.
 OpenFolder::~OpenFolder()
 {
-    if (fd_ >= 0)
+    if (fd_ >= 0) {
+        const int saved = errno;
         ::close(fd_);
+        errno = saved;
+    }
 }

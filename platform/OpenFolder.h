@@ -2,9 +2,9 @@
 #include <string>
 #include <sys/types.h>
 
-// A folder opened once for a walk over many of its files, with the device it
-// lies on read at opening: each move inside it then costs the rename alone,
-// with no path to resolve and no fresh look at the volume.
+// An open folder: the *at() calls work relative to it, so a path is resolved
+// once and every step acts on the same folder. The device it lies on is read
+// at opening, so that a walk's moves inside it cost the rename alone.
 class OpenFolder {
 public:
     explicit OpenFolder(const std::string& path);
