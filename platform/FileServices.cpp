@@ -473,7 +473,10 @@ bool MoveThroughTemp(Folder& volume, int oldDir, const std::string& oldName, int
             volume.facts.caseInsensitive = true;
             Remember(volume);
         }
-        if (!plan.note.empty())
+        // A temporary name that could not be removed after a link still
+        // needs its note, or recovery cannot tell what it is.
+        struct stat st {};
+        if (!plan.note.empty() && !StatAt(newDir, plan.temp, st))
             ::unlinkat(newDir, plan.note.c_str(), 0);
         return true;
     }

@@ -826,6 +826,51 @@ private Q_SLOTS:
             QFAIL(qPrintable(failures.join("\n")));
     }
 
+    // The removal of the temporary name fails after the file has landed (an
+    // I/O error on a failing stick): the move has succeeded, and recovery
+    // removes the hidden second name, also where only a note tells what it is.
+    void failedTempRemoval_data()
+    {
+        QTest::addColumn<QString>("fs");
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        const QByteArray longName(120, 'a');
+        for (const QString fs : {"ntfs-3g", "ext2-fuse"}) {
+            QTest::newRow(qPrintable(fs + ": short names")) << fs << QByteArray("IMG_0001.JPG") << QByteArray("IMG_0001.jpeg");
+            QTest::newRow(qPrintable(fs + ": names too long for the temporary name"))
+                << fs << longName + ".JPG" << longName + ".jpeg";
+        }
+    }
+    void failedTempRemoval()
+    {
+        QFETCH(QString, fs);
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        const QString strace = FindTool("strace");
+        if (strace.isEmpty())
+            QSKIP("strace not installed (see TEST_PACKAGES in tools/packages.sh)");
+        if (const QString refusal = StraceRefusal(strace); !refusal.isEmpty())
+            QSKIP(qPrintable(refusal));
+        QString skip;
+        const std::string root = FolderOn(fs, skip);
+        if (root.empty())
+            QSKIP(qPrintable(skip));
+        const std::string dir = root + "/u";
+        ::mkdir(dir.c_str(), 0755);
+        WriteFile(dir + "/" + Bytes(from), "picture");
+        const Tree moved = Moved(ScanTree(dir), Bytes(from), Bytes(to));
+
+        QProcess p;
+        p.start(strace, QStringList{"-qq", "-o", "/dev/null", "-e", "inject=unlinkat:error=EIO:when=1", MOVE_HELPER}
+                            + MoverArgs(dir + "/" + Bytes(from), dir + "/" + Bytes(to), true));
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY2(ScanTree(dir) != moved, "the removal did not fail: nothing is tested");
+        RecoverMoves(dir);
+        if (ScanTree(dir) != moved)
+            QFAIL(qPrintable("after recovery: " + TreeText(ScanTree(dir))));
+    }
+
     // Another program acts on the old or the new name while we move. Where
     // the volume has an atomic no-replace step its file is never deleted or
     // replaced; where it has not (FUSE exFAT), what is left of the window
