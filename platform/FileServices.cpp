@@ -1,6 +1,7 @@
 #include "FileServices.h"
 
 #include "MaskMatch.h"
+#include "Utf8.h"
 #include "__Str.h"
 
 #include <algorithm>
@@ -165,16 +166,14 @@ void Remember(Folder& folder)
 std::size_t Utf16Units(const std::string& name)
 {
     std::size_t units = 0;
-    for (std::size_t i = 0; i < name.size();) {
-        const auto c = static_cast<unsigned char>(name[i]);
-        const std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-        bool valid = i + len <= name.size();
-        for (std::size_t k = 1; valid && k < len; ++k)
-            valid = (static_cast<unsigned char>(name[i + k]) & 0xC0) == 0x80;
+    const auto* p = reinterpret_cast<const unsigned char*>(name.data());
+    const auto* end = p + name.size();
+    while (p < end) {
+        char32_t c;
+        const std::size_t len = DecodeUtf8(p, end, c);
         // A byte that starts no valid sequence counts as one unit of its own.
-        const std::size_t step = valid ? len : 1;
-        units += valid && len == 4 ? 2 : 1;
-        i += step;
+        units += len == 4 ? 2 : 1;
+        p += len ? len : 1;
     }
     return units;
 }
