@@ -3,24 +3,37 @@
 #include "OpenFolder.h"
 
 #include <string>
+#include <vector>
 
 // One move of the entry; never replaces an existing entry and never copies.
 // Identical paths succeed with nothing to do (when the entry exists). Any
-// failure leaves every name as it was, and errno tells why. Where the volume
-// has no atomic no-replace rename, the move passes through a hidden temporary
-// name (see IsMoveTempName); a move killed there is finished by RecoverMoves.
+// failure leaves every name as it was, and errno tells why, with one
+// exception: where another program takes both names while the entry is
+// between them, it stays under its temporary name (LastMoveParkedName) and
+// goes back to its old name when RecoverMoves finds that free. Where the
+// volume has no atomic no-replace rename, the move passes through a hidden
+// temporary name recorded first in this user's journal; a move killed there
+// is finished by RecoverMoves.
 bool MoveFileNoReplace(const std::string& oldPath, const std::string& newPath);
 // The same move between two bare names of one folder that the caller holds
 // open: a walk over many files of one folder need not open it for each.
 bool MoveFileNoReplaceAt(const OpenFolder& folder, const std::string& oldName, const std::string& newName);
 
+// The temporary name under which the last failed move of this thread left
+// its entry; empty when the entry is under its old name.
+std::string LastMoveParkedName();
+
 // Finishes, or where the new name has been taken meanwhile undoes, every move
-// in the folder that was interrupted between its steps, and removes what such
-// a move left behind. Call it when listing a folder and before moving
+// in the folder that was recorded in a journal of this user, was interrupted
+// between its steps, and belongs to no process still at work. Nothing else is
+// touched, whatever its name. Call it when listing a folder and before moving
 // anything in it.
 void RecoverMoves(const std::string& folder);
-// A name this program uses only for an entry in the middle of a move.
+// A name of the form this program uses for an entry in the middle of a move
+// (which another program may have used as well).
 bool IsMoveTempName(const char* name);
+// Problems found in the move journals since the last call, each told once.
+std::vector<std::string> TakeMoveJournalWarnings();
 
 // True when an entry that is not a folder (a symlink to a folder counts as a
 // folder) matches path. Only the last patternLength bytes of the last path

@@ -2,9 +2,33 @@
 #include <string>
 #include <sys/types.h>
 
+// What a volume can do. Learnt afresh for every opened folder and kept only
+// while it stays open: the open folder pins its volume, whereas a device
+// number outlives a swapped stick.
+struct VolumeFacts {
+    enum class NameCount { Bytes, Utf16Units };
+    NameCount count = NameCount::Bytes;
+    // A FUSE volume: inode numbers may change between lookups of one entry.
+    bool fuse = false;
+    bool noRename2 = false; // renameat2(RENAME_NOREPLACE) refused with EINVAL
+    int link = 0;           // 1: hard links work, -1: refused, 0: not tried yet
+    // Seen to resolve a name in other case to the same entry.
+    bool caseInsensitive = false;
+};
+
+// What tells one folder from every other, on this volume and across volumes:
+// a record made for one folder must not be followed in another.
+struct FolderIdentity {
+    unsigned long long fsType = 0;
+    unsigned long long fsid = 0;
+    unsigned long long dev = 0;
+    unsigned long long ino = 0;
+};
+
 // An open folder: the *at() calls work relative to it, so a path is resolved
-// once and every step acts on the same folder. The device it lies on is read
-// at opening, so that a walk's moves inside it cost the rename alone.
+// once and every step acts on the same folder. Its identity and its volume's
+// name rules are read at opening, so that a walk's moves inside it cost the
+// rename alone.
 class OpenFolder {
 public:
     explicit OpenFolder(const std::string& path);
@@ -14,9 +38,14 @@ public:
 
     bool IsOpen() const { return fd_ >= 0; }
     int Fd() const { return fd_; }
-    dev_t Device() const { return device_; }
+    dev_t Device() const { return static_cast<dev_t>(identity_.dev); }
+    const FolderIdentity& Identity() const { return identity_; }
+    // Learnt while moving in the folder; mutable, since a const folder is
+    // still one whose volume can teach something.
+    VolumeFacts& Facts() const { return facts_; }
 
 private:
     int fd_ = -1;
-    dev_t device_ = 0;
+    FolderIdentity identity_;
+    mutable VolumeFacts facts_;
 };

@@ -1,21 +1,60 @@
+#include "FileServices.h"
 #include "FolderListing.h"
+#include "OpenFolder.h"
 
 #include <QtTest>
 #include <fcntl.h>
+#include <ftw.h>
+#include <map>
+#include <sys/stat.h>
 #include <unistd.h>
 
-// A folder holding an entry parked midway through a move lists it under
-// its old or new name, and nothing of the move is left behind.
+// Opening a folder never changes it: names that look like this program's
+// temporary names, and journals that do not describe a move of ours in that
+// folder, are left exactly as they are, inside the folder and outside it.
+namespace {
+
+void Write(const std::string& path, const std::string& content)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    QVERIFY2(fd >= 0, path.c_str());
+    QCOMPARE(::write(fd, content.data(), content.size()), ssize_t(content.size()));
+    ::close(fd);
+}
+
+std::string Hex(const std::string& bytes)
+{
+    return QByteArray::fromStdString(bytes).toHex().toStdString();
+}
+
+// Every entry under root with its kind, size and content, links not followed.
+std::map<std::string, std::string> Snapshot(const std::string& root)
+{
+    static std::map<std::string, std::string>* out;
+    std::map<std::string, std::string> result;
+    out = &result;
+    ::nftw(
+        root.c_str(),
+        [](const char* path, const struct stat* st, int, struct FTW*) {
+            std::string what = std::to_string(st->st_mode) + ":" + std::to_string(st->st_size);
+            if (S_ISREG(st->st_mode) && st->st_size < 4096) {
+                QFile f(QFile::decodeName(path));
+                if (f.open(QIODevice::ReadOnly))
+                    what += ":" + f.readAll().toStdString();
+            }
+            (*out)[path] = what;
+            return 0;
+        },
+        16, FTW_PHYS);
+    return result;
+}
+
+} // namespace
+
 class tst_listingrecovery : public QObject {
     Q_OBJECT
 
-    static void Write(const std::string& path, const char* content)
-    {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        QVERIFY(fd >= 0);
-        QVERIFY(::write(fd, content, std::strlen(content)) > 0);
-        ::close(fd);
-    }
+    QTemporaryDir state_;
 
     static QStringList Listed(const std::string& folder)
     {
@@ -27,33 +66,148 @@ class tst_listingrecovery : public QObject {
         return out;
     }
 
-private Q_SLOTS:
-    void parkedEntryIsListed_data()
+    // A journal of a process that is gone, holding one record for the folder.
+    void WriteJournal(const std::string& folder, const std::string& token, const std::string& oldName,
+                      const std::string& newName)
     {
-        QTest::addColumn<QByteArray>("parked");
-        QTest::addColumn<QByteArray>("taken");
-        QTest::addColumn<QStringList>("listed");
-        // The name carries the new name (8 bytes) and the old one.
-        QTest::newRow("new name free") << QByteArray(".korvalo~8~img.jpegIMG.JPG") << QByteArray()
-                                       << QStringList{"img.jpeg", "other.txt"};
-        QTest::newRow("new name taken meanwhile") << QByteArray(".korvalo~8~img.jpegIMG.JPG") << QByteArray("img.jpeg")
-                                                  << QStringList{"IMG.JPG", "img.jpeg", "other.txt"};
+        const OpenFolder open(folder);
+        QVERIFY(open.IsOpen());
+        struct stat st {};
+        const std::string temp = ".korvalo~" + token;
+        ::lstat((folder + "/" + temp).c_str(), &st);
+        const FolderIdentity& id = open.Identity();
+        const std::string dir = QFile::encodeName(state_.path()).toStdString() + "/korvalo";
+        QDir().mkpath(QFile::decodeName(dir.c_str()));
+        ::chmod(dir.c_str(), 0700);
+        const std::string line = "P " + token + " " + std::to_string(id.fsType) + " " + std::to_string(id.fsid) + " "
+            + std::to_string(id.dev) + " " + std::to_string(id.ino) + " " + std::to_string(st.st_mode & S_IFMT) + " "
+            + std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " "
+            + std::to_string(st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec) + " " + Hex(oldName) + " "
+            + Hex(temp) + " " + Hex(newName) + " 0\n";
+        Write(dir + "/1-" + token + ".journal", "korvalo-journal 1\n" + line);
     }
-    void parkedEntryIsListed()
+
+private Q_SLOTS:
+    void initTestCase()
     {
-        QFETCH(QByteArray, parked);
-        QFETCH(QByteArray, taken);
+        QVERIFY(state_.isValid());
+        qputenv("XDG_STATE_HOME", QFile::encodeName(state_.path()));
+    }
+
+    // The one thing a listing finishes: a move that a journal of a process
+    // now gone recorded for this folder and this very file.
+    void recordedMoveIsFinished_data()
+    {
+        QTest::addColumn<bool>("newTaken");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("new name free") << false << QStringList{"a.txt", "y.txt"};
+        QTest::newRow("new name taken meanwhile") << true << QStringList{"a.txt", "x.txt", "y.txt"};
+    }
+    void recordedMoveIsFinished()
+    {
+        QFETCH(bool, newTaken);
         QFETCH(QStringList, listed);
         QTemporaryDir tmp;
         QVERIFY(tmp.isValid());
         const std::string folder = QFile::encodeName(tmp.path()).toStdString();
-        Write(folder + "/" + parked.toStdString(), "picture");
-        Write(folder + "/other.txt", "other");
-        if (!taken.isEmpty())
-            Write(folder + "/" + taken.toStdString(), "theirs");
-
+        const std::string token = "fedcba9876543210fedcba9876543210";
+        Write(folder + "/a.txt", "a");
+        Write(folder + "/.korvalo~" + token, "parked");
+        if (newTaken)
+            Write(folder + "/y.txt", "theirs");
+        WriteJournal(folder, token, "x.txt", "y.txt");
         QCOMPARE(Listed(folder), listed);
         QCOMPARE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).size(), listed.size());
+        QFile parked(tmp.filePath(newTaken ? "x.txt" : "y.txt"));
+        QVERIFY(parked.open(QIODevice::ReadOnly));
+        QCOMPARE(parked.readAll(), QByteArray("parked"));
+        // The dead process's journal is gone once nothing in it is left to do.
+        QVERIFY(!QFile::exists(state_.path() + "/korvalo/1-" + QString::fromStdString(token) + ".journal"));
+    }
+
+    void craftedFolderChangesNothing_data()
+    {
+        QTest::addColumn<QString>("what");
+        const char* rows[] = {"note leading out of the folder", "note with an absolute path", "old-style name",
+                              "old-style name with a file name in it", "a user's own note", "name of ours, no record",
+                              "FIFO named like a temporary name", "FIFO named like a note", "large sparse note",
+                              "symlink named like a temporary name", "journal record leading out",
+                              "journal record with ..", "journal record over 255 bytes",
+                              "journal record for another file", "journal from a newer version"};
+        for (const char* row : rows)
+            QTest::newRow(row) << QString(row);
+    }
+    void craftedFolderChangesNothing()
+    {
+        QFETCH(QString, what);
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        const std::string root = QFile::encodeName(tmp.path()).toStdString();
+        const std::string folder = root + "/folder";
+        QCOMPARE(::mkdir(folder.c_str(), 0755), 0);
+        QCOMPARE(::mkdir((root + "/outside").c_str(), 0755), 0);
+        Write(folder + "/a.txt", "a");
+        Write(folder + "/config", "config");
+        const std::string token = "0123456789abcdef0123456789abcdef";
+        const std::string temp = folder + "/.korvalo~" + token;
+        if (what == "note leading out of the folder") {
+            Write(folder + "/.korvalo~#1", "evil");
+            Write(folder + "/.korvalo~#1.mv", std::string("../outside/evil.desktop") + '\0' + "x");
+        } else if (what == "note with an absolute path") {
+            Write(folder + "/.korvalo~#1", "evil");
+            Write(folder + "/.korvalo~#1.mv", root + "/outside/evil" + '\0');
+        } else if (what == "old-style name") {
+            Write(folder + "/.korvalo~5~a.txtb.txt", "hidden");
+        } else if (what == "old-style name with a file name in it") {
+            Write(folder + "/.korvalo~6~configsecret", "secret");
+        } else if (what == "a user's own note") {
+            Write(folder + "/.korvalo~#diary.mv", "dear diary");
+        } else if (what == "name of ours, no record") {
+            Write(temp, "theirs");
+        } else if (what == "FIFO named like a temporary name") {
+            QCOMPARE(::mkfifo(temp.c_str(), 0600), 0);
+        } else if (what == "FIFO named like a note") {
+            Write(folder + "/.korvalo~#1", "x");
+            QCOMPARE(::mkfifo((folder + "/.korvalo~#1.mv").c_str(), 0600), 0);
+        } else if (what == "large sparse note") {
+            Write(folder + "/.korvalo~#1", "x");
+            Write(folder + "/.korvalo~#1.mv", "");
+            QCOMPARE(::truncate((folder + "/.korvalo~#1.mv").c_str(), off_t(1) << 30), 0);
+        } else if (what == "symlink named like a temporary name") {
+            QCOMPARE(::symlink("../outside", temp.c_str()), 0);
+        } else if (what == "journal record leading out") {
+            Write(temp, "parked");
+            WriteJournal(folder, token, "a.txt", "../outside/evil");
+        } else if (what == "journal record with ..") {
+            Write(temp, "parked");
+            WriteJournal(folder, token, "..", "b.txt");
+        } else if (what == "journal record over 255 bytes") {
+            Write(temp, "parked");
+            WriteJournal(folder, token, "x.txt", std::string(256, 'n'));
+        } else if (what == "journal record for another file") {
+            Write(temp, "parked");
+            WriteJournal(folder, token, "x.txt", "y.txt");
+            Write(temp, "another file now");
+        } else if (what == "journal from a newer version") {
+            Write(temp, "parked");
+            WriteJournal(folder, token, "x.txt", "y.txt");
+            const std::string dir = QFile::encodeName(state_.path()).toStdString() + "/korvalo";
+            Write(dir + "/1-" + token + ".journal", "korvalo-journal 2\n");
+        }
+        const auto before = Snapshot(root);
+        Listed(folder);
+        RecoverMoves(folder + "/");
+        QCOMPARE(Snapshot(root), before);
+        QCOMPARE(Listed(folder), (QStringList{"a.txt", "config"}));
+        // A damaged journal is told once, then set aside or dropped.
+        if (what.startsWith("journal") && what != "journal record for another file") {
+            QVERIFY(!TakeMoveJournalWarnings().empty());
+            RecoverMoves(folder);
+            QVERIFY(TakeMoveJournalWarnings().empty());
+        }
+        TakeMoveJournalWarnings();
+        QDir(QFile::decodeName((QFile::encodeName(state_.path()).toStdString() + "/korvalo").c_str()))
+            .removeRecursively();
     }
 };
 

@@ -457,6 +457,7 @@ class tst_fileservices : public QObject {
     std::unique_ptr<FuseVolume> ext2_;
     std::unique_ptr<FuseVolume> ntfs_;
     TempFolder hostWork_;
+    TempFolder state_;
     int fixtureCounter_ = 0;
 
     // The root under which a row builds its fixture, or "" with a skip reason.
@@ -506,6 +507,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(hostWork_.isValid());
+        // The move journals of this run and its movers stay out of the user's own.
+        QVERIFY(state_.isValid());
+        qputenv("XDG_STATE_HOME", QFile::encodeName(state_.path()));
         // The mover runs under strace, where a sanitizer build's leak checker
         // cannot work and fails the run; children read this at their start.
         const QByteArray asan = qgetenv("ASAN_OPTIONS");
@@ -949,7 +953,7 @@ private Q_SLOTS:
         OtherProgram other(what, dir, Bytes(from), Bytes(to));
         QVERIFY(other.ok());
         const int tries = qEnvironmentVariableIsSet("KORVALO_RACE_TRIES") ? qEnvironmentVariableIntValue("KORVALO_RACE_TRIES") : 150;
-        int theirsLost = 0, lostWhileReportedMoved = 0, leftOver = 0, moves = 0, theirsDone = 0, movedAside = 0;
+        int theirsLost = 0, lostWhileReportedMoved = 0, leftOver = 0, moves = 0, theirsDone = 0, leftParked = 0;
         QStringList examples;
         std::srand(7);
         for (int i = 0; i < tries; ++i) {
@@ -959,6 +963,7 @@ private Q_SLOTS:
             const bool moved = held ? MoveFileNoReplaceAt(*folder, Bytes(from), Bytes(to))
                                     : MoveFileNoReplace(oldPath, newPath);
             const int moveErrno = errno;
+            const std::string parkedName = LastMoveParkedName();
             const bool theirs = other.Done();
             moves += moved;
             theirsDone += theirs;
@@ -968,10 +973,11 @@ private Q_SLOTS:
             for (const auto& [name, value] : after) {
                 found = found || value == "theirs";
                 // Where the other program took both names (one name in other
-                // case, on exFAT), ours stands aside under a numbered name.
-                const bool aside = name.find(" (2)") != std::string::npos && value == "ours";
-                movedAside += aside;
-                extra = extra || (name != Bytes(from) && name != Bytes(to) && name != "theirs.tmp" && !aside);
+                // case, on exFAT), ours stays under the temporary name that
+                // the failed move reported, until its old name is free.
+                const bool parked = !moved && !parkedName.empty() && name == parkedName && value == "ours";
+                leftParked += parked;
+                extra = extra || (name != Bytes(from) && name != Bytes(to) && name != "theirs.tmp" && !parked);
             }
             if (theirs && !found) {
                 ++theirsLost;
@@ -987,9 +993,9 @@ private Q_SLOTS:
                 examples << "left: " + TreeText(after);
         }
         qInfo("%d tries (other program's start spread over %d us): we moved %d times, it succeeded %d times; "
-              "its file lost %d times (%d of them while our move reported success); ours moved aside %d times; "
+              "its file lost %d times (%d of them while our move reported success); ours left parked as reported %d times; "
               "%d tries left another name",
-              tries, spanUs, moves, theirsDone, theirsLost, lostWhileReportedMoved, movedAside, leftOver);
+              tries, spanUs, moves, theirsDone, theirsLost, lostWhileReportedMoved, leftParked, leftOver);
         if (!examples.isEmpty())
             qInfo("%s", qPrintable(examples.join("\n")));
         QCOMPARE(leftOver, 0);

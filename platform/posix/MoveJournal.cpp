@@ -1,0 +1,521 @@
+#include "MoveJournal.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <sys/file.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::string_view TempPrefix = ".korvalo~";
+constexpr std::string_view Header = "korvalo-journal 1\n";
+constexpr std::string_view HeaderStart = "korvalo-journal ";
+constexpr std::string_view JournalSuffix = ".journal";
+// No journal of ours grows anywhere near this; a bigger file is not ours.
+constexpr off_t MaxJournalSize = 16 << 20;
+
+bool IsHex(std::string_view s)
+{
+    for (const char c : s)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    return true;
+}
+
+std::string Hex(std::string_view bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
+bool Unhex(std::string_view hex, std::string& out)
+{
+    if (hex.size() % 2 != 0 || !IsHex(hex))
+        return false;
+    out.clear();
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        auto nibble = [](char c) { return c <= '9' ? c - '0' : c - 'a' + 10; };
+        out += static_cast<char>(nibble(hex[i]) * 16 + nibble(hex[i + 1]));
+    }
+    return true;
+}
+
+// An empty old name (a move from another folder) is written as "-".
+std::string NameField(const std::string& name)
+{
+    return name.empty() ? std::string("-") : Hex(name);
+}
+
+std::string RecordLine(const MoveRecord& r)
+{
+    std::ostringstream line;
+    line << "P " << r.token << ' ' << r.folder.fsType << ' ' << r.folder.fsid << ' ' << r.folder.dev << ' '
+         << r.folder.ino << ' ' << r.entry.type << ' ' << r.entry.ino << ' ' << r.entry.size << ' '
+         << r.entry.mtimeNs << ' ' << NameField(r.oldName) << ' ' << Hex(r.tempName) << ' ' << Hex(r.newName)
+         << ' ' << static_cast<long long>(std::time(nullptr)) << '\n';
+    std::string text = line.str();
+    for (const std::string& p : r.placeholders)
+        text += "H " + r.token + ' ' + Hex(p) + '\n';
+    if (r.failed)
+        text += "F " + r.token + '\n';
+    return text;
+}
+
+// Reads a journal's text into records in the order they began; false when
+// the text is not a journal this version can read (it is then left alone).
+bool ParseJournal(const std::string& text, std::vector<MoveRecord>& records, std::vector<std::string>& damaged)
+{
+    if (text.empty())
+        return true;
+    if (text.compare(0, Header.size(), Header) != 0)
+        return false;
+    std::map<std::string, std::size_t> byToken;
+    std::istringstream lines(text.substr(Header.size()));
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream f(line);
+        std::string kind, token;
+        f >> kind >> token;
+        if (token.size() != 32 || !IsHex(token)) {
+            // A line cut short by a kill while it was written says nothing.
+            if (!lines.eof())
+                damaged.push_back(line);
+            continue;
+        }
+        if (kind == "P") {
+            MoveRecord r;
+            r.token = token;
+            std::string oldHex, tempHex, newHex;
+            long long when = 0;
+            f >> r.folder.fsType >> r.folder.fsid >> r.folder.dev >> r.folder.ino >> r.entry.type >> r.entry.ino
+                >> r.entry.size >> r.entry.mtimeNs >> oldHex >> tempHex >> newHex >> when;
+            if (!f || (oldHex != "-" && !Unhex(oldHex, r.oldName)) || !Unhex(tempHex, r.tempName)
+                || !Unhex(newHex, r.newName) || byToken.count(token)) {
+                if (!lines.eof())
+                    damaged.push_back(line);
+                continue;
+            }
+            byToken[token] = records.size();
+            records.push_back(r);
+            continue;
+        }
+        const auto found = byToken.find(token);
+        if (found == byToken.end())
+            continue;
+        MoveRecord& r = records[found->second];
+        std::string nameHex, name;
+        if (kind == "H" && (f >> nameHex) && Unhex(nameHex, name))
+            r.placeholders.push_back(name);
+        else if (kind == "F")
+            r.failed = true;
+    }
+    return true;
+}
+
+bool ReadAll(int fd, std::string& text)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > MaxJournalSize)
+        return false;
+    text.clear();
+    char buf[65536];
+    ssize_t n;
+    while ((n = ::pread(fd, buf, sizeof buf, static_cast<off_t>(text.size()))) > 0) {
+        text.append(buf, static_cast<std::size_t>(n));
+        if (text.size() > static_cast<std::size_t>(MaxJournalSize))
+            return false;
+    }
+    return n == 0;
+}
+
+bool WriteAll(int fd, std::string_view text)
+{
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+bool MakeFolder(const std::string& path)
+{
+    if (::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST)
+        return true;
+    if (errno != ENOENT)
+        return false;
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0)
+        return false;
+    return MakeFolder(path.substr(0, slash)) && (::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST);
+}
+
+// The state folder, opened; only one that is a real folder of this user and
+// closed to others is used, since its records decide what happens to files.
+int OpenStateFolder()
+{
+    const std::string path = MoveJournal::StateFolder();
+    if (path.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    if (!MakeFolder(path))
+        return -1;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
+        if (st.st_uid == ::geteuid() && ::fchmod(fd, 0700) == 0)
+            return fd;
+        ::close(fd);
+        errno = EACCES;
+        return -1;
+    }
+    return fd;
+}
+
+std::mutex journalMutex;
+std::vector<std::string> warnings;
+
+void Warn(const std::string& text)
+{
+    std::fprintf(stderr, "korvalo: %s\n", text.c_str());
+    warnings.push_back(text);
+}
+
+// This process's journal: made at the first move that parks, locked for as
+// long as the process lives, removed at exit when nothing is left to settle.
+class OwnJournal {
+public:
+    ~OwnJournal()
+    {
+        if (fd_ < 0)
+            return;
+        bool unsettled = false;
+        for (const auto& [token, r] : records_)
+            unsettled = unsettled || !r.live;
+        if (!unsettled && stateFd_ >= 0)
+            ::unlinkat(stateFd_, name_.c_str(), 0);
+        ::close(fd_);
+        if (stateFd_ >= 0)
+            ::close(stateFd_);
+    }
+
+    bool Open()
+    {
+        if (fd_ >= 0)
+            return true;
+        stateFd_ = OpenStateFolder();
+        if (stateFd_ < 0)
+            return false;
+        const std::string token = NewMoveToken();
+        // Made under a name no recovery reads, locked, then named: no other
+        // process can take it for a journal whose owner is gone.
+        const std::string fresh = "new-" + token + ".tmp";
+        const int fd = ::openat(stateFd_, fresh.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_APPEND,
+                                0600);
+        if (fd < 0)
+            return false;
+        name_ = std::to_string(::getpid()) + "-" + token + std::string(JournalSuffix);
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !WriteAll(fd, Header)
+            || ::renameat(stateFd_, fresh.c_str(), stateFd_, name_.c_str()) != 0) {
+            const int saved = errno;
+            ::unlinkat(stateFd_, fresh.c_str(), 0);
+            ::close(fd);
+            errno = saved;
+            return false;
+        }
+        fd_ = fd;
+        return true;
+    }
+
+    bool Append(const std::string& text) { return fd_ >= 0 && WriteAll(fd_, text); }
+
+    struct Entry {
+        MoveRecord record;
+        bool live = true;
+    };
+    std::map<std::string, Entry> records_;
+    int fd_ = -1;
+    int stateFd_ = -1;
+    std::string name_;
+
+    // With nothing left to settle, the journal goes back to its header, so it
+    // stays small however many moves the process makes.
+    void ShrinkIfIdle()
+    {
+        if (records_.empty() && fd_ >= 0)
+            (void)!::ftruncate(fd_, static_cast<off_t>(Header.size()));
+    }
+};
+
+OwnJournal& Own()
+{
+    static OwnJournal journal;
+    return journal;
+}
+
+// Rewrites another process's journal with the records still to settle, or
+// removes it when none is left. The caller holds its lock.
+void Rewrite(int stateFd, const std::string& name, const std::vector<MoveRecord>& keep)
+{
+    if (keep.empty()) {
+        ::unlinkat(stateFd, name.c_str(), 0);
+        return;
+    }
+    std::string text(Header);
+    for (const MoveRecord& r : keep)
+        text += RecordLine(r);
+    const std::string fresh = "new-" + NewMoveToken() + ".tmp";
+    const int fd = ::openat(stateFd, fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    const bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!ok || ::renameat(stateFd, fresh.c_str(), stateFd, name.c_str()) != 0)
+        ::unlinkat(stateFd, fresh.c_str(), 0);
+}
+
+bool Ends(const std::string& s, std::string_view suffix)
+{
+    return s.size() > suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+} // namespace
+
+EntryIdentity IdentityOf(const struct stat& st)
+{
+    return {static_cast<unsigned>(st.st_mode & S_IFMT), static_cast<unsigned long long>(st.st_ino),
+            static_cast<unsigned long long>(st.st_size),
+            static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
+bool SameEntry(const EntryIdentity& recorded, const struct stat& now, bool fuse)
+{
+    const EntryIdentity e = IdentityOf(now);
+    if (e.type != recorded.type)
+        return false;
+    // A folder's size and time change with what is put in it.
+    if (e.type == S_IFDIR)
+        return fuse || e.ino == recorded.ino;
+    return e.size == recorded.size && e.mtimeNs == recorded.mtimeNs && (fuse || e.ino == recorded.ino);
+}
+
+bool SameFolder(const FolderIdentity& recorded, const FolderIdentity& now)
+{
+    return recorded.fsType == now.fsType && recorded.fsid == now.fsid
+        && (recorded.ino == now.ino || recorded.fsType == 0x65735546ULL /* FUSE: numbers change between mounts */);
+}
+
+std::string NewMoveToken()
+{
+    unsigned char bytes[16];
+    std::size_t got = 0;
+    while (got < sizeof bytes) {
+        const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+        if (n < 0 && errno != EINTR)
+            std::abort(); // nothing here can move safely without unguessable names
+        if (n > 0)
+            got += static_cast<std::size_t>(n);
+    }
+    return Hex(std::string_view(reinterpret_cast<const char*>(bytes), sizeof bytes));
+}
+
+std::string TempNameFor(const std::string& token)
+{
+    return std::string(TempPrefix) + token;
+}
+
+bool IsTempName(std::string_view name)
+{
+    return name.size() == TempPrefix.size() + 32 && name.substr(0, TempPrefix.size()) == TempPrefix
+        && IsHex(name.substr(TempPrefix.size()));
+}
+
+namespace MoveJournal {
+
+std::string StateFolder()
+{
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state && state[0] == '/')
+        return std::string(state) + "/korvalo";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/')
+        return std::string(home) + "/.local/state/korvalo";
+    return {};
+}
+
+bool Begin(const MoveRecord& record)
+{
+    const std::lock_guard lock(journalMutex);
+    OwnJournal& own = Own();
+    if (!own.Open() || !own.Append(RecordLine(record)))
+        return false;
+    own.records_[record.token] = {record, true};
+    return true;
+}
+
+void NotePlaceholder(const std::string& token, const std::string& name)
+{
+    const std::lock_guard lock(journalMutex);
+    OwnJournal& own = Own();
+    own.Append("H " + token + ' ' + Hex(name) + '\n');
+    if (const auto found = own.records_.find(token); found != own.records_.end())
+        found->second.record.placeholders.push_back(name);
+}
+
+void Fail(const std::string& token)
+{
+    const std::lock_guard lock(journalMutex);
+    OwnJournal& own = Own();
+    own.Append("F " + token + '\n');
+    if (const auto found = own.records_.find(token); found != own.records_.end()) {
+        found->second.record.failed = true;
+        found->second.live = false;
+    }
+}
+
+void End(const std::string& token, bool settled)
+{
+    const std::lock_guard lock(journalMutex);
+    OwnJournal& own = Own();
+    const auto found = own.records_.find(token);
+    if (found == own.records_.end())
+        return;
+    if (!settled) {
+        found->second.live = false;
+        return;
+    }
+    own.records_.erase(found);
+    own.ShrinkIfIdle();
+}
+
+void Settle(const FolderIdentity& folder, const std::function<bool(const MoveRecord&)>& check,
+            const std::function<bool(const MoveRecord&)>& act)
+{
+    // This process's own moves that were left unsettled.
+    std::vector<MoveRecord> mine;
+    {
+        const std::lock_guard lock(journalMutex);
+        for (auto& [token, entry] : Own().records_)
+            if (!entry.live && SameFolder(entry.record.folder, folder)) {
+                entry.live = true; // held while it is acted on
+                mine.push_back(entry.record);
+            }
+    }
+    for (const MoveRecord& r : mine)
+        End(r.token, act(r));
+
+    const int stateFd = OpenStateFolder();
+    if (stateFd < 0)
+        return;
+    std::vector<std::string> names;
+    if (DIR* dir = ::fdopendir(::dup(stateFd))) {
+        while (const dirent* e = ::readdir(dir))
+            names.emplace_back(e->d_name);
+        ::closedir(dir);
+    }
+    const std::string ownName = [] {
+        const std::lock_guard lock(journalMutex);
+        return Own().name_;
+    }();
+    for (const std::string& name : names) {
+        if (name == ownName)
+            continue;
+        const bool stray = name.compare(0, 4, "new-") == 0 && Ends(name, ".tmp");
+        if (!stray && !Ends(name, JournalSuffix))
+            continue;
+        const int fd = ::openat(stateFd, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // A journal whose lock is held belongs to a process at work.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            continue;
+        }
+        struct stat st {};
+        if (stray) {
+            // Left by a process killed while it made its journal; a fresh one
+            // may be between its making and its lock.
+            if (::fstat(fd, &st) == 0 && st.st_mtime + 60 < std::time(nullptr))
+                ::unlinkat(stateFd, name.c_str(), 0);
+            ::close(fd);
+            continue;
+        }
+        std::string text;
+        std::vector<MoveRecord> records;
+        std::vector<std::string> damaged;
+        if (!ReadAll(fd, text) || !ParseJournal(text, records, damaged)) {
+            // Not a journal this version can follow: set aside, reported once.
+            const std::lock_guard lock(journalMutex);
+            if (::renameat(stateFd, name.c_str(), stateFd, (name + ".unreadable").c_str()) == 0)
+                Warn("the move journal " + StateFolder() + "/" + name
+                     + " is damaged or from a newer version; it was set aside as " + name + ".unreadable");
+            ::close(fd);
+            continue;
+        }
+        bool changed = !damaged.empty();
+        if (!damaged.empty()) {
+            const std::lock_guard lock(journalMutex);
+            Warn("the move journal " + StateFolder() + "/" + name + " has " + std::to_string(damaged.size())
+                 + " damaged record(s); they were dropped");
+        }
+        // The records for this folder are adopted into this process's journal
+        // before anything is done, so a kill meanwhile loses none of them.
+        std::vector<MoveRecord> keep, adopted;
+        for (const MoveRecord& r : records) {
+            if (!SameFolder(r.folder, folder)) {
+                keep.push_back(r);
+                continue;
+            }
+            changed = true;
+            if (r.tempName != TempNameFor(r.token) || !check(r)) {
+                const std::lock_guard lock(journalMutex);
+                Warn("a record in the move journal " + StateFolder() + "/" + name
+                     + " names what cannot be in its folder; it was dropped and not followed");
+                continue;
+            }
+            if (Begin(r))
+                adopted.push_back(r);
+            else
+                keep.push_back(r);
+        }
+        if (changed)
+            Rewrite(stateFd, name, keep);
+        ::close(fd);
+        for (const MoveRecord& r : adopted)
+            End(r.token, act(r));
+    }
+    ::close(stateFd);
+}
+
+std::vector<std::string> TakeWarnings()
+{
+    const std::lock_guard lock(journalMutex);
+    std::vector<std::string> taken;
+    taken.swap(warnings);
+    return taken;
+}
+
+} // namespace MoveJournal

@@ -1,0 +1,70 @@
+#pragma once
+// This process's record of its moves through temporary names, kept in the
+// user's state folder and never on the volume being renamed: recovery acts
+// on a parked entry only when a record of ours says what it is.
+#include "OpenFolder.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <vector>
+
+// An entry as it was when it was parked.
+struct EntryIdentity {
+    unsigned type = 0; // the S_IFMT bits
+    unsigned long long ino = 0;
+    unsigned long long size = 0;
+    long long mtimeNs = 0;
+};
+
+EntryIdentity IdentityOf(const struct stat& st);
+// FUSE volumes may give one entry another inode number at each lookup.
+bool SameEntry(const EntryIdentity& recorded, const struct stat& now, bool fuse);
+bool SameFolder(const FolderIdentity& recorded, const FolderIdentity& now);
+
+struct MoveRecord {
+    std::string token; // 32 random hex digits, also the end of the temporary name
+    FolderIdentity folder;
+    EntryIdentity entry;
+    std::string oldName; // empty for a move from another folder
+    std::string tempName;
+    std::string newName;
+    // Names where a placeholder was about to be made: an empty entry there
+    // is the placeholder of a move killed before it could write its token.
+    std::vector<std::string> placeholders;
+    // Given up while parked: it goes back to its old name, never to the new one.
+    bool failed = false;
+};
+
+std::string NewMoveToken();
+std::string TempNameFor(const std::string& token);
+// ".korvalo~" and 32 lower-case hex digits.
+bool IsTempName(std::string_view name);
+
+namespace MoveJournal {
+
+// Records a move before it parks anything; false (errno set) when the
+// journal cannot be written, and then the move must not park.
+bool Begin(const MoveRecord& record);
+void NotePlaceholder(const std::string& token, const std::string& name);
+// The move gave up with its entry parked.
+void Fail(const std::string& token);
+// The move is over; settled says nothing of it is left on the disk.
+void End(const std::string& token, bool settled = true);
+
+// Offers each record for this folder that no live move holds: this
+// process's unsettled ones and those of journals whose process is gone.
+// A record taken from another journal is first adopted into this one, so a
+// recovery killed midway leaves it recorded still. act returns true when
+// nothing of the move is left to do. Records whose names could not be in
+// this folder (check) are reported once and dropped, never followed.
+void Settle(const FolderIdentity& folder, const std::function<bool(const MoveRecord&)>& check,
+            const std::function<bool(const MoveRecord&)>& act);
+
+// $XDG_STATE_HOME/korvalo, else ~/.local/state/korvalo.
+std::string StateFolder();
+// Problems found in journals since the last call, each reported once.
+std::vector<std::string> TakeWarnings();
+
+} // namespace MoveJournal

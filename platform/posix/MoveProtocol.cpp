@@ -1,0 +1,255 @@
+// The no-replace move: renameat2 where the volume has it, else through a
+// temporary name recorded in this process's journal before anything is parked.
+#include "FileServices.h"
+
+#include "MoveJournal.h"
+#include "MoveSteps.h"
+#include "__Str.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+thread_local std::string lastParked;
+
+struct SplitPath {
+    std::string dir;
+    std::string base;
+};
+
+SplitPath Split(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {".", path};
+    return {slash == 0 ? std::string("/") : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+std::string Folded(std::string s)
+{
+    LowerRus(s);
+    return s;
+}
+
+// Brings a parked entry back to its old name. Where the no-replace step is
+// refused for want of space or the like, a plain rename is tried once the
+// old name is seen free: a full volume must not keep the file hidden.
+bool GoBack(const OpenFolder& folder, const std::string& token, const std::string& temp, int oldDir,
+            const std::string& oldName)
+{
+    if (oldDir == folder.Fd() && Land(folder, token, folder.Fd(), temp, oldName))
+        return true;
+    if (oldDir != folder.Fd()) {
+        if (::renameat2(folder.Fd(), temp.c_str(), oldDir, oldName.c_str(), RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno != EINVAL && errno != ENOSYS && errno != EEXIST)
+            return false;
+    } else if (errno == EEXIST) {
+        return false;
+    }
+    struct stat st {};
+    if (::fstatat(oldDir, oldName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::renameat(folder.Fd(), temp.c_str(), oldDir, oldName.c_str()) == 0;
+}
+
+// A move in two steps through a temporary name in the new folder: the first
+// step takes the entry off its old name, the second lands it. Used where
+// renameat2 is missing (a placeholder or a second link under the new name would
+// otherwise be left by a kill between steps) and for a case-only rename on a
+// case-insensitive volume. With caseOnly the new name resolved to an entry
+// before: landing there shows that entry was the source, and the volume
+// is known to ignore case.
+bool MoveThroughTemp(const OpenFolder& folder, int oldDir, const std::string& oldName, const std::string& newName,
+                     bool sameFolder, bool caseOnly = false)
+{
+    struct stat source {};
+    if (::fstatat(oldDir, oldName.c_str(), &source, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    MoveRecord record;
+    record.token = NewMoveToken();
+    record.folder = folder.Identity();
+    record.entry = IdentityOf(source);
+    record.oldName = sameFolder ? oldName : std::string();
+    record.tempName = TempNameFor(record.token);
+    record.newName = newName;
+    if (!MoveJournal::Begin(record))
+        return false;
+    const std::string& token = record.token;
+    const std::string& temp = record.tempName;
+    VolumeFacts& facts = folder.Facts();
+    bool parked = false;
+    if (!facts.noRename2) {
+        parked = ::renameat2(oldDir, oldName.c_str(), folder.Fd(), temp.c_str(), RENAME_NOREPLACE) == 0;
+        if (!parked && (errno == EINVAL || errno == ENOSYS))
+            facts.noRename2 = true;
+    }
+    // No other program can know the temporary name before it exists.
+    if (!parked && facts.noRename2)
+        parked = ::renameat(oldDir, oldName.c_str(), folder.Fd(), temp.c_str()) == 0;
+    if (!parked) {
+        const int saved = errno;
+        MoveJournal::End(token);
+        errno = saved;
+        return false;
+    }
+    if (Land(folder, token, folder.Fd(), temp, newName)) {
+        // Landing never replaces: the entry that the new name stood for was
+        // the source. (A stat would not tell: the kernel may still remember
+        // the new name from before.)
+        if (caseOnly)
+            facts.caseInsensitive = true;
+        // A temporary name that could not be removed after a link stays
+        // recorded, so recovery clears it.
+        struct stat st {};
+        MoveJournal::End(token, !StatAt(folder.Fd(), temp, st) && errno == ENOENT);
+        return true;
+    }
+    const int saved = errno;
+    if (GoBack(folder, token, temp, oldDir, oldName)) {
+        MoveJournal::End(token);
+        errno = saved;
+        return false;
+    }
+    // Both names taken meanwhile by another program: the entry stays under
+    // its temporary name, recorded as failed, and goes back to its old name
+    // when recovery finds that name free.
+    MoveJournal::Fail(token);
+    lastParked = temp;
+    errno = saved;
+    return false;
+}
+
+// Two names of one folder that fold to the same text resolve to what looks
+// like one entry (FUSE exFAT gives each spelling its own inode number).
+bool LooksLikeOneEntry(const std::string& oldName, const std::string& newName, const struct stat& a,
+                       const struct stat& b)
+{
+    if (SameFile(a, b))
+        return true;
+    return Folded(oldName) == Folded(newName) && a.st_mode == b.st_mode && a.st_size == b.st_size
+        && a.st_nlink == b.st_nlink && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// A rename that changes only the case of a name whose new spelling already
+// resolves to the source. On a volume seen to ignore case, without renameat2,
+// one plain rename does it: the new name can stand for no entry but the
+// source, so nothing can be replaced. Elsewhere it goes through a temporary name.
+bool CaseOnlyMove(const OpenFolder& folder, const std::string& oldName, const std::string& newName)
+{
+    if (folder.Facts().noRename2 && folder.Facts().caseInsensitive)
+        return ::renameat(folder.Fd(), oldName.c_str(), folder.Fd(), newName.c_str()) == 0;
+    return MoveThroughTemp(folder, folder.Fd(), oldName, newName, true, true);
+}
+
+// One no-replace move into an open folder.
+bool MoveEntry(int oldDir, const std::string& oldName, const OpenFolder& folder, const std::string& newName,
+               bool sameFolder)
+{
+    VolumeFacts& facts = folder.Facts();
+    if (!facts.noRename2) {
+        if (::renameat2(oldDir, oldName.c_str(), folder.Fd(), newName.c_str(), RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno == EEXIST) {
+            // A refused case-only rename on a case-insensitive volume finds
+            // the source itself under the new name; landing from the
+            // temporary name refuses a new name that is another file after all.
+            struct stat a {}, b {};
+            if (sameFolder && StatAt(oldDir, oldName, a) && StatAt(oldDir, newName, b)
+                && LooksLikeOneEntry(oldName, newName, a, b))
+                return CaseOnlyMove(folder, oldName, newName);
+            errno = EEXIST;
+            return false;
+        }
+        if (errno != EINVAL && errno != ENOSYS)
+            return false;
+        facts.noRename2 = true;
+    }
+    if (sameFolder && Folded(oldName) == Folded(newName)) {
+        // On a volume seen to ignore case, names that fold to the same text
+        // are one slot (exFAT and NTFS fold every letter that Folded does):
+        // one plain rename, and no lookups that each scan the folder.
+        if (facts.caseInsensitive)
+            return ::renameat(oldDir, oldName.c_str(), folder.Fd(), newName.c_str()) == 0;
+        struct stat a {}, b {};
+        if (StatAt(oldDir, oldName, a) && StatAt(oldDir, newName, b)) {
+            if (!LooksLikeOneEntry(oldName, newName, a, b)) {
+                errno = EEXIST;
+                return false;
+            }
+            return CaseOnlyMove(folder, oldName, newName);
+        }
+    }
+    return MoveThroughTemp(folder, oldDir, oldName, newName, sameFolder);
+}
+
+bool SameOpenFolder(const OpenFolder& a, const OpenFolder& b)
+{
+    struct stat sa {}, sb {};
+    return ::fstat(a.Fd(), &sa) == 0 && ::fstat(b.Fd(), &sb) == 0 && SameFile(sa, sb);
+}
+
+// A move inside one folder.
+bool MoveInFolder(const OpenFolder& folder, const std::string& oldName, const std::string& newName)
+{
+    if (oldName == newName) {
+        // Nothing to do, but only for an entry that is there.
+        struct stat st {};
+        return StatAt(folder.Fd(), oldName, st);
+    }
+    if (!NameFits(folder, newName)) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    return MoveEntry(folder.Fd(), oldName, folder, newName, true);
+}
+
+} // namespace
+
+bool MoveFileNoReplace(const std::string& oldPath, const std::string& newPath)
+{
+    lastParked.clear();
+    const SplitPath from = Split(oldPath);
+    const SplitPath to = Split(newPath);
+    if (from.base.empty() || to.base.empty()) {
+        errno = EINVAL;
+        return false;
+    }
+    const OpenFolder oldDir(from.dir);
+    if (!oldDir.IsOpen())
+        return false;
+    const OpenFolder newDir(to.dir);
+    if (!newDir.IsOpen())
+        return false;
+    if (SameOpenFolder(oldDir, newDir))
+        return MoveInFolder(newDir, from.base, to.base);
+    if (!NameFits(newDir, to.base)) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    return MoveEntry(oldDir.Fd(), from.base, newDir, to.base, false);
+}
+
+bool MoveFileNoReplaceAt(const OpenFolder& held, const std::string& oldName, const std::string& newName)
+{
+    lastParked.clear();
+    if (!held.IsOpen()) {
+        errno = EBADF;
+        return false;
+    }
+    if (oldName.empty() || newName.empty() || oldName.find('/') != std::string::npos
+        || newName.find('/') != std::string::npos) {
+        errno = EINVAL;
+        return false;
+    }
+    return MoveInFolder(held, oldName, newName);
+}
+
+std::string LastMoveParkedName()
+{
+    return lastParked;
+}

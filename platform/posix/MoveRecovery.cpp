@@ -1,0 +1,95 @@
+// Finishing moves that this program recorded and that were cut short.
+#include "FileServices.h"
+
+#include "MoveJournal.h"
+#include "MoveSteps.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// A record's names must all be bare names that this folder's volume can hold.
+bool FitsFolder(const OpenFolder& folder, const MoveRecord& r)
+{
+    for (const std::string* name : {&r.newName, &r.tempName})
+        if (!IsPlainName(*name) || !NameFits(folder, *name))
+            return false;
+    if (!r.oldName.empty() && (!IsPlainName(r.oldName) || !NameFits(folder, r.oldName)))
+        return false;
+    for (const std::string& p : r.placeholders)
+        if (p != r.newName && p != r.oldName)
+            return false;
+    return true;
+}
+
+bool Recorded(const MoveRecord& r, const std::string& name)
+{
+    for (const std::string& p : r.placeholders)
+        if (p == name)
+            return true;
+    return false;
+}
+
+// Finishes one recorded move: lands the parked entry under its new name, or
+// where that is taken (or the move had given up) under its old name. True
+// when nothing of it is left to do.
+bool SettleRecord(const OpenFolder& folder, const MoveRecord& r)
+{
+    const int fd = folder.Fd();
+    struct stat parked {};
+    if (!StatAt(fd, r.tempName, parked))
+        // Settled only where the record is surely this folder's.
+        return errno == ENOENT && r.folder.ino == folder.Identity().ino;
+    // Something else now bears the name: not ours to move.
+    if (!SameEntry(r.entry, parked, folder.Facts().fuse))
+        return true;
+    const std::string* targets[] = {r.failed ? nullptr : &r.newName, &r.oldName};
+    for (const std::string* target : targets) {
+        if (!target || target->empty())
+            continue;
+        struct stat there {};
+        if (!StatAt(fd, *target, there)) {
+            if (errno == ENOENT && Land(folder, r.token, fd, r.tempName, *target))
+                return true;
+            continue;
+        }
+        if (SameFile(there, parked)) {
+            // Killed between the link and the removal of the temporary name.
+            return ::unlinkat(fd, r.tempName.c_str(), 0) == 0;
+        }
+        // Killed while holding a placeholder there.
+        if (IsOurPlaceholder(fd, *target, r.token, Recorded(r, *target))
+            && ::renameat(fd, r.tempName.c_str(), fd, target->c_str()) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool IsMoveTempName(const char* name)
+{
+    return IsTempName(name);
+}
+
+void RecoverMoves(const std::string& path)
+{
+    const OpenFolder folder(path);
+    if (!folder.IsOpen())
+        return;
+    MoveJournal::Settle(
+        folder.Identity(), [&](const MoveRecord& r) { return FitsFolder(folder, r); },
+        [&](const MoveRecord& r) {
+            // The record's folder may be another one that merely looks alike
+            // (FUSE numbers folders anew at each mount): only a parked entry
+            // under the record's own unguessable name says it is this one.
+            return SettleRecord(folder, r);
+        });
+}
+
+std::vector<std::string> TakeMoveJournalWarnings()
+{
+    return MoveJournal::TakeWarnings();
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Single steps of a move that never replace anything, on what the volume offers.
+#include "OpenFolder.h"
+
+#include <string>
+#include <sys/stat.h>
+
+bool StatAt(int dirFd, const std::string& name, struct stat& st);
+bool SameFile(const struct stat& a, const struct stat& b);
+
+// exFAT and NTFS hold 255 UTF-16 units, Linux file systems 255 bytes.
+bool NameFits(const OpenFolder& folder, const std::string& name);
+// A bare name of the folder: not empty, no '/', not "." or "..".
+bool IsPlainName(const std::string& name);
+
+// The name holds the placeholder of move `token`: a file holding the token
+// alone, or, where a placeholder was recorded as about to be made there
+// (mayBeEmpty), an empty file or folder.
+bool IsOurPlaceholder(int dirFd, const std::string& name, const std::string& token, bool mayBeEmpty);
+
+// One no-replace step from one name to another inside the folder:
+// renameat2, else a hard link and the removal of the name it came from
+// (only while both names are still the same file), else a placeholder of
+// move `token` checked right before a plain rename.
+bool Land(const OpenFolder& folder, const std::string& token, int fromDir, const std::string& from,
+          const std::string& to);

@@ -1,0 +1,97 @@
+#include "OpenFolder.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr unsigned long FuseMagic = 0x65735546UL;
+
+// FUSE volumes name their driver only sometimes: fuse2fs says "fuse.ext4",
+// while exfat-fuse and ntfs-3g mount as bare "fuseblk" or "fuse".
+VolumeFacts::NameCount FuseNameCount(dev_t dev)
+{
+    std::ifstream info("/proc/self/mountinfo");
+    const std::string wanted = std::to_string(major(dev)) + ":" + std::to_string(minor(dev));
+    std::string line;
+    while (std::getline(info, line)) {
+        std::istringstream fields(line);
+        std::string id, parent, devNumbers;
+        fields >> id >> parent >> devNumbers;
+        if (devNumbers != wanted)
+            continue;
+        const auto dash = line.find(" - ");
+        if (dash == std::string::npos)
+            break;
+        std::istringstream rest(line.substr(dash + 3));
+        std::string type;
+        rest >> type;
+        const auto dot = type.find('.');
+        if (dot == std::string::npos)
+            return VolumeFacts::NameCount::Utf16Units;
+        const std::string sub = type.substr(dot + 1);
+        for (const char* windows : {"exfat", "ntfs", "ntfs-3g", "ntfs3", "vfat", "msdos", "fat"})
+            if (sub == windows)
+                return VolumeFacts::NameCount::Utf16Units;
+        return VolumeFacts::NameCount::Bytes;
+    }
+    return VolumeFacts::NameCount::Bytes;
+}
+
+VolumeFacts::NameCount CountRuleOf(unsigned long type, dev_t dev)
+{
+    switch (type) {
+    case 0x2011BAB0UL: // exfat
+    case 0x4d44UL:     // vfat, msdos
+    case 0x5346544eUL: // ntfs
+    case 0x7366746eUL: // ntfs3
+        return VolumeFacts::NameCount::Utf16Units;
+    case FuseMagic:
+        return FuseNameCount(dev);
+    default:
+        return VolumeFacts::NameCount::Bytes;
+    }
+}
+
+} // namespace
+
+OpenFolder::OpenFolder(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+{
+    if (fd_ < 0)
+        return;
+    struct stat st {};
+    struct statfs sf {};
+    if (::fstat(fd_, &st) != 0 || ::fstatfs(fd_, &sf) != 0) {
+        const int saved = errno;
+        ::close(fd_);
+        fd_ = -1;
+        errno = saved;
+        return;
+    }
+    unsigned long long fsid = 0;
+    static_assert(sizeof sf.f_fsid >= sizeof(int) * 2);
+    int parts[2];
+    std::memcpy(parts, &sf.f_fsid, sizeof parts);
+    fsid = (static_cast<unsigned long long>(static_cast<unsigned>(parts[0])) << 32) | static_cast<unsigned>(parts[1]);
+    const auto type = static_cast<unsigned long>(sf.f_type);
+    identity_ = {type, fsid, static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+    facts_.count = CountRuleOf(type, st.st_dev);
+    facts_.fuse = type == FuseMagic;
+}
+
+// Keeps errno: a failed move's reason outlives the folder it failed in.
+OpenFolder::~OpenFolder()
+{
+    if (fd_ >= 0) {
+        const int saved = errno;
+        ::close(fd_);
+        errno = saved;
+    }
+}
