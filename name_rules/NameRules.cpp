@@ -53,6 +53,11 @@ std::string ApplyNameCase(const std::string& name, int mode)
     return result;
 }
 
+bool CaseChangeKeepsLetters(const std::string& oldName, const std::string& newName)
+{
+    return oldName == newName || IsValidUtf8(oldName) || !IsValidUtf8(newName);
+}
+
 std::string NormalizeExt(const std::string& text)
 {
     std::string ext = text;

@@ -5,6 +5,9 @@
 enum NameCaseMode : int { ncLower = 0, ncUpper = 1, ncFirstCapital = 2 };
 
 std::string ApplyNameCase(const std::string& name, int mode);
+// False when a case change would make the list show other letters: a name
+// shown as Windows-1251 (not valid UTF-8) whose new bytes read as UTF-8.
+bool CaseChangeKeepsLetters(const std::string& oldName, const std::string& newName);
 // Raw text of the new-extension edit -> "" or a text starting with ".".
 std::string NormalizeExt(const std::string& text);
 // The name with the part after its last "." replaced by ext (see ReplaceExt in NameRules.cpp).

@@ -24,6 +24,11 @@ CaseRenaming::CaseRenaming(IRenamePanel& panel, IDialogs& dialogs, IFileServices
 bool CaseRenaming::RenameOne(const std::string& folderPrefix, const std::string& name)
 {
     const std::string newName = ApplyNameCase(name, caseMode_());
+    if (!CaseChangeKeepsLetters(name, newName)) {
+        // Renamed, it would show other letters than the ones it had.
+        dialogs_.ShowMessage(RenameProblemText(folderPrefix, name));
+        return true;
+    }
     if (!files_.MoveFileNoReplace(folderPrefix + name, folderPrefix + newName))
         return ReportMoveFailure(dialogs_, files_, folderPrefix, name);
     return true;

@@ -21,4 +21,8 @@ public:
     // file (folder gone, volume read-only, unreachable or failing), as an
     // errno value; 0 when it was about the file alone.
     virtual int FolderFailure() const { return 0; }
+    // The hidden name under which the last failed move had to leave its file
+    // (another program took both names meanwhile); empty when the file kept
+    // its old name.
+    virtual std::string ParkedName() const { return {}; }
 };

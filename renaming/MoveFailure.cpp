@@ -11,6 +11,9 @@ bool ReportMoveFailure(IDialogs& dialogs, const IFileServices& files, const std:
         dialogs.ShowMessage(FolderProblemText(folderPrefix, cause));
         return false;
     }
-    dialogs.ShowMessage(RenameProblemText(folderPrefix, name));
+    const std::string parked = files.ParkedName();
+    dialogs.ShowMessage(parked.empty() ? RenameProblemText(folderPrefix, name)
+                                       : RenameProblemText(folderPrefix, name) + QLatin1Char('\n')
+                                           + ParkedText(folderPrefix, parked, name));
     return true;
 }

@@ -26,6 +26,7 @@ bool PlatformFileServices::MoveFileNoReplace(const std::string& oldPath, const s
     const bool moved = !oldName.empty() && !newName.empty() ? ::MoveFileNoReplaceAt(*held_, oldName, newName)
                                                             : ::MoveFileNoReplace(oldPath, newPath);
     lastErrno_ = moved ? 0 : errno;
+    parked_ = moved ? std::string() : LastMoveParkedName();
     // Only a failure is asked about; a walk's successful moves copy nothing.
     if (!moved) {
         const auto slash = oldPath.rfind('/');

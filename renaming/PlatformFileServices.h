@@ -17,6 +17,7 @@ public:
     void HoldFolder(const std::string& folderPrefix) override;
     void ReleaseFolder() override;
     int FolderFailure() const override;
+    std::string ParkedName() const override { return parked_; }
 
 private:
     // The bare name when path lies directly in the held folder, else "".
@@ -24,6 +25,7 @@ private:
 
     std::unique_ptr<OpenFolder> held_;
     std::string heldPrefix_;
+    std::string parked_;
     int lastErrno_ = 0;
     std::string lastFolder_;
 };

@@ -52,6 +52,13 @@ QString RenameProblemText(const std::string& folderPrefix, const std::string& na
         + DisplayPath(folderPrefix, name) + QLatin1Char('"');
 }
 
+QString ParkedText(const std::string& folderPrefix, const std::string& parkedName, const std::string& oldName)
+{
+    return QStringLiteral("Другая программа заняла оба имени. Файл сохранён под скрытым именем \"")
+        + DisplayPath(folderPrefix, parkedName) + QStringLiteral("\" и получит прежнее имя \"")
+        + DisplayPath(std::string(), oldName) + QStringLiteral("\", когда оно освободится и папка будет открыта снова.");
+}
+
 QString RemoveExtQuestionText()
 {
     return QStringLiteral("Вы желаете удалить РАСШИРЕНИЯ у файлов ?");

@@ -67,7 +67,7 @@ std::string RecordLine(const MoveRecord& r)
     std::ostringstream line;
     line << "P " << r.token << ' ' << r.folder.fsType << ' ' << r.folder.fsid << ' ' << r.folder.dev << ' '
          << r.folder.ino << ' ' << r.entry.type << ' ' << r.entry.ino << ' ' << r.entry.size << ' '
-         << r.entry.mtimeNs << ' ' << NameField(r.oldName) << ' ' << Hex(r.tempName) << ' ' << Hex(r.newName)
+         << r.entry.mtimeNs << ' ' << NameField(r.oldName) << ' ' << NameField(r.tempName) << ' ' << Hex(r.newName)
          << ' ' << static_cast<long long>(std::time(nullptr)) << '\n';
     std::string text = line.str();
     for (const std::string& p : r.placeholders)
@@ -105,7 +105,7 @@ bool ParseJournal(const std::string& text, std::vector<MoveRecord>& records, std
             long long when = 0;
             f >> r.folder.fsType >> r.folder.fsid >> r.folder.dev >> r.folder.ino >> r.entry.type >> r.entry.ino
                 >> r.entry.size >> r.entry.mtimeNs >> oldHex >> tempHex >> newHex >> when;
-            if (!f || (oldHex != "-" && !Unhex(oldHex, r.oldName)) || !Unhex(tempHex, r.tempName)
+            if (!f || (oldHex != "-" && !Unhex(oldHex, r.oldName)) || (tempHex != "-" && !Unhex(tempHex, r.tempName))
                 || !Unhex(newHex, r.newName) || byToken.count(token)) {
                 if (!lines.eof())
                     damaged.push_back(line);

@@ -124,6 +124,66 @@ bool MoveThroughTemp(const OpenFolder& folder, int oldDir, const std::string& ol
     return false;
 }
 
+// On a volume with hard links a file moves in its folder by a second link
+// under the new name (which never replaces), so a refusal for want of space
+// leaves the file where it was. The old name then goes to the temporary name
+// rather than being removed: whatever another program put under it meanwhile
+// is moved, not lost, and is put back. The record tells recovery what a kill
+// between the steps left. False with `unsupported` set when the volume has
+// no links.
+bool MoveByLink(const OpenFolder& folder, const std::string& oldName, const std::string& newName,
+                const struct stat& source, bool& unsupported)
+{
+    const int fd = folder.Fd();
+    MoveRecord record;
+    record.token = NewMoveToken();
+    record.folder = folder.Identity();
+    record.entry = IdentityOf(source);
+    record.oldName = oldName;
+    record.tempName = TempNameFor(record.token);
+    record.newName = newName;
+    if (!MoveJournal::Begin(record))
+        return false;
+    const std::string& token = record.token;
+    const std::string& temp = record.tempName;
+    if (::linkat(fd, oldName.c_str(), fd, newName.c_str(), 0) != 0) {
+        const int saved = errno;
+        unsupported = saved == EPERM || saved == ENOTSUP || saved == EOPNOTSUPP || saved == EMLINK || saved == ENOSYS;
+        if (unsupported)
+            folder.Facts().link = -1;
+        MoveJournal::End(token);
+        errno = saved;
+        return false;
+    }
+    folder.Facts().link = 1;
+    if (::renameat(fd, oldName.c_str(), fd, temp.c_str()) != 0) {
+        // Gone meanwhile (the other program's doing): the move is done.
+        MoveJournal::End(token, errno == ENOENT);
+        return true;
+    }
+    struct stat moved {}, landed {};
+    const bool haveMoved = StatAt(fd, temp, moved);
+    if (haveMoved && StatAt(fd, newName, landed) && SameFile(moved, landed)) {
+        MoveJournal::End(token, ::unlinkat(fd, temp.c_str(), 0) == 0);
+        return true;
+    }
+    // What went to the temporary name is not what the new name holds now:
+    // another program renamed onto one of the names meanwhile. It goes back.
+    const bool ours = haveMoved && SameFile(moved, source);
+    if (haveMoved && !GoBack(folder, token, temp, fd, oldName)) {
+        MoveJournal::Fail(token);
+        if (ours)
+            lastParked = temp;
+    } else {
+        MoveJournal::End(token);
+    }
+    if (ours) {
+        errno = EEXIST;
+        return false;
+    }
+    return true;
+}
+
 // Two names of one folder that fold to the same text resolve to what looks
 // like one entry (FUSE exFAT gives each spelling its own inode number).
 bool LooksLikeOneEntry(const std::string& oldName, const std::string& newName, const struct stat& a,
@@ -182,6 +242,18 @@ bool MoveEntry(int oldDir, const std::string& oldName, const OpenFolder& folder,
                 return false;
             }
             return CaseOnlyMove(folder, oldName, newName);
+        }
+    }
+    if (sameFolder && facts.link >= 0) {
+        struct stat source {};
+        if (!StatAt(oldDir, oldName, source))
+            return false;
+        if (!S_ISDIR(source.st_mode)) {
+            bool unsupported = false;
+            if (MoveByLink(folder, oldName, newName, source, unsupported))
+                return true;
+            if (!unsupported)
+                return false;
         }
     }
     return MoveThroughTemp(folder, oldDir, oldName, newName, sameFolder);

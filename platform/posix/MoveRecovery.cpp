@@ -13,9 +13,10 @@ namespace {
 // A record's names must all be bare names that this folder's volume can hold.
 bool FitsFolder(const OpenFolder& folder, const MoveRecord& r)
 {
-    for (const std::string* name : {&r.newName, &r.tempName})
-        if (!IsPlainName(*name) || !NameFits(folder, *name))
-            return false;
+    if (!IsPlainName(r.newName) || !NameFits(folder, r.newName))
+        return false;
+    if (!IsPlainName(r.tempName))
+        return false;
     if (!r.oldName.empty() && (!IsPlainName(r.oldName) || !NameFits(folder, r.oldName)))
         return false;
     for (const std::string& p : r.placeholders)
@@ -38,6 +39,15 @@ bool Recorded(const MoveRecord& r, const std::string& name)
 bool SettleRecord(const OpenFolder& folder, const MoveRecord& r)
 {
     const int fd = folder.Fd();
+    if (!r.oldName.empty()) {
+        // A move by a second link killed before its old name went: the old
+        // name goes to the temporary name, and on from there.
+        struct stat a {}, b {};
+        if (StatAt(fd, r.oldName, a) && StatAt(fd, r.newName, b) && SameFile(a, b)
+            && SameEntry(r.entry, a, folder.Facts().fuse)
+            && ::renameat(fd, r.oldName.c_str(), fd, r.tempName.c_str()) != 0)
+            return false;
+    }
     struct stat parked {};
     if (!StatAt(fd, r.tempName, parked))
         // Settled only where the record is surely this folder's.

@@ -65,6 +65,25 @@ private Q_SLOTS:
         QCOMPARE(result.size(), std::size_t(name.size()));
     }
 
+    void caseChangeKeepsLetters_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("keeps");
+        QTest::newRow("utf-8") << QByteArray("отчёт.txt") << int(ncUpper) << true;
+        QTest::newRow("cp1251 stays cp1251") << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2.TXT") << int(ncLower) << true;
+        // "с‘)" in Windows-1251, upper-cased: the bytes of "Ё)" in UTF-8.
+        QTest::newRow("cp1251 upper into utf-8") << QByteArray("\xF1\x91)") << int(ncUpper) << false;
+        QTest::newRow("cp1251 unchanged") << QByteArray("\xD1\x91)") << int(ncUpper) << true;
+    }
+    void caseChangeKeepsLetters()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, mode);
+        QFETCH(bool, keeps);
+        QCOMPARE(CaseChangeKeepsLetters(Bytes(name), ApplyNameCase(Bytes(name), mode)), keeps);
+    }
+
     void normalizeExt_data()
     {
         QTest::addColumn<QByteArray>("text");

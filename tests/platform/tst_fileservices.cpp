@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "FileServices.h"
+#include "OpenFolder.h"
 
 #include <cerrno>
 #include <csignal>
@@ -179,16 +180,8 @@ public:
 
     ~FuseVolume()
     {
-        if (mounted_) {
-            bool done = false;
-            for (int i = 0; i < 20 && !done; ++i) {
-                done = Run(FindTool("umount"), {mountPoint_}).ok;
-                if (!done)
-                    QThread::msleep(200);
-            }
-            if (!done)
-                Run(FindTool("umount"), {"-l", mountPoint_});
-        }
+        if (!Unmount())
+            Run(FindTool("umount"), {"-l", mountPoint_});
         if (!loopDevice_.isEmpty()) {
             for (int i = 0; i < 20 && !Run(FindTool("losetup"), {"-d", loopDevice_}).ok; ++i)
                 QThread::msleep(200);
@@ -200,6 +193,18 @@ public:
     bool ok() const { return skipReason_.isEmpty(); }
     const QString& skipReason() const { return skipReason_; }
     std::string root() const { return Native(mountPoint_); }
+
+    // Unmounts, makes a new file system of the other kind on the same
+    // device, and mounts that: a stick swapped for another one. Empty on
+    // success, else why not.
+    QString Reformat(Kind kind)
+    {
+        if (!Unmount())
+            return "cannot unmount";
+        kind_ = kind;
+        const QString device = loopDevice_.isEmpty() ? work_.filePath("volume.img") : loopDevice_;
+        return MakeAndMount(device);
+    }
 
 private:
     QString Mount()
@@ -218,30 +223,6 @@ private:
             return "cannot create the image file";
         img.close();
 
-        QString mkfs, mounter;
-        QStringList mkfsArgs;
-        switch (kind_) {
-        case ExFat:
-            mkfs = FindTool("mkfs.exfat");
-            mkfsArgs = {image};
-            mounter = FindTool("mount.exfat-fuse");
-            break;
-        case Ext2Fuse:
-            mkfs = FindTool("mkfs.ext2");
-            mkfsArgs = {"-q", "-F", image};
-            mounter = FindTool("fuse2fs");
-            break;
-        case Ntfs3g:
-            mkfs = FindTool("mkntfs");
-            mkfsArgs = {"-q", "-F", "-f", image};
-            mounter = FindTool("ntfs-3g");
-            break;
-        }
-        if (mkfs.isEmpty() || mounter.isEmpty())
-            return "file system tools not installed (see TEST_PACKAGES in tools/packages.sh)";
-        if (const auto r = Run(mkfs, mkfsArgs); !r.ok)
-            return "mkfs failed: " + r.output;
-
         QString device = image;
         if (kind_ == ExFat) {
             const QString losetup = FindTool("losetup");
@@ -252,10 +233,52 @@ private:
                 return "no loop device: " + r.output;
             loopDevice_ = device = r.output;
         }
+        return MakeAndMount(device);
+    }
+
+    QString MakeAndMount(const QString& device)
+    {
+        QString mkfs, mounter;
+        QStringList mkfsArgs;
+        switch (kind_) {
+        case ExFat:
+            mkfs = FindTool("mkfs.exfat");
+            mkfsArgs = {device};
+            mounter = FindTool("mount.exfat-fuse");
+            break;
+        case Ext2Fuse:
+            mkfs = FindTool("mkfs.ext2");
+            mkfsArgs = {"-q", "-F", device};
+            mounter = FindTool("fuse2fs");
+            break;
+        case Ntfs3g:
+            mkfs = FindTool("mkntfs");
+            mkfsArgs = {"-q", "-F", "-f", device};
+            mounter = FindTool("ntfs-3g");
+            break;
+        }
+        if (mkfs.isEmpty() || mounter.isEmpty())
+            return "file system tools not installed (see TEST_PACKAGES in tools/packages.sh)";
+        if (const auto r = Run(mkfs, mkfsArgs); !r.ok)
+            return "mkfs failed: " + r.output;
         if (const auto r = Run(mounter, {device, mountPoint_}); !r.ok)
             return "mount refused: " + r.output;
         mounted_ = true;
         return {};
+    }
+
+    bool Unmount()
+    {
+        if (!mounted_)
+            return true;
+        for (int i = 0; i < 20; ++i) {
+            if (Run(FindTool("umount"), {mountPoint_}).ok) {
+                mounted_ = false;
+                return true;
+            }
+            QThread::msleep(200);
+        }
+        return false;
     }
 
     Kind kind_;
@@ -873,6 +896,97 @@ private Q_SLOTS:
         RecoverMoves(dir);
         if (ScanTree(dir) != moved)
             QFAIL(qPrintable("after recovery: " + TreeText(ScanTree(dir))));
+    }
+
+    // A stick swapped for another one that gets the same device number: what
+    // was learnt on the first (it ignores case) must not decide a move on the
+    // second (it does not), or a case rename would replace another file.
+    void swappedVolume()
+    {
+        FuseVolume volume(FuseVolume::ExFat);
+        if (!volume.ok())
+            QSKIP(qPrintable("exfat: " + volume.skipReason()));
+        const std::string first = volume.root() + "/d";
+        QCOMPARE(::mkdir(first.c_str(), 0755), 0);
+        WriteFile(first + "/a.txt", "a");
+        QVERIFY(MoveFileNoReplace(first + "/a.txt", first + "/A.TXT"));
+        {
+            const OpenFolder held(first);
+            QVERIFY(MoveFileNoReplaceAt(held, "A.TXT", "a.txt"));
+        }
+        struct stat before {};
+        QCOMPARE(::stat(volume.root().c_str(), &before), 0);
+        if (const QString why = volume.Reformat(FuseVolume::Ntfs3g); !why.isEmpty())
+            QSKIP(qPrintable("NTFS on the same device: " + why));
+        struct stat after {};
+        QCOMPARE(::stat(volume.root().c_str(), &after), 0);
+        if (after.st_dev != before.st_dev)
+            qInfo("the new volume got another device number (%llu, was %llu)", qulonglong(after.st_dev),
+                  qulonglong(before.st_dev));
+        const std::string second = volume.root() + "/d";
+        QCOMPARE(::mkdir(second.c_str(), 0755), 0);
+        WriteFile(second + "/a.txt", "a");
+        WriteFile(second + "/A.TXT", "another file");
+        const Tree files = ScanTree(second);
+        QVERIFY(!MoveFileNoReplace(second + "/a.txt", second + "/A.TXT"));
+        QCOMPARE(errno, EEXIST);
+        const OpenFolder heldSecond(second);
+        QVERIFY(!MoveFileNoReplaceAt(heldSecond, "a.txt", "A.TXT"));
+        QCOMPARE(ScanTree(second), files);
+    }
+
+    // A full NTFS volume: every move either lands or leaves its file visible
+    // under its old name, and once space is freed nothing lands anywhere
+    // else.
+    void fullVolume()
+    {
+        FuseVolume volume(FuseVolume::Ntfs3g);
+        if (!volume.ok())
+            QSKIP(qPrintable("ntfs-3g: " + volume.skipReason()));
+        const std::string dir = volume.root() + "/full";
+        QCOMPARE(::mkdir(dir.c_str(), 0755), 0);
+        std::vector<std::string> olds;
+        for (int i = 0; i < 40; ++i) {
+            olds.push_back("IMG_" + std::to_string(1000 + i) + ".JPG");
+            WriteFile(dir + "/" + olds.back(), "picture " + std::to_string(i));
+        }
+        // Fill the data area, then the file records.
+        {
+            const int fd = ::open((volume.root() + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            QVERIFY(fd >= 0);
+            const std::string block(1 << 16, 'f');
+            while (::write(fd, block.data(), block.size()) > 0) {
+            }
+            ::close(fd);
+        }
+        for (int i = 0; i < 100000; ++i) {
+            const int fd = ::open((volume.root() + "/s" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (fd < 0)
+                break;
+            ::close(fd);
+        }
+        int failed = 0;
+        std::map<std::string, bool> movedTo;
+        for (const std::string& old : olds) {
+            // Long new names need room in the folder's index that a full volume lacks.
+            const std::string to = old.substr(0, 8) + std::string(150, 'x') + ".jpeg";
+            const bool moved = MoveFileNoReplace(dir + "/" + old, dir + "/" + to);
+            const int moveErrno = errno;
+            failed += !moved;
+            movedTo[old] = moved;
+            struct stat st {};
+            const bool visible = ::lstat((dir + "/" + (moved ? to : old)).c_str(), &st) == 0;
+            if (!visible)
+                QFAIL(qPrintable(QString::fromStdString(old + (moved ? " moved but not found under its new name: " : " failed (errno " + std::to_string(moveErrno) + ") and is not under its old name: ")) + TreeText(ScanTree(dir))));
+            QVERIFY2(LastMoveParkedName().empty(), old.c_str());
+        }
+        qInfo("%d of %zu moves failed on the full volume", failed, olds.size());
+        ::unlink((volume.root() + "/filler").c_str());
+        RecoverMoves(dir);
+        const Tree after = ScanTree(dir);
+        QCOMPARE(after.size(), olds.size());
+        for (const auto& [name, content] : after)
+            QVERIFY2(name.size() < 20 ? !movedTo[name] : true, name.c_str());
     }
 
     // Another program acts on the old or the new name while we move. Where

@@ -66,6 +66,21 @@ private Q_SLOTS:
                  QStringLiteral("Проблема с файлом : \"%1/A.TXT\"").arg(tmp_->path()));
     }
 
+    // "с‘)" in Windows-1251 would become the UTF-8 bytes of "Ё)": the list
+    // would show other letters, so the name stays and is reported; the walk goes on.
+    void caseChangeThatWouldShowOtherLetters()
+    {
+        MakeFile(folder_, "\xF1\x91)");
+        MakeFile(folder_, "b.txt");
+        FakePanel panel(folder_);
+
+        CaseRenaming(panel, dialogs_, files_, state_, [] { return 1; }).RenameList();
+
+        QCOMPARE(FileNames(folder_), (Names{"B.TXT", "\xF1\x91)"}));
+        QCOMPARE(dialogs_.calls.size(), 1);
+        QVERIFY(dialogs_.calls[0].text.startsWith(QStringLiteral("Проблема с файлом : ")));
+    }
+
     // Folders in the way of two names: each failure is reported and the walk goes on.
     void failuresDoNotStopTheWalk()
     {
