@@ -9,7 +9,6 @@ StatusLine::StatusLine(QWidget* parent) : QLabel(parent)
     setWordWrap(false);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setIndent(4);
-    setAccessibleName(QStringLiteral("Состояние"));
 }
 
 void StatusLine::WalkProgress(const WalkTally& tally)

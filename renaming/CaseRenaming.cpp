@@ -32,9 +32,8 @@ RenameWalk::Step CaseRenaming::RenameOne(const std::string& folderPrefix, const 
 
 void CaseRenaming::RenameList()
 {
-    RenameWalk(panel_, files_, state_, status_).Run([this](const std::string& prefix, const std::string& name) {
-        return RenameOne(prefix, name);
-    });
+    RenameWalk(panel_, files_, state_, status_)
+        .Run([this](const std::string& prefix, const std::string& name) { return RenameOne(prefix, name); });
 }
 
 void CaseRenaming::RenameFile()

@@ -21,7 +21,7 @@ ExtRenaming::ExtRenaming(IRenamePanel& panel, IDialogs& dialogs, IFileServices& 
 }
 
 RenameWalk::Step ExtRenaming::RenameOne(const std::string& folderPrefix, const std::string& name,
-                            const std::string& ext, Conflict conflict)
+                                        const std::string& ext, Conflict conflict)
 {
     const std::string newName = ReplaceExt(name, ext);
     // A "/" typed into the extension would move the file into another folder;

@@ -26,8 +26,8 @@ public:
 
 private:
     enum class Conflict { Ask, Tell };
-    RenameWalk::Step RenameOne(const std::string& folderPrefix, const std::string& name, const std::string& ext,
-                   Conflict conflict);
+    RenameWalk::Step RenameOne(const std::string& folderPrefix, const std::string& name,
+                               const std::string& ext, Conflict conflict);
 
     IRenamePanel& panel_;
     IDialogs& dialogs_;

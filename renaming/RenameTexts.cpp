@@ -90,7 +90,8 @@ QString StatusLineText(const QString& state, const QStringList& hints)
 
 QString WalkProgressText(const WalkTally& tally)
 {
-    return QStringLiteral("Переименовано %1 из %2").arg(GroupedNumber(tally.renamed), GroupedNumber(tally.total));
+    return QStringLiteral("Переименовано %1 из %2")
+        .arg(GroupedNumber(tally.renamed), GroupedNumber(tally.total));
 }
 
 QString StopHintText()

@@ -100,8 +100,9 @@ private Q_SLOTS:
         QCOMPARE(texts.back(), folderText);
         QCOMPARE(panel.rereads, rereads + 1);
         QCOMPARE(status.finished.size(), std::size_t(1));
+        // Each message stands for a file that failed.
         QCOMPARE(WalkOutcomeText(status.finished[0]),
-                 QStringLiteral("Прервано: переименовано 0 из 200, не удалось ") + QString::number(texts.size()));
+                 QStringLiteral("Прервано: переименовано 0 из 200, не удалось %1").arg(texts.size()));
     }
 };
 

@@ -69,7 +69,8 @@ private Q_SLOTS:
                  qPrintable(QString::number(panel.highlights.size())));
         QVERIFY(std::is_sorted(panel.highlights.begin(), panel.highlights.end()));
 
-        QVERIFY2(status.progress.size() < std::size_t(count / 2), qPrintable(QString::number(status.progress.size())));
+        QVERIFY2(status.progress.size() < std::size_t(count / 2),
+                 qPrintable(QString::number(status.progress.size())));
         QCOMPARE(status.progress.front().renamed, 0);
         QCOMPARE(status.progress.back().renamed, count - 1);
         for (std::size_t i = 0; i < status.progress.size(); ++i) {
@@ -78,7 +79,8 @@ private Q_SLOTS:
                 QVERIFY(status.progress[i].renamed >= status.progress[i - 1].renamed);
         }
         QCOMPARE(status.finished.size(), std::size_t(1));
-        QCOMPARE(WalkOutcomeText(status.finished[0]), QStringLiteral("Переименовано 3\u202F000 из 3\u202F000"));
+        QCOMPARE(WalkOutcomeText(status.finished[0]),
+                 QStringLiteral("Переименовано 3\u202F000 из 3\u202F000"));
     }
 
     void groupedNumbers_data()

@@ -125,8 +125,10 @@ private Q_SLOTS:
         const Names folders = Listed(sample_, EntryKind::Folder);
         const std::string sub = sample_ + "/" + folders[0];
         const Names subFiles = Listed(sub, EntryKind::File);
-        for (const auto& name : files)
-            QCOMPARE(::rename((sample_ + "/" + name).c_str(), (sample_ + "/" + ApplyNameCase(name, ncUpper) + ".bak").c_str()), 0);
+        for (const auto& name : files) {
+            const std::string renamed = sample_ + "/" + ApplyNameCase(name, ncUpper) + ".bak";
+            QCOMPARE(::rename((sample_ + "/" + name).c_str(), renamed.c_str()), 0);
+        }
         QCOMPARE(::unlink((sub + "/" + subFiles[0]).c_str()), 0);
         MakeFile(sub, "лишний.txt");
         MakeFolder(sample_, "новая папка");
