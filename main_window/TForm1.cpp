@@ -5,6 +5,7 @@
 #include "CaseRenaming.h"
 #include "ExtRenaming.h"
 #include "RenamePanelAdapter.h"
+#include "StatusLine.h"
 #include "Dialogs.h"
 #include "NameRules.h"
 #include "PlatformErrors.h"
@@ -57,13 +58,18 @@ void SetBackground(QLineEdit* edit, const QColor& color)
 }
 
 // Outer raised and inner lowered bevel, 1 pixel each.
+void SetPanelBevel(QFrame* f)
+{
+    f->setFrameStyle(QFrame::Box | QFrame::Raised);
+    f->setLineWidth(1);
+    f->setMidLineWidth(0);
+}
+
 QFrame* NewPanel(QWidget* parent, const char* name)
 {
     auto* f = new QFrame(parent);
     f->setObjectName(QLatin1String(name));
-    f->setFrameStyle(QFrame::Box | QFrame::Raised);
-    f->setLineWidth(1);
-    f->setMidLineWidth(0);
+    SetPanelBevel(f);
     return f;
 }
 
@@ -176,8 +182,10 @@ TForm1::TForm1(QWidget* parent)
     setFont(font);
     setFixedSize(644, 379);
 
-    // Status strip along the bottom; nothing writes to it
-    Panel1 = NewPanel(this, "Panel1");
+    // Status line along the bottom
+    Panel1 = new StatusLine(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    SetPanelBevel(Panel1);
     Panel1->setGeometry(0, 359, 644, 20);
 
     // The notebook fills the rest
@@ -491,7 +499,7 @@ void TForm1::BitBtn1Click()
     const HeldRefills held(FileListBox1, FileListBox2);
     RenamePanelAdapter panel(*FileListBox1, *DirectoryListBox1);
     CaseRenaming(panel, *m_renameDialogs, m_fileServices, m_walkState,
-                 [this] { return RadioGroup1->ItemIndex(); })
+                 [this] { return RadioGroup1->ItemIndex(); }, Panel1)
         .RenameList();
     CloseIfAsked();
 }
@@ -503,7 +511,7 @@ void TForm1::BitBtn2Click()
     const HeldRefills held(FileListBox2, FileListBox1);
     RenamePanelAdapter panel(*FileListBox2, *DirectoryListBox2);
     ExtRenaming(panel, *m_renameDialogs, m_fileServices, m_walkState,
-                [this] { return EditExt->text().toStdString(); })
+                [this] { return EditExt->text().toStdString(); }, Panel1)
         .RenameList();
     CloseIfAsked();
 }

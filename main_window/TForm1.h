@@ -17,6 +17,7 @@ class QMenu;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
+class StatusLine;
 class TDirectoryListBox;
 class TDriveComboBox;
 class TFileListBox;
@@ -42,7 +43,8 @@ public:
     // Both filter selectors offer these entries.
     static const QString FilterText;
 
-    QFrame* Panel1;
+    // How far a renaming walk has got, and how it ended.
+    StatusLine* Panel1;
     QTabWidget* TN1;
 
     // Page "Общее"

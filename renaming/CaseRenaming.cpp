@@ -14,14 +14,15 @@
 #include <utility>
 
 CaseRenaming::CaseRenaming(IRenamePanel& panel, IDialogs& dialogs, IFileServices& files,
-                           WalkState& state, std::function<int()> caseMode)
-    : panel_(panel), dialogs_(dialogs), files_(files), state_(state), caseMode_(std::move(caseMode))
+                           WalkState& state, std::function<int()> caseMode, IWalkStatus* status)
+    : panel_(panel), dialogs_(dialogs), files_(files), state_(state), caseMode_(std::move(caseMode)),
+      status_(status)
 {
 }
 
 // No comparison with the old name: a name already in the chosen case is a
 // rename onto itself, which succeeds quietly.
-bool CaseRenaming::RenameOne(const std::string& folderPrefix, const std::string& name)
+RenameWalk::Step CaseRenaming::RenameOne(const std::string& folderPrefix, const std::string& name)
 {
     const std::string newName = ApplyNameCase(name, caseMode_());
     if (!CaseChangeKeepsLetters(name, newName)) {
@@ -30,15 +31,14 @@ bool CaseRenaming::RenameOne(const std::string& folderPrefix, const std::string&
         return true;
     }
     if (!files_.MoveFileNoReplace(folderPrefix + name, folderPrefix + newName))
-        return ReportMoveFailure(dialogs_, files_, folderPrefix, name);
-    return true;
+        return {FileOutcome::Failed, ReportMoveFailure(dialogs_, files_, folderPrefix, name)};
+    return {FileOutcome::Renamed};
 }
 
 void CaseRenaming::RenameList()
 {
-    RenameWalk(panel_, files_, state_).Run([this](const std::string& prefix, const std::string& name) {
-        return RenameOne(prefix, name);
-    });
+    RenameWalk(panel_, files_, state_, status_)
+        .Run([this](const std::string& prefix, const std::string& name) { return RenameOne(prefix, name); });
 }
 
 void CaseRenaming::RenameFile()

@@ -1,31 +1,36 @@
 #pragma once
+#include "RenameWalk.h"
+
 #include <functional>
 #include <string>
 
 class IDialogs;
 class IFileServices;
 class IRenamePanel;
+class IWalkStatus;
 class WalkState;
 
 // The first page's commands: every listed name, or the one at the list's
 // current index, rewritten in the chosen case in the same folder.
 class CaseRenaming {
 public:
-    // caseMode is asked at each file, so a change made meanwhile applies to the files after it.
+    // caseMode is asked at each file, so a change made meanwhile applies to the
+    // files after it. The walk over the list reports to status, when given.
     CaseRenaming(IRenamePanel& panel, IDialogs& dialogs, IFileServices& files, WalkState& state,
-                 std::function<int()> caseMode);
+                 std::function<int()> caseMode, IWalkStatus* status = nullptr);
 
     void RenameList();
     // Throws EListError when the current index names no row; then nothing is renamed or re-read.
     void RenameFile();
 
 private:
-    // False when the folder itself failed and the walk ends.
-    bool RenameOne(const std::string& folderPrefix, const std::string& name);
+    // Does not go on when the folder itself failed.
+    RenameWalk::Step RenameOne(const std::string& folderPrefix, const std::string& name);
 
     IRenamePanel& panel_;
     IDialogs& dialogs_;
     IFileServices& files_;
     WalkState& state_;
     std::function<int()> caseMode_;
+    IWalkStatus* status_;
 };

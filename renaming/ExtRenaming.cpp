@@ -14,33 +14,35 @@
 #include <utility>
 
 ExtRenaming::ExtRenaming(IRenamePanel& panel, IDialogs& dialogs, IFileServices& files,
-                         WalkState& state, std::function<std::string()> extText)
-    : panel_(panel), dialogs_(dialogs), files_(files), state_(state), extText_(std::move(extText))
+                         WalkState& state, std::function<std::string()> extText, IWalkStatus* status)
+    : panel_(panel), dialogs_(dialogs), files_(files), state_(state), extText_(std::move(extText)),
+      status_(status)
 {
 }
 
-bool ExtRenaming::RenameOne(const std::string& folderPrefix, const std::string& name,
-                            const std::string& ext, Conflict conflict)
+RenameWalk::Step ExtRenaming::RenameOne(const std::string& folderPrefix, const std::string& name,
+                                        const std::string& ext, Conflict conflict)
 {
     const std::string newName = ReplaceExt(name, ext);
     // A "/" typed into the extension would move the file into another folder;
     // such a name cannot be given here, so it fails like any refused rename.
     if (newName.find('/') != std::string::npos) {
         dialogs_.ShowMessage(RenameProblemText(folderPrefix, name));
-        return true;
+        return {FileOutcome::Failed};
     }
     const std::string newPath = folderPrefix + newName;
     // The stem came from the disk: only what the user typed as the extension is a pattern.
     if (files_.FileExists(newPath, ext.size())) {
         if (conflict == Conflict::Tell) {
             dialogs_.MessageDlg(ExistsText(newName, ext), mtError, mbOK);
-            return true;
+            return {FileOutcome::Skipped};
         }
-        return dialogs_.MessageDlg(ExistsAskText(newName, ext), mtError, mbYes | mbAbort) != mrAbort;
+        return {FileOutcome::Skipped,
+                dialogs_.MessageDlg(ExistsAskText(newName, ext), mtError, mbYes | mbAbort) != mrAbort};
     }
     if (!files_.MoveFileNoReplace(folderPrefix + name, newPath))
-        return ReportMoveFailure(dialogs_, files_, folderPrefix, name);
-    return true;
+        return {FileOutcome::Failed, ReportMoveFailure(dialogs_, files_, folderPrefix, name)};
+    return {FileOutcome::Renamed};
 }
 
 void ExtRenaming::RenameList()
@@ -53,7 +55,7 @@ void ExtRenaming::RenameList()
         return;
     }
     const std::string ext = NormalizeExt(text);
-    RenameWalk(panel_, files_, state_).Run([&](const std::string& prefix, const std::string& name) {
+    RenameWalk(panel_, files_, state_, status_).Run([&](const std::string& prefix, const std::string& name) {
         return RenameOne(prefix, name, ext, Conflict::Ask);
     });
 }

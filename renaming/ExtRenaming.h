@@ -1,19 +1,23 @@
 #pragma once
+#include "RenameWalk.h"
+
 #include <functional>
 #include <string>
 
 class IDialogs;
 class IFileServices;
 class IRenamePanel;
+class IWalkStatus;
 class WalkState;
 
 // The second page's commands: every listed file, or the one at the list's
 // current index, given the new extension (or none), never onto an existing file.
 class ExtRenaming {
 public:
-    // extText gives the new-extension edit's text (UTF-8) when a command starts.
+    // extText gives the new-extension edit's text (UTF-8) when a command
+    // starts. The walk over the list reports to status, when given.
     ExtRenaming(IRenamePanel& panel, IDialogs& dialogs, IFileServices& files, WalkState& state,
-                std::function<std::string()> extText);
+                std::function<std::string()> extText, IWalkStatus* status = nullptr);
 
     // An empty extension asks first; the list is re-read however it ends.
     void RenameList();
@@ -22,13 +26,13 @@ public:
 
 private:
     enum class Conflict { Ask, Tell };
-    // False when the walk is to end.
-    bool RenameOne(const std::string& folderPrefix, const std::string& name, const std::string& ext,
-                   Conflict conflict);
+    RenameWalk::Step RenameOne(const std::string& folderPrefix, const std::string& name,
+                               const std::string& ext, Conflict conflict);
 
     IRenamePanel& panel_;
     IDialogs& dialogs_;
     IFileServices& files_;
     WalkState& state_;
     std::function<std::string()> extText_;
+    IWalkStatus* status_;
 };

@@ -1,6 +1,7 @@
 #include "RenameTexts.h"
 
 #include "NameDecoding.h"
+#include "WalkTally.h"
 
 #include <cerrno>
 
@@ -73,4 +74,46 @@ QString ExistsAskText(const std::string& newName, const std::string& ext)
 QString ExistsText(const std::string& newName, const std::string& ext)
 {
     return QStringLiteral("Файл с именем ") + DisplayNewName(newName, ext) + QStringLiteral(" уже есть");
+}
+
+QString GroupedNumber(long long count)
+{
+    const QString digits = QString::number(count);
+    QString grouped;
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += QChar(0x202F);
+        grouped += digits[i];
+    }
+    return grouped;
+}
+
+QString StatusLineText(const QString& state, const QStringList& hints)
+{
+    QStringList parts{state};
+    parts += hints;
+    return parts.join(QStringLiteral(" · "));
+}
+
+QString WalkProgressText(const WalkTally& tally)
+{
+    return QStringLiteral("Переименовано %1 из %2")
+        .arg(GroupedNumber(tally.renamed), GroupedNumber(tally.total));
+}
+
+QString StopHintText()
+{
+    return QStringLiteral("Esc — остановить");
+}
+
+QString WalkOutcomeText(const WalkTally& tally)
+{
+    QString text = tally.Stopped() ? QStringLiteral("Прервано: переименовано %1 из %2")
+                                   : QStringLiteral("Переименовано %1 из %2");
+    text = text.arg(GroupedNumber(tally.renamed), GroupedNumber(tally.total));
+    if (tally.skipped > 0)
+        text += QStringLiteral(", пропущено ") + GroupedNumber(tally.skipped);
+    if (tally.failed > 0)
+        text += QStringLiteral(", не удалось ") + GroupedNumber(tally.failed);
+    return text;
 }

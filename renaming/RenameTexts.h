@@ -2,7 +2,10 @@
 // The renaming commands' own texts. Names and paths arrive as bytes and are
 // decoded for display only.
 #include <QString>
+#include <QStringList>
 #include <string>
+
+struct WalkTally;
 
 // "Проблема с файлом : " + the old path between double quotes.
 QString RenameProblemText(const std::string& folderPrefix, const std::string& name);
@@ -20,3 +23,18 @@ QString ExistsAskText(const std::string& newName, const std::string& ext);
 QString ExistsText(const std::string& newName, const std::string& ext);
 // Folder and name decoded apart, so a name that is not UTF-8 does not garble the folder.
 QString DisplayPath(const std::string& folderPrefix, const std::string& name);
+
+// A count (not negative) with its digits grouped by threes ("100 000"); the
+// groups are held together by a narrow no-break space, so a count never
+// breaks across lines.
+QString GroupedNumber(long long count);
+// The status line: what is going on, then what the user can do about it, "a · b · c".
+QString StatusLineText(const QString& state, const QStringList& hints);
+// "Переименовано 12 400 из 100 000": files renamed so far and files listed.
+QString WalkProgressText(const WalkTally& tally);
+// "Esc — остановить"
+QString StopHintText();
+// How a walk ended: "Переименовано 1 204 из 1 210", then ", пропущено N" and
+// ", не удалось N" when there are any; "Прервано: переименовано ..." for a
+// walk that ended before its last row.
+QString WalkOutcomeText(const WalkTally& tally);

@@ -1,6 +1,7 @@
 #include "RenameWalk.h"
 
 #include "HeldFolder.h"
+#include "IWalkStatus.h"
 #include "NameRules.h"
 #include "RenamePanel.h"
 #include "WalkInputGuard.h"
@@ -11,14 +12,16 @@
 #include <QElapsedTimer>
 #include <vector>
 
-RenameWalk::RenameWalk(IRenamePanel& panel, IFileServices& files, WalkState& state)
-    : panel_(panel), files_(files), state_(state)
+RenameWalk::RenameWalk(IRenamePanel& panel, IFileServices& files, WalkState& state, IWalkStatus* status)
+    : panel_(panel), files_(files), state_(state), status_(status)
 {
 }
 
 void RenameWalk::Show(int row)
 {
     panel_.SetItemIndex(row);
+    if (status_)
+        status_->WalkProgress(tally_);
     // The input guard drops the user's input here; held back, it would be
     // carried out after the walk, on what the walk left.
     QCoreApplication::processEvents();
@@ -27,10 +30,13 @@ void RenameWalk::Show(int row)
 void RenameWalk::Run(const FileStep& step)
 {
     WalkScope scope(state_);
-    // A dialog about a file shows that file's row, also between two highlights.
+    // A dialog about a file shows that file's row and the count up to it,
+    // also between two highlights.
     const WalkInputGuard guard(state_, [this] {
         if (current_ >= 0)
             panel_.SetItemIndex(current_);
+        if (status_)
+            status_->WalkProgress(tally_);
     });
     current_ = -1;
     panel_.SetItemIndex(0);
@@ -41,12 +47,18 @@ void RenameWalk::Run(const FileStep& step)
     rows.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         rows.push_back(panel_.Item(i));
+    tally_ = WalkTally{};
+    tally_.total = count;
 
     {
         const HeldFolder held(files_, prefix);
         RunOver(prefix, rows, step);
     }
     current_ = -1;
+    // Before the re-read, which ends the command with an error report when
+    // the folder has gone: the count must not be left showing.
+    if (status_)
+        status_->WalkFinished(tally_);
     panel_.Reread();
     // Input that came while the list was re-read is dropped as well.
     QCoreApplication::processEvents();
@@ -66,7 +78,9 @@ void RenameWalk::RunOver(const std::string& prefix, const std::vector<std::strin
                 break;
         }
         current_ = i;
-        if (!step(prefix, rows[static_cast<std::size_t>(i)]))
+        const Step done = step(prefix, rows[static_cast<std::size_t>(i)]);
+        tally_.Count(done.outcome);
+        if (!done.goOn)
             break;
         if (state_.StopRequested())
             break;

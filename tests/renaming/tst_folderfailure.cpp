@@ -1,6 +1,8 @@
 #include "CaseRenaming.h"
 #include "ExtRenaming.h"
 #include "FakePanel.h"
+#include "FakeStatus.h"
+#include "RenameTexts.h"
 #include "RenamingFixture.h"
 
 #include <QtTest>
@@ -24,12 +26,13 @@ class tst_folderfailure : public RenamingFixture {
         return names;
     }
 
-    void RunCommand(const QString& command, FakePanel& panel)
+    void RunCommand(const QString& command, FakePanel& panel, FakeStatus& status)
     {
         if (command == "case")
-            CaseRenaming(panel, dialogs_, files_, state_, [] { return 1; }).RenameList();
+            CaseRenaming(panel, dialogs_, files_, state_, [] { return 1; }, &status).RenameList();
         else
-            ExtRenaming(panel, dialogs_, files_, state_, [] { return std::string("dat"); }).RenameList();
+            ExtRenaming(panel, dialogs_, files_, state_, [] { return std::string("dat"); }, &status)
+                .RenameList();
     }
 
 private Q_SLOTS:
@@ -84,8 +87,9 @@ private Q_SLOTS:
                 QSKIP("the bind mount cannot be made read-only here");
         }
         const int rereads = panel.rereads;
+        FakeStatus status;
 
-        RunCommand(command, panel);
+        RunCommand(command, panel, status);
 
         const QString folderText = QStringLiteral("Папка \"") + QString::fromStdString(walked_)
             + QStringLiteral("/\" недоступна: ") + cause + QStringLiteral(". Переименование прервано.");
@@ -95,6 +99,10 @@ private Q_SLOTS:
             QVERIFY2(texts.front().startsWith(QStringLiteral("Проблема с файлом : ")), qPrintable(texts.front()));
         QCOMPARE(texts.back(), folderText);
         QCOMPARE(panel.rereads, rereads + 1);
+        QCOMPARE(status.finished.size(), std::size_t(1));
+        // Each message stands for a file that failed.
+        QCOMPARE(WalkOutcomeText(status.finished[0]),
+                 QStringLiteral("Прервано: переименовано 0 из 200, не удалось %1").arg(texts.size()));
     }
 };
 

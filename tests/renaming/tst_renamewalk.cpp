@@ -1,7 +1,9 @@
 #include "CaseRenaming.h"
 #include "ExtRenaming.h"
 #include "FakePanel.h"
+#include "FakeStatus.h"
 #include "PlatformFileServices.h"
+#include "RenameTexts.h"
 #include "ScriptedDialogs.h"
 #include "TestFolder.h"
 #include "WalkState.h"
@@ -48,15 +50,17 @@ private Q_SLOTS:
         state_ = WalkState();
     }
 
-    // The row follows the walk at display rate, not once per file, and ends on the last row.
+    // The row and the status line follow the walk at display rate, not once
+    // per file; the row ends on the last row, the status on the outcome.
     void highlightsAtDisplayRate()
     {
         const int count = 3000;
         for (const auto& name : Numbered(count, false))
             MakeFile(folder_, name);
         FakePanel panel(folder_);
+        FakeStatus status;
 
-        CaseRenaming(panel, dialogs_, files_, state_, [] { return 1; }).RenameList();
+        CaseRenaming(panel, dialogs_, files_, state_, [] { return 1; }, &status).RenameList();
 
         QCOMPARE(FileNames(folder_), Numbered(count, true));
         QCOMPARE(panel.highlights.front(), 0);
@@ -64,6 +68,38 @@ private Q_SLOTS:
         QVERIFY2(panel.highlights.size() < std::size_t(count / 2),
                  qPrintable(QString::number(panel.highlights.size())));
         QVERIFY(std::is_sorted(panel.highlights.begin(), panel.highlights.end()));
+
+        QVERIFY2(status.progress.size() < std::size_t(count / 2),
+                 qPrintable(QString::number(status.progress.size())));
+        QCOMPARE(status.progress.front().renamed, 0);
+        QCOMPARE(status.progress.back().renamed, count - 1);
+        for (std::size_t i = 0; i < status.progress.size(); ++i) {
+            QCOMPARE(status.progress[i].total, count);
+            if (i > 0)
+                QVERIFY(status.progress[i].renamed >= status.progress[i - 1].renamed);
+        }
+        QCOMPARE(status.finished.size(), std::size_t(1));
+        QCOMPARE(WalkOutcomeText(status.finished[0]),
+                 QStringLiteral("Переименовано 3\u202F000 из 3\u202F000"));
+    }
+
+    void groupedNumbers_data()
+    {
+        QTest::addColumn<long long>("count");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0") << 0LL << "0";
+        QTest::newRow("999") << 999LL << "999";
+        QTest::newRow("1 000") << 1000LL << "1_000";
+        QTest::newRow("12 400") << 12400LL << "12_400";
+        QTest::newRow("100 000") << 100000LL << "100_000";
+        QTest::newRow("1 234 567") << 1234567LL << "1_234_567";
+    }
+
+    void groupedNumbers()
+    {
+        QFETCH(long long, count);
+        QFETCH(QString, text);
+        QCOMPARE(GroupedNumber(count), text.replace(QLatin1Char('_'), QChar(0x202F)));
     }
 
     // The list refilled during the walk: the walk keeps to the names and the

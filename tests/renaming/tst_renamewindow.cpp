@@ -3,6 +3,7 @@
 #include "../platform/DialogAnswer.h"
 #include "PlatformErrors.h"
 #include "ProgramInfo.h"
+#include "RenameTexts.h"
 #include "ScriptedDialogs.h"
 #include "TDirectoryListBox.h"
 #include "TFileListBox.h"
@@ -11,6 +12,7 @@
 #include "TestFolder.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
@@ -24,6 +26,7 @@
 #include <cctype>
 #include <functional>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -58,6 +61,19 @@ Names Numbered(int count, const std::string& ext)
 std::string Highlighted(const TFileListBox* list)
 {
     return list->ItemIndex() < 0 ? std::string() : list->Item(list->ItemIndex());
+}
+
+// The status line's text, as the window shows it.
+QString StatusText(const QWidget* form)
+{
+    const auto* status = form->findChild<QLabel*>(QStringLiteral("Panel1"));
+    return status ? status->text() : QStringLiteral("(no status line)");
+}
+
+// Digit groups are held together by a narrow no-break space.
+QString Spaced(QString text)
+{
+    return text.replace(QLatin1Char('_'), QChar(0x202F));
 }
 
 bool RowInView(const TFileListBox* list, int row)
@@ -198,6 +214,57 @@ private Q_SLOTS:
         QCOMPARE(dialogs_.Texts(), (QStringList{"Проблема с файлом : \"" + prefix + "A.TXT\"",
                                        "Проблема с файлом : \"" + prefix + "B.TXT\""}));
         QVERIFY(dialogs_.calls[0].plain && dialogs_.calls[1].plain);
+        QCOMPARE(StatusText(form_.get()), QStringLiteral("Переименовано 2 из 4, не удалось 2"));
+    }
+
+    // The outcome stays after the list is re-read; counts are grouped by thousands.
+    void statusAfterWalk_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("files");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("case, empty list") << 0 << 0 << "Переименовано 0 из 0";
+        QTest::newRow("case, 1 234 files") << 0 << 1234 << Spaced("Переименовано 1_234 из 1_234");
+        QTest::newRow("extension, 1 000 files") << 1 << 1000 << Spaced("Переименовано 1_000 из 1_000");
+    }
+
+    void statusAfterWalk()
+    {
+        QFETCH(int, page);
+        QFETCH(int, files);
+        QFETCH(QString, status);
+        MakeFiles(folder_, Numbered(files, ".doc"));
+        Open(page);
+        form_->RadioGroup1->SetItemIndex(1);
+        form_->EditExt->setText(QStringLiteral("txt"));
+
+        (page == 0 ? form_->BitBtn1 : form_->BitBtn2)->click();
+
+        QCOMPARE(FileNames(folder_).size(), std::size_t(files));
+        QCOMPARE(StatusText(form_.get()), status);
+        QVERIFY(dialogs_.calls.isEmpty());
+    }
+
+    // The folder goes during the walk, so the list cannot be re-read after it:
+    // the error ends the command, and the status line still tells the outcome.
+    void statusWhenTheFolderGoes()
+    {
+        MakeFiles(folder_, {"a.doc", "b.doc", "c.doc"});
+        Open(0);
+        QCOMPARE(::unlink((folder_ + "/a.doc").c_str()), 0);
+        dialogs_.onCall = [&] {
+            dialogs_.onCall = nullptr;
+            EmptyFolder(folder_);
+            ::rmdir(folder_.c_str());
+        };
+
+        try {
+            form_->BitBtn1Click();
+            QFAIL("the list was re-read");
+        } catch (const EInOutError&) {
+        }
+        QCOMPARE(dialogs_.calls.size(), 2);
+        QCOMPARE(StatusText(form_.get()), QStringLiteral("Прервано: переименовано 0 из 3, не удалось 2"));
     }
 
     void caseSingleFile()
@@ -252,6 +319,7 @@ private Q_SLOTS:
                  (Names{"README.txt", "archive.tar.txt", "b.txt", "c.txt", "report.txt"}));
         QCOMPARE(dialogs_.Texts(), QStringList{ExistsQuestion("b.txt")});
         QCOMPARE(Sorted(Rows(form_->FileListBox2)), FileNames(folder_));
+        QCOMPARE(StatusText(form_.get()), QStringLiteral("Переименовано 4 из 5, пропущено 1"));
     }
 
     // Each page's single-file command works on its own list.
@@ -304,26 +372,34 @@ private Q_SLOTS:
         QCOMPARE(Sorted(Rows(form_->FileListBox2)), after);
     }
 
+    // The status line counts up to the file asked about, and then tells the outcome.
     void realConflict_data()
     {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<Names>("after");
-        QTest::newRow("Enter is Yes") << "enter" << Names{"a.txt", "b.txt", "c.txt"};
-        QTest::newRow("Alt+A is Abort") << "abort" << Names{"a.txt", "b.txt", "c.doc"};
-        QTest::newRow("close box skips") << "close" << Names{"a.txt", "b.txt", "c.txt"};
+        QTest::addColumn<QString>("status");
+        QTest::newRow("Enter is Yes") << "enter" << Names{"a.txt", "b.txt", "c.txt"}
+                                      << "Переименовано 2 из 3, пропущено 1";
+        QTest::newRow("Alt+A is Abort") << "abort" << Names{"a.txt", "b.txt", "c.doc"}
+                                        << "Прервано: переименовано 1 из 3, пропущено 1";
+        QTest::newRow("close box skips") << "close" << Names{"a.txt", "b.txt", "c.txt"}
+                                         << "Переименовано 2 из 3, пропущено 1";
     }
 
     void realConflict()
     {
         QFETCH(QString, answer);
         QFETCH(Names, after);
+        QFETCH(QString, status);
         form_->SetRenameDialogs(nullptr);
         MakeFiles(folder_, {"a.doc", "b.txt", "c.doc"});
         Open(1);
         form_->EditExt->setText(QStringLiteral("txt"));
         DialogAnswer::Seen seen;
+        QString statusAsked;
         DialogAnswer::Next([&](QDialog* d) {
             seen = DialogAnswer::Look(d);
+            statusAsked = StatusText(form_.get());
             if (answer == "enter")
                 DialogAnswer::Key(d, Qt::Key_Return);
             else if (answer == "abort")
@@ -340,6 +416,8 @@ private Q_SLOTS:
         QCOMPARE(seen.Buttons, (QStringList{"&Yes", "&Abort"}));
         QCOMPARE(FileNames(folder_), after);
         QCOMPARE(Sorted(Rows(form_->FileListBox2)), after);
+        QCOMPARE(statusAsked, QStringLiteral("Переименовано 1 из 3 · Esc — остановить"));
+        QCOMPARE(StatusText(form_.get()), status);
     }
 
     // A folder bearing the new name: the real plain message, closed with Enter.
@@ -572,7 +650,8 @@ private Q_SLOTS:
     }
 
     // Escape stops the walk after the file at hand: the files before it are
-    // renamed, none after, and the list shows the disk.
+    // renamed, none after, and the list shows the disk. The status line counts
+    // the files before the highlighted one, and tells how far the walk got.
     void escapeStopsWalk()
     {
         const int count = 20000;
@@ -580,10 +659,14 @@ private Q_SLOTS:
         Open(0);
         form_->RadioGroup1->SetItemIndex(1);
         bool pressed = false;
+        QString statusShown, statusExpected;
         QTimer poll;
         connect(&poll, &QTimer::timeout, form_.get(), [&] {
             if (!pressed && form_->FileListBox1->ItemIndex() >= 100) {
                 pressed = true;
+                statusShown = StatusText(form_.get());
+                statusExpected = "Переименовано " + GroupedNumber(form_->FileListBox1->ItemIndex())
+                    + Spaced(" из 20_000 · Esc — остановить");
                 QueueKey(Qt::Key_Escape, QStringLiteral("\x1b"));
             }
         });
@@ -604,6 +687,9 @@ private Q_SLOTS:
         QCOMPARE(Sorted(Rows(form_->FileListBox1)), inFolder);
         QCOMPARE(form_->FileListBox1->ItemIndex(), -1);
         QVERIFY(dialogs_.calls.isEmpty());
+        QCOMPARE(statusShown, statusExpected);
+        QCOMPARE(StatusText(form_.get()),
+                 "Прервано: переименовано " + GroupedNumber(renamed) + Spaced(" из 20_000"));
     }
 
     // The other page lists the walk's new names when it is opened, and its own walk finds them.

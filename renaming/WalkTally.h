@@ -1,0 +1,31 @@
+#pragma once
+
+// How one file of a walk went. Skipped: left alone on the user's word (an
+// existing file under the new name).
+enum class FileOutcome { Renamed, Skipped, Failed };
+
+// What a walk over a file list has done so far, counted on the rows it started with.
+struct WalkTally {
+    int total = 0;
+    int renamed = 0;
+    int skipped = 0;
+    int failed = 0;
+
+    void Count(FileOutcome outcome)
+    {
+        switch (outcome) {
+        case FileOutcome::Renamed:
+            ++renamed;
+            break;
+        case FileOutcome::Skipped:
+            ++skipped;
+            break;
+        case FileOutcome::Failed:
+            ++failed;
+            break;
+        }
+    }
+    int Handled() const { return renamed + skipped + failed; }
+    // Escape, a close of the window, Abort or a failed folder ended the walk before its last row.
+    bool Stopped() const { return Handled() < total; }
+};

@@ -1,0 +1,205 @@
+// The sample folder that ./run starts the program on, made by tools/make-sample.
+#include "FolderListing.h"
+#include "NameDecoding.h"
+#include "NameRules.h"
+#include "TestFolder.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// The entries the program's lists show, byte-sorted.
+Names Listed(const std::string& folder, EntryKind kind)
+{
+    const NameTable table = ReadFolderEntries(folder, kind);
+    Names names;
+    for (std::size_t i = 0; i < table.Size(); ++i)
+        names.emplace_back(table.At(i));
+    return Sorted(names);
+}
+
+// The script's exit code; -1 when it did not run to its end.
+int MakeSample(const QStringList& arguments)
+{
+    QProcess script;
+    script.setProcessChannelMode(QProcess::ForwardedChannels);
+    script.start(QStringLiteral(MAKE_SAMPLE), arguments);
+    if (!script.waitForFinished(30000) || script.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return script.exitCode();
+}
+
+bool HasScript(const std::string& name, QChar::Script script)
+{
+    const QString text = QString::fromStdString(DisplayNameUtf8(name));
+    return std::any_of(text.begin(), text.end(), [script](QChar c) { return c.script() == script; });
+}
+
+} // namespace
+
+class tst_sample : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> tmp_;
+    std::string sample_;
+
+    QString Sample() const { return QString::fromStdString(sample_); }
+
+private Q_SLOTS:
+    void init()
+    {
+        tmp_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(tmp_->isValid());
+        sample_ = tmp_->path().toStdString() + "/sample";
+    }
+
+    void cleanup()
+    {
+        // Qt's own removal would leave the name that is not UTF-8 behind.
+        EmptyFolder(tmp_->path().toStdString());
+    }
+
+    // Each case mode has Russian and Latin names to change, on both pages'
+    // lists, and something is left for the extension page and the folder list.
+    void namesToTry_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("маленькие буквы") << int(ncLower);
+        QTest::newRow("ЗАГЛАВНЫЕ буквы") << int(ncUpper);
+        QTest::newRow("первая буква Заглавная") << int(ncFirstCapital);
+    }
+
+    void namesToTry()
+    {
+        QFETCH(int, mode);
+        QCOMPARE(MakeSample({Sample()}), 0);
+
+        const Names names = Listed(sample_, EntryKind::File);
+        QVERIFY2(names.size() >= 24 && names.size() <= 60, qPrintable(QString::number(names.size())));
+        int russian = 0, latin = 0;
+        for (const auto& name : names) {
+            if (ApplyNameCase(name, mode) == name)
+                continue;
+            if (HasScript(name, QChar::Script_Cyrillic))
+                ++russian;
+            else if (HasScript(name, QChar::Script_Latin))
+                ++latin;
+        }
+        QVERIFY2(russian >= 5, qPrintable(QString::number(russian)));
+        QVERIFY2(latin >= 5, qPrintable(QString::number(latin)));
+
+        QVERIFY(std::any_of(names.begin(), names.end(),
+                            [](const std::string& n) { return n.find('.') == std::string::npos; }));
+        const Names folders = Listed(sample_, EntryKind::Folder);
+        QCOMPARE(folders.size(), std::size_t(1));
+        QVERIFY(!Listed(sample_ + "/" + folders[0], EntryKind::File).empty());
+    }
+
+    // One name in Windows-1251, as an old Windows program wrote it: not UTF-8,
+    // shown as the Russian it says.
+    void windows1251Name()
+    {
+        QCOMPARE(MakeSample({Sample()}), 0);
+
+        Names notUtf8;
+        for (const auto& name : Listed(sample_, EntryKind::File))
+            if (!IsValidUtf8(name))
+                notUtf8.push_back(name);
+        QCOMPARE(notUtf8.size(), std::size_t(1));
+        QCOMPARE(DisplayText(notUtf8[0]), QStringLiteral("Старый отчёт.TXT"));
+    }
+
+    // Whatever a try renamed, added or removed, the next run puts the sample back.
+    void freshOnEveryRun()
+    {
+        QCOMPARE(MakeSample({Sample()}), 0);
+        const Names files = Listed(sample_, EntryKind::File);
+        const Names folders = Listed(sample_, EntryKind::Folder);
+        const std::string sub = sample_ + "/" + folders[0];
+        const Names subFiles = Listed(sub, EntryKind::File);
+        for (const auto& name : files) {
+            const std::string renamed = sample_ + "/" + ApplyNameCase(name, ncUpper) + ".bak";
+            QCOMPARE(::rename((sample_ + "/" + name).c_str(), renamed.c_str()), 0);
+        }
+        QCOMPARE(::unlink((sub + "/" + subFiles[0]).c_str()), 0);
+        MakeFile(sub, "лишний.txt");
+        MakeFolder(sample_, "новая папка");
+
+        QCOMPARE(MakeSample({Sample()}), 0);
+
+        QCOMPARE(Listed(sample_, EntryKind::File), files);
+        QCOMPARE(Listed(sample_, EntryKind::Folder), folders);
+        QCOMPARE(Listed(sub, EntryKind::File), subFiles);
+    }
+
+    // Only a folder the script made is replaced: a mistyped path never costs
+    // the user a folder of their own.
+    void foreignPathStays_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("folder of one's own") << "folder";
+        QTest::newRow("empty folder") << "empty";
+        QTest::newRow("file") << "file";
+        QTest::newRow("link to a sample") << "link";
+    }
+
+    void foreignPathStays()
+    {
+        QFETCH(QString, kind);
+        const std::string other = tmp_->path().toStdString() + "/other";
+        if (kind == "folder") {
+            QVERIFY(::mkdir(sample_.c_str(), 0755) == 0);
+            MakeFile(sample_, "диплом.doc");
+        } else if (kind == "empty") {
+            QVERIFY(::mkdir(sample_.c_str(), 0755) == 0);
+        } else if (kind == "file") {
+            MakeFile(tmp_->path().toStdString(), "sample");
+        } else {
+            QCOMPARE(MakeSample({QString::fromStdString(other)}), 0);
+            QCOMPARE(::symlink(other.c_str(), sample_.c_str()), 0);
+        }
+        const Names before = kind == "link" ? Listed(other, EntryKind::File) : Names{};
+
+        QCOMPARE(MakeSample({Sample()}), 1);
+
+        struct stat st {};
+        QCOMPARE(::lstat(sample_.c_str(), &st), 0);
+        if (kind == "folder")
+            QCOMPARE(FileNames(sample_), Names{"диплом.doc"});
+        else if (kind == "empty")
+            QVERIFY(FileNames(sample_).empty() && Listed(sample_, EntryKind::Folder).empty());
+        else if (kind == "file")
+            QVERIFY(S_ISREG(st.st_mode));
+        else
+            QVERIFY(S_ISLNK(st.st_mode) && Listed(other, EntryKind::File) == before);
+    }
+
+    // The program put into the sample starts on the sample, by its own start-up
+    // rule; the program file it came from stays where it is.
+    void programOpensOnTheSample()
+    {
+        const QString probe = QStringLiteral(START_FOLDER_PROBE);
+        const std::string probeName = QFileInfo(probe).fileName().toStdString();
+        QCOMPARE(MakeSample({Sample(), probe}), 0);
+        QVERIFY(QFileInfo::exists(probe));
+
+        QProcess started;
+        started.start(QString::fromStdString(sample_ + "/" + probeName), {});
+        QVERIFY(started.waitForFinished(30000));
+        QCOMPARE(started.exitCode(), 0);
+        QCOMPARE(started.readAllStandardOutput().toStdString(), sample_ + "/");
+        const Names files = Listed(sample_, EntryKind::File);
+        QVERIFY(std::find(files.begin(), files.end(), probeName) != files.end());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_sample)
+#include "tst_sample.moc"
