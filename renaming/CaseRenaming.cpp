@@ -28,7 +28,7 @@ RenameWalk::Step CaseRenaming::RenameOne(const std::string& folderPrefix, const 
     if (!CaseChangeKeepsLetters(name, newName)) {
         // Renamed, it would show other letters than the ones it had.
         dialogs_.ShowMessage(RenameProblemText(folderPrefix, name));
-        return true;
+        return {FileOutcome::Failed, true};
     }
     if (!files_.MoveFileNoReplace(folderPrefix + name, folderPrefix + newName))
         return {FileOutcome::Failed, ReportMoveFailure(dialogs_, files_, folderPrefix, name)};
