@@ -5,6 +5,8 @@
 #include "FileServices.h"
 #include "OpenFolder.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <sys/syscall.h>
@@ -12,6 +14,19 @@
 
 int main(int argc, char** argv)
 {
+    // "--walk DIR N": a walk's moves IMG_<i>.JPG -> IMG_<i>.jpeg inside the
+    // held folder, printing 1 or 0 for each as it ends.
+    if (argc == 4 && std::strcmp(argv[1], "--walk") == 0) {
+        const OpenFolder folder(argv[2]);
+        const int count = std::atoi(argv[3]);
+        for (int i = 0; i < count; ++i) {
+            const std::string stem = "IMG_" + std::to_string(i);
+            const bool moved = MoveFileNoReplaceAt(folder, stem + ".JPG", stem + ".jpeg");
+            std::putchar(moved ? '1' : '0');
+        }
+        std::fflush(stdout);
+        return 0;
+    }
     const bool held = argc == 4 && std::strcmp(argv[1], "--held") == 0;
     if (argc != (held ? 4 : 3))
         return 2;

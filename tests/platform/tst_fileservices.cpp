@@ -898,6 +898,60 @@ private Q_SLOTS:
             QFAIL(qPrintable("after recovery: " + TreeText(ScanTree(dir))));
     }
 
+    // Two windows on one folder: one walks while the other lists it again and
+    // again, which recovers moves each time. A live walk's moves are not the
+    // lister's to recover: no file ends under two names, and every file is
+    // where its move's outcome says.
+    void twoProcessesInOneFolder_data()
+    {
+        QTest::addColumn<QString>("fs");
+        for (const QString fs : {"exfat", "ntfs-3g", "ext2-fuse"})
+            QTest::newRow(qPrintable(fs)) << fs;
+    }
+    void twoProcessesInOneFolder()
+    {
+        QFETCH(QString, fs);
+        QString skip;
+        const std::string root = FolderOn(fs, skip);
+        if (root.empty())
+            QSKIP(qPrintable(skip));
+        const int count = 1000;
+        for (int i = 0; i < count; ++i)
+            WriteFile(root + "/IMG_" + std::to_string(i) + ".JPG", std::to_string(i));
+        QProcess walker;
+        walker.start(MOVE_HELPER, {"--walk", QFile::decodeName(root.c_str()), QString::number(count)});
+        QVERIFY(walker.waitForStarted());
+        int listings = 0;
+        while (walker.state() != QProcess::NotRunning) {
+            RecoverMoves(root);
+            ++listings;
+            walker.waitForFinished(1);
+        }
+        QCOMPARE(walker.exitCode(), 0);
+        const QByteArray outcomes = walker.readAllStandardOutput();
+        QCOMPARE(outcomes.size(), count);
+        const Tree after = ScanTree(root);
+        std::map<std::string, int> names;
+        for (const auto& [name, content] : after)
+            ++names[content];
+        int wrong = 0;
+        QStringList examples;
+        for (int i = 0; i < count; ++i) {
+            const std::string stem = root + "/IMG_" + std::to_string(i);
+            const std::string expected = "IMG_" + std::to_string(i) + (outcomes[i] == '1' ? ".jpeg" : ".JPG");
+            const auto found = after.find(expected);
+            if (names[std::to_string(i)] != 1 || found == after.end() || found->second != std::to_string(i)) {
+                ++wrong;
+                if (examples.size() < 5)
+                    examples << QString("file %1 (moved %2): %3 name(s)").arg(i).arg(outcomes[i]).arg(names[std::to_string(i)]);
+            }
+        }
+        qInfo("%d moves while the other process listed %d times; %lld moves reported failed; %d files wrong", count,
+              listings, qlonglong(outcomes.count('0')), wrong);
+        QVERIFY2(wrong == 0, qPrintable(examples.join("; ")));
+        QCOMPARE(after.size(), std::size_t(count));
+    }
+
     // A stick swapped for another one that gets the same device number: what
     // was learnt on the first (it ignores case) must not decide a move on the
     // second (it does not), or a case rename would replace another file.
