@@ -194,6 +194,21 @@ public:
     const QString& skipReason() const { return skipReason_; }
     std::string root() const { return Native(mountPoint_); }
 
+    QString image() const { return work_.filePath("volume.img"); }
+    bool Unmount()
+    {
+        if (!mounted_)
+            return true;
+        for (int i = 0; i < 20; ++i) {
+            if (Run(FindTool("umount"), {mountPoint_}).ok) {
+                mounted_ = false;
+                return true;
+            }
+            QThread::msleep(200);
+        }
+        return false;
+    }
+
     // Unmounts, makes a new file system of the other kind on the same
     // device, and mounts that: a stick swapped for another one. Empty on
     // success, else why not.
@@ -267,19 +282,6 @@ private:
         return {};
     }
 
-    bool Unmount()
-    {
-        if (!mounted_)
-            return true;
-        for (int i = 0; i < 20; ++i) {
-            if (Run(FindTool("umount"), {mountPoint_}).ok) {
-                mounted_ = false;
-                return true;
-            }
-            QThread::msleep(200);
-        }
-        return false;
-    }
 
     Kind kind_;
     QTemporaryDir work_;
@@ -950,6 +952,41 @@ private Q_SLOTS:
               listings, qlonglong(outcomes.count('0')), wrong);
         QVERIFY2(wrong == 0, qPrintable(examples.join("; ")));
         QCOMPARE(after.size(), std::size_t(count));
+    }
+
+    // A journal record naming a name longer than the volume holds is never
+    // followed: fuse2fs corrupts its folder when asked to make such a name.
+    void recordTooLongForTheVolume()
+    {
+        FuseVolume volume(FuseVolume::Ext2Fuse);
+        if (!volume.ok())
+            QSKIP(qPrintable("ext2-fuse: " + volume.skipReason()));
+        const QString e2fsck = FindTool("e2fsck");
+        if (e2fsck.isEmpty())
+            QSKIP("e2fsck not installed");
+        const std::string dir = volume.root() + "/d";
+        QCOMPARE(::mkdir(dir.c_str(), 0755), 0);
+        const std::string token = "00112233445566778899aabbccddeeff";
+        WriteFile(dir + "/.korvalo~" + token, "parked");
+        struct stat st {};
+        QCOMPARE(::lstat((dir + "/.korvalo~" + token).c_str(), &st), 0);
+        const FolderIdentity id = OpenFolder(dir).Identity();
+        auto hex = [](const std::string& s) { return QByteArray::fromStdString(s).toHex().toStdString(); };
+        const std::string state = Native(state_.path()) + "/korvalo";
+        ::mkdir(state.c_str(), 0700);
+        WriteFile(state + "/1-" + token + ".journal",
+                  "korvalo-journal 1\nP " + token + " " + std::to_string(id.fsType) + " " + std::to_string(id.fsid) + " "
+                      + std::to_string(id.dev) + " " + std::to_string(id.ino) + " " + std::to_string(st.st_mode & S_IFMT)
+                      + " " + std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " "
+                      + std::to_string(st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec) + " " + hex("a.txt") + " "
+                      + hex(".korvalo~" + token) + " " + hex(std::string(256, 'n')) + " 0\n");
+        const Tree before = ScanTree(dir);
+        RecoverMoves(dir);
+        QCOMPARE(ScanTree(dir), before);
+        QVERIFY(!TakeMoveJournalWarnings().empty());
+        QVERIFY(volume.Unmount());
+        const CommandResult check = Run(e2fsck, {"-fn", volume.image()});
+        QVERIFY2(check.ok, qPrintable(check.output));
     }
 
     // A stick swapped for another one that gets the same device number: what
