@@ -32,7 +32,8 @@ void RecoverMoves(const std::string& folder);
 // A name of the form this program uses for an entry in the middle of a move
 // (which another program may have used as well).
 bool IsMoveTempName(const char* name);
-// Problems found in the move journals since the last call, each told once.
+// The move journals found damaged since the last call (what was wrong goes
+// to stderr); each is told once, and nothing damaged is followed.
 std::vector<std::string> TakeMoveJournalWarnings();
 
 // True when an entry that is not a folder (a symlink to a folder counts as a

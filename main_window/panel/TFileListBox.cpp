@@ -2,8 +2,11 @@
 
 #include "FileListModel.h"
 #include "FolderListing.h"
+#include "Dialogs.h"
+#include "FileServices.h"
 #include "FolderWatch.h"
 #include "MaskMatch.h"
+#include "NameDecoding.h"
 #include "PlatformErrors.h"
 #include "WaitCursor.h"
 
@@ -127,6 +130,24 @@ void TFileListBox::SetDirectory(const std::string& folder)
     m_directory = folder;
 }
 
+// A listing may have met a damaged move journal; told once, after the fill,
+// so that no dialog opens in the middle of one.
+void TFileListBox::TellDamagedJournals()
+{
+    const std::vector<std::string> damaged = TakeMoveJournalWarnings();
+    if (damaged.empty())
+        return;
+    QStringList paths;
+    for (const std::string& path : damaged)
+        paths << QString::fromStdString(DisplayNameUtf8(path));
+    paths.removeDuplicates();
+    QTimer::singleShot(0, this, [paths] {
+        ShowMessage(QStringLiteral("Журнал переименований повреждён или записан более новой версией программы, "
+                                   "и по нему ничего не сделано:\n")
+                    + paths.join(QLatin1Char('\n')));
+    });
+}
+
 void TFileListBox::Fill(const std::string& folder, const std::string& mask)
 {
     const WaitCursor wait;
@@ -140,6 +161,7 @@ void TFileListBox::Fill(const std::string& folder, const std::string& mask)
     NameTable names;
     if (!folder.empty())
         names = ReadFolderEntries(folder, EntryKind::File);
+    TellDamagedJournals();
 
     // How often each name is listed: once per mask part that it matches.
     std::vector<std::uint32_t> copies(names.Size(), 0);

@@ -61,6 +61,7 @@ protected:
 
 private:
     void Fill(const std::string& folder, const std::string& mask);
+    void TellDamagedJournals();
     void OnDiskChanged();
     // The refill for changes on disk: keeps the highlighted row (by name),
     // the rows in view and the focus.

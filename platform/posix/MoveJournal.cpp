@@ -198,10 +198,10 @@ int OpenStateFolder()
 std::mutex journalMutex;
 std::vector<std::string> warnings;
 
-void Warn(const std::string& text)
+void Warn(const std::string& journal, const std::string& text)
 {
-    std::fprintf(stderr, "korvalo: %s\n", text.c_str());
-    warnings.push_back(text);
+    std::fprintf(stderr, "korvalo: the move journal %s %s\n", journal.c_str(), text.c_str());
+    warnings.push_back(journal);
 }
 
 // This process's journal: made at the first move that parks, locked for as
@@ -470,16 +470,14 @@ void Settle(const FolderIdentity& folder, const std::function<bool(const MoveRec
             // Not a journal this version can follow: set aside, reported once.
             const std::lock_guard lock(journalMutex);
             if (::renameat(stateFd, name.c_str(), stateFd, (name + ".unreadable").c_str()) == 0)
-                Warn("the move journal " + StateFolder() + "/" + name
-                     + " is damaged or from a newer version; it was set aside as " + name + ".unreadable");
+                Warn(StateFolder() + "/" + name, "is damaged or from a newer version; it was set aside as " + name + ".unreadable");
             ::close(fd);
             continue;
         }
         bool changed = !damaged.empty();
         if (!damaged.empty()) {
             const std::lock_guard lock(journalMutex);
-            Warn("the move journal " + StateFolder() + "/" + name + " has " + std::to_string(damaged.size())
-                 + " damaged record(s); they were dropped");
+            Warn(StateFolder() + "/" + name, "has " + std::to_string(damaged.size()) + " damaged record(s); they were dropped");
         }
         // The records for this folder are adopted into this process's journal
         // before anything is done, so a kill meanwhile loses none of them.
@@ -492,8 +490,7 @@ void Settle(const FolderIdentity& folder, const std::function<bool(const MoveRec
             changed = true;
             if (r.tempName != TempNameFor(r.token) || !check(r)) {
                 const std::lock_guard lock(journalMutex);
-                Warn("a record in the move journal " + StateFolder() + "/" + name
-                     + " names what cannot be in its folder; it was dropped and not followed");
+                Warn(StateFolder() + "/" + name, "names what cannot be in its folder; the record was dropped and not followed");
                 continue;
             }
             if (Begin(r))

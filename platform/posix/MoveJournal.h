@@ -64,7 +64,7 @@ void Settle(const FolderIdentity& folder, const std::function<bool(const MoveRec
 
 // $XDG_STATE_HOME/korvalo, else ~/.local/state/korvalo.
 std::string StateFolder();
-// Problems found in journals since the last call, each reported once.
+// The journals found damaged since the last call, each reported once.
 std::vector<std::string> TakeWarnings();
 
 } // namespace MoveJournal
