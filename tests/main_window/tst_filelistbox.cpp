@@ -1,3 +1,5 @@
+#include "../platform/DialogAnswer.h"
+#include "FileServices.h"
 #include "FolderListing.h"
 #include "NameTable.h"
 #include "TFileListBox.h"
@@ -65,6 +67,7 @@ private Q_SLOTS:
     void unreadableFolderKeepsRows_data();
     void unreadableFolderKeepsRows();
     void nameNotValidUtf8();
+    void damagedJournalIsToldOnce();
     void rightClickHighlightsRow();
     void filterPickWritesMaskBeforeChange();
     void filterColor();
@@ -450,3 +453,38 @@ void tst_filelistbox::filterColor()
 
 QTEST_MAIN(tst_filelistbox)
 #include "tst_filelistbox.moc"
+
+// A listing that meets a move journal it cannot read tells the user once,
+// after the fill, and sets the journal aside rather than following it.
+void tst_filelistbox::damagedJournalIsToldOnce()
+{
+    QTemporaryDir tmp, state;
+    QVERIFY(tmp.isValid() && state.isValid());
+    const QByteArray oldState = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+    const std::string dir = Path(tmp);
+    MakeFile(dir, "a.txt");
+    MakeFile(dir, ".korvalo~0123456789abcdef0123456789abcdef");
+    QVERIFY(QDir().mkpath(state.path() + "/korvalo"));
+    QFile journal(state.path() + "/korvalo/7-0123456789abcdef0123456789abcdef.journal");
+    QVERIFY(journal.open(QIODevice::WriteOnly));
+    journal.write("korvalo-journal 99\n");
+    journal.close();
+
+    DialogAnswer::Seen seen;
+    DialogAnswer::Next([&](QDialog* dialog) {
+        seen = DialogAnswer::Look(dialog);
+        DialogAnswer::Key(dialog, Qt::Key_Return);
+    });
+    TFileListBox list;
+    list.SetDirectory(dir);
+    QCOMPARE(Rows(list), QStringList{"a.txt"});
+    QTRY_VERIFY(seen.Shown);
+    QVERIFY2(seen.Text.contains(journal.fileName()), qPrintable(seen.Text));
+    QVERIFY(!journal.exists());
+    QVERIFY(QFile::exists(journal.fileName() + ".unreadable"));
+    list.Reread();
+    QVERIFY(TakeMoveJournalWarnings().empty());
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    qputenv("XDG_STATE_HOME", oldState);
+}
