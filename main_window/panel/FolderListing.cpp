@@ -28,8 +28,7 @@ struct DirCloser {
 
 namespace {
 
-// parked: set when the folder holds an entry in the middle of a move.
-NameTable ReadEntries(const std::string& folder, EntryKind kind, bool& parked)
+NameTable ReadEntries(const std::string& folder, EntryKind kind)
 {
     std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
     if (!dir)
@@ -53,10 +52,8 @@ NameTable ReadEntries(const std::string& folder, EntryKind kind, bool& parked)
             break;
         }
         const char* name = entry->d_name;
-        if (name[0] == '.') {
-            parked = parked || IsMoveTempName(name);
+        if (name[0] == '.')
             continue;
-        }
         unsigned char type = entry->d_type;
         // d_type already answers for almost every entry; only links and file
         // systems that do not fill it in cost a stat.
@@ -76,14 +73,12 @@ NameTable ReadEntries(const std::string& folder, EntryKind kind, bool& parked)
 
 NameTable ReadFolderEntries(const std::string& folder, EntryKind kind)
 {
-    bool parked = false;
-    NameTable names = ReadEntries(folder, kind, parked);
-    if (!parked)
-        return names;
-    // A move killed midway left its entry under a hidden name: finish it and
-    // list again, so the entry shows under its old or its new name.
+    // Moves of ours that a killed process left half done are finished first,
+    // so each entry shows under its old or its new name only. That includes
+    // a file left under both names by a move through a second link, which no
+    // hidden name gives away.
     RecoverMoves(folder);
-    return ReadEntries(folder, kind, parked);
+    return ReadEntries(folder, kind);
 }
 
 QString DisplayText(std::string_view name)

@@ -74,7 +74,9 @@ class tst_listingrecovery : public QObject {
         QVERIFY(open.IsOpen());
         struct stat st {};
         const std::string temp = ".korvalo~" + token;
-        ::lstat((folder + "/" + temp).c_str(), &st);
+        // The entry as it was when the move began: parked, or still under its old name.
+        if (::lstat((folder + "/" + temp).c_str(), &st) != 0)
+            ::lstat((folder + "/" + oldName).c_str(), &st);
         const FolderIdentity& id = open.Identity();
         const std::string dir = QFile::encodeName(state_.path()).toStdString() + "/korvalo";
         QDir().mkpath(QFile::decodeName(dir.c_str()));
@@ -99,20 +101,29 @@ private Q_SLOTS:
     void recordedMoveIsFinished_data()
     {
         QTest::addColumn<bool>("newTaken");
+        QTest::addColumn<bool>("linked");
         QTest::addColumn<QStringList>("listed");
-        QTest::newRow("new name free") << false << QStringList{"a.txt", "y.txt"};
-        QTest::newRow("new name taken meanwhile") << true << QStringList{"a.txt", "x.txt", "y.txt"};
+        QTest::newRow("new name free") << false << false << QStringList{"a.txt", "y.txt"};
+        QTest::newRow("new name taken meanwhile") << true << false << QStringList{"a.txt", "x.txt", "y.txt"};
+        // Killed between the second link and the old name's removal: one file, two names.
+        QTest::newRow("under both names") << false << true << QStringList{"a.txt", "y.txt"};
     }
     void recordedMoveIsFinished()
     {
         QFETCH(bool, newTaken);
+        QFETCH(bool, linked);
         QFETCH(QStringList, listed);
         QTemporaryDir tmp;
         QVERIFY(tmp.isValid());
         const std::string folder = QFile::encodeName(tmp.path()).toStdString();
         const std::string token = "fedcba9876543210fedcba9876543210";
         Write(folder + "/a.txt", "a");
-        Write(folder + "/.korvalo~" + token, "parked");
+        if (linked) {
+            Write(folder + "/x.txt", "parked");
+            QCOMPARE(::link((folder + "/x.txt").c_str(), (folder + "/y.txt").c_str()), 0);
+        } else {
+            Write(folder + "/.korvalo~" + token, "parked");
+        }
         if (newTaken)
             Write(folder + "/y.txt", "theirs");
         WriteJournal(folder, token, "x.txt", "y.txt");
