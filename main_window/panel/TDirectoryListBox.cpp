@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -190,7 +191,8 @@ void TDirectoryListBox::ShowRows(const std::string& folder, const std::vector<st
     clear();
     // The path from the root down to the folder, one row per level.
     const std::string root = PathRoot(folder);
-    addItem(MakeRow(openIcon, DisplayText(root), root, 0));
+    // A drive's root is shown as the system writes it ("C:\\" on Windows).
+    addItem(MakeRow(openIcon, QDir::toNativeSeparators(DisplayText(root)), root, 0));
     std::string levelPath = root;
     std::size_t start = root.size();
     while (start < folder.size()) {
