@@ -79,6 +79,12 @@ bool IsUnder(std::string_view path, std::string root)
     return path.size() == root.size() || path[root.size()] == '/';
 }
 
+bool IsFolderAt(const std::wstring& path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 } // namespace
 
 bool IsSystemFolder(const std::string& folder)
@@ -112,9 +118,17 @@ std::string HomeFolder()
     return folder;
 }
 
+// A program on a share (\\server\share\..., no drive letter) opens on its
+// folder there like any copy; should that folder not be reachable, both pages
+// open on Documents rather than on an error report.
 std::string StartFolder(const std::string& programDir)
 {
-    return IsSystemFolder(programDir) ? HomeFolder() : programDir;
+    if (IsSystemFolder(programDir))
+        return HomeFolder();
+    std::wstring wide;
+    if (programDir.starts_with("//") && (!WidePath(programDir, wide) || !IsFolderAt(wide)))
+        return HomeFolder();
+    return programDir;
 }
 
 namespace {
