@@ -191,7 +191,7 @@ void TDirectoryListBox::ShowRows(const std::string& folder, const std::vector<st
     clear();
     // The path from the root down to the folder, one row per level.
     const std::string root = PathRoot(folder);
-    // A drive's root is shown as the system writes it ("C:\\" on Windows).
+    // A root is shown as the system writes it: "C:\" on Windows.
     addItem(MakeRow(openIcon, QDir::toNativeSeparators(DisplayText(root)), root, 0));
     std::string levelPath = root;
     std::size_t start = root.size();

@@ -10,6 +10,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -172,7 +173,8 @@ void TDriveComboBox::ReloadVolumes()
         const QSignalBlocker blocker(this);
         clear();
         for (const Volume& volume : m_volumes) {
-            const QString path = DisplayText(volume.MountPath);
+            // As the system writes it: "C:\" on Windows.
+            const QString path = QDir::toNativeSeparators(DisplayText(volume.MountPath));
             addItem(VolumeName(volume));
             setItemData(count() - 1, path, MountPathRole);
             setItemData(count() - 1, path, Qt::ToolTipRole);

@@ -104,6 +104,7 @@ private Q_SLOTS:
         QCOMPARE(DirRows(panel.dirs), (QStringList{"M:\\", "Папка"}));
         QCOMPARE(FileRows(panel.files), (QStringList{"second.doc", "Первый.TXT"}));
         QCOMPARE(panel.drive.currentIndex(), m);
+        QCOMPARE(panel.drive.ItemMountPath(m), QStringLiteral("M:\\"));
 
         // Back on the first drive, the folder left there comes back.
         panel.drive.PickVolume(panel.drive.VolumeIndexOf(copy_.path().toStdString()));
