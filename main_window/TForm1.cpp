@@ -5,6 +5,7 @@
 #include "CaseRenaming.h"
 #include "ExtRenaming.h"
 #include "RenamePanelAdapter.h"
+#include "ResourcePicture.h"
 #include "Dialogs.h"
 #include "NameRules.h"
 #include "PlatformErrors.h"
@@ -102,7 +103,7 @@ void PlaceLabel(QLabel* label, int x, QWidget* buddy)
 
 QIcon ResourceIcon(const QString& name)
 {
-    return QIcon(QStringLiteral(":/%1.svg").arg(name));
+    return ResourcePicture(QStringLiteral(":/%1.svg").arg(name));
 }
 
 QPushButton* NewRunButton(QWidget* parent, const char* name)

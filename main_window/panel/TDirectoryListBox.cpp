@@ -2,6 +2,7 @@
 
 #include "FolderListing.h"
 #include "PathRoot.h"
+#include "ResourcePicture.h"
 #include "TDriveComboBox.h"
 #include "TFileListBox.h"
 
@@ -98,13 +99,13 @@ TDirectoryListBox::TDirectoryListBox(QWidget* parent)
 QIcon TDirectoryListBox::OpenFolderIcon()
 {
     InitPanelResources();
-    return QIcon(QStringLiteral(":/panel/folder-open.svg"));
+    return ResourcePicture(QStringLiteral(":/panel/folder-open.svg"));
 }
 
 QIcon TDirectoryListBox::ClosedFolderIcon()
 {
     InitPanelResources();
-    return QIcon(QStringLiteral(":/panel/folder-closed.svg"));
+    return ResourcePicture(QStringLiteral(":/panel/folder-closed.svg"));
 }
 
 int TDirectoryListBox::RowHeight() const
