@@ -1,5 +1,7 @@
 #include "About.h"
 
+#include "ResourcePicture.h"
+
 #include <QFontDatabase>
 #include <QFrame>
 #include <QIcon>
@@ -35,7 +37,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
     ProgramIcon->setGeometry(8, 8, 65, 57);
     ProgramIcon->setScaledContents(true);
-    ProgramIcon->setPixmap(QIcon(QStringLiteral(":/korvalo.svg")).pixmap(QSize(64, 64)));
+    ProgramIcon->setPixmap(ResourcePicture(QStringLiteral(":/korvalo.svg")).pixmap(QSize(64, 64)));
 
     // Name and version
     ProductName = new QLabel(QStringLiteral("Korvalo"), Panel1);

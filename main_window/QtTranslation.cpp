@@ -7,7 +7,11 @@
 bool InstallQtTranslation()
 {
     auto* translator = new QTranslator(QCoreApplication::instance());
-    if (!translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    // The Windows program carries its copy among its resources; on Linux the
+    // system's Qt has it.
+    const QString name = QStringLiteral("qtbase_ru");
+    if (!translator->load(name, QStringLiteral(":/translations"))
+        && !translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;
         return false;
     }

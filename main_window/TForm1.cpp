@@ -6,6 +6,7 @@
 #include "ExtRenaming.h"
 #include "RenamePanelAdapter.h"
 #include "StatusLine.h"
+#include "ResourcePicture.h"
 #include "Dialogs.h"
 #include "NameRules.h"
 #include "PlatformErrors.h"
@@ -108,7 +109,7 @@ void PlaceLabel(QLabel* label, int x, QWidget* buddy)
 
 QIcon ResourceIcon(const QString& name)
 {
-    return QIcon(QStringLiteral(":/%1.svg").arg(name));
+    return ResourcePicture(QStringLiteral(":/%1.svg").arg(name));
 }
 
 QPushButton* NewRunButton(QWidget* parent, const char* name)

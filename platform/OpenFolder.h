@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
+#ifndef _WIN32
 #include <sys/types.h>
+#endif
 
 // What a volume can do. Learnt afresh for every opened folder and kept only
 // while it stays open: the open folder pins its volume, whereas a device
@@ -36,6 +38,17 @@ public:
     OpenFolder(const OpenFolder&) = delete;
     OpenFolder& operator=(const OpenFolder&) = delete;
 
+#ifdef _WIN32
+    // Windows: the folder's path in the wide calls' form, and a handle that
+    // tells whether the folder is still there.
+    bool IsOpen() const { return handle_ != nullptr; }
+    const std::wstring& WidePath() const { return path_; }
+    void* Handle() const { return handle_; }
+
+private:
+    void* handle_ = nullptr;
+    std::wstring path_;
+#else
     bool IsOpen() const { return fd_ >= 0; }
     int Fd() const { return fd_; }
     dev_t Device() const { return static_cast<dev_t>(identity_.dev); }
@@ -48,4 +61,5 @@ private:
     int fd_ = -1;
     FolderIdentity identity_;
     mutable VolumeFacts facts_;
+#endif
 };

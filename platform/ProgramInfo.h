@@ -6,16 +6,19 @@
 extern std::string ProgramDir;
 void InitProgramDir();
 
-// True for a folder under /usr, /bin, /sbin or /opt, where installed programs
-// live. Opened there, a panel would offer the system's programs for renaming.
+// True for a folder under /usr, /bin, /sbin or /opt (on Windows under
+// %ProgramFiles%, %ProgramFiles(x86)% or %SystemRoot%), where installed
+// programs live. Opened there, a panel would offer the system's programs for renaming.
 bool IsSystemFolder(const std::string& folder);
-// The user's home folder with a trailing "/": $HOME, else the password entry.
+// The user's home folder with a trailing "/": $HOME, else the password entry
+// (on Windows the user's Documents folder).
 std::string HomeFolder();
 // Folder that both pages start on: the home folder when programDir is a
 // system folder, programDir itself otherwise.
 std::string StartFolder(const std::string& programDir);
 
-// Full path of the running program file (from /proc/self/exe).
+// Full path of the running program file (from /proc/self/exe; on Windows
+// from GetModuleFileNameW, with "/" between its parts).
 std::string ProgramFilePath();
 // The program file's name without folder, cut at its first dot, first
 // character unchanged, the rest in small letters ("KORVALO.BIN" -> "Korvalo").

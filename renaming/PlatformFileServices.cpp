@@ -1,9 +1,9 @@
 #include "PlatformFileServices.h"
 
 #include "FileServices.h"
+#include "FolderCheck.h"
 
 #include <cerrno>
-#include <sys/stat.h>
 #include <utility>
 
 PlatformFileServices::~PlatformFileServices()
@@ -37,24 +37,14 @@ bool PlatformFileServices::MoveFileNoReplace(const std::string& oldPath, const s
 
 int PlatformFileServices::FolderFailure() const
 {
-    switch (lastErrno_) {
-    case EROFS:
-    case ENOTCONN:
-    case EIO:
-    case ENODEV:
-    case ENXIO:
-    case ESTALE:
-        return lastErrno_;
-    case ENOENT: {
-        // The file missing is the file's problem; the folder missing is not.
-        struct stat st {};
-        if (held_ && lastFolder_ == heldPrefix_)
-            return ::fstat(held_->Fd(), &st) != 0 || st.st_nlink == 0 ? ENOENT : 0;
-        return ::stat(lastFolder_.c_str(), &st) != 0 ? ENOENT : 0;
-    }
-    default:
+    if (const int cause = VolumeErrorCause(lastErrno_))
+        return cause;
+    if (lastErrno_ != ENOENT)
         return 0;
-    }
+    // The file missing is the file's problem; the folder missing is not.
+    if (held_ && lastFolder_ == heldPrefix_)
+        return FolderRemoved(*held_) ? ENOENT : 0;
+    return FolderMissing(lastFolder_) ? ENOENT : 0;
 }
 
 bool PlatformFileServices::FileExists(const std::string& path, std::size_t patternLength)

@@ -30,7 +30,6 @@ QString FolderProblemText(const std::string& folderPrefix, int cause)
     QString why;
     switch (cause) {
     case ENOENT:
-    case ESTALE:
         why = QStringLiteral("папка удалена");
         break;
     case EROFS:

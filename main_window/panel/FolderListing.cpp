@@ -1,75 +1,17 @@
 #include "FolderListing.h"
 
 #include "FileServices.h"
+#include "FolderEntries.h"
 #include "NameDecoding.h"
+#include "PathRoot.h"
 #include "PlatformErrors.h"
+#include "SortKeyMaker.h"
 
 #include <QByteArray>
 #include <QLocale>
 
-#include <unicode/ucol.h>
-
 #include <algorithm>
 #include <cstring>
-#include <cerrno>
-#include <memory>
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-
-namespace {
-
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
-};
-
-} // namespace
-
-namespace {
-
-NameTable ReadEntries(const std::string& folder, EntryKind kind)
-{
-    std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
-    if (!dir)
-        throw EInOutError(errno);
-    const int fd = dirfd(dir.get());
-    NameTable names;
-    // The folder's own size bounds its names on most file systems; reserved
-    // pages that stay unused never become resident.
-    struct stat folderStat;
-    if (fstat(fd, &folderStat) == 0 && folderStat.st_size > 0) {
-        const auto hint = std::min<std::size_t>(static_cast<std::size_t>(folderStat.st_size), 64u << 20);
-        names.Reserve(hint / 24, hint);
-    }
-    const unsigned char wanted = kind == EntryKind::File ? DT_REG : DT_DIR;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = readdir(dir.get());
-        if (!entry) {
-            if (errno != 0)
-                throw EInOutError(errno);
-            break;
-        }
-        const char* name = entry->d_name;
-        if (name[0] == '.')
-            continue;
-        unsigned char type = entry->d_type;
-        // d_type already answers for almost every entry; only links and file
-        // systems that do not fill it in cost a stat.
-        if (type == DT_LNK || type == DT_UNKNOWN) {
-            struct stat st;
-            if (fstatat(fd, name, &st, 0) != 0)
-                continue;
-            type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : DT_UNKNOWN;
-        }
-        if (type == wanted)
-            names.Append(name);
-    }
-    return names;
-}
-
-} // namespace
 
 NameTable ReadFolderEntries(const std::string& folder, EntryKind kind)
 {
@@ -134,35 +76,6 @@ void DecodeUtf8Into(const std::string& valid, QString& out)
 } // namespace
 
 namespace {
-
-struct CollatorCloser {
-    void operator()(UCollator* collator) const { ucol_close(collator); }
-};
-using CollatorPtr = std::unique_ptr<UCollator, CollatorCloser>;
-
-// The same collator that UserCollator() stands for, opened and set up as Qt
-// opens it, so that its keys give exactly QCollator's order. Qt's keys hide
-// their bytes; ours go into one buffer, where the sort reads them without a
-// pointer chase per comparison. Null when the locale has no collator: every
-// key is then empty and the bytes decide, as they do with Qt.
-CollatorPtr OpenUserCollator()
-{
-    const QCollator user = UserCollator();
-    const QByteArray name = user.locale().bcp47Name().toLatin1().replace('-', '_');
-    UErrorCode status = U_ZERO_ERROR;
-    CollatorPtr collator(ucol_open(name.constData(), &status));
-    if (U_FAILURE(status))
-        return nullptr;
-    const auto set = [&](UColAttribute attribute, UColAttributeValue value) {
-        status = U_ZERO_ERROR;
-        ucol_setAttribute(collator.get(), attribute, value, &status);
-    };
-    set(UCOL_NORMALIZATION_MODE, UCOL_ON);
-    set(UCOL_STRENGTH, user.caseSensitivity() == Qt::CaseSensitive ? UCOL_DEFAULT_STRENGTH : UCOL_SECONDARY);
-    set(UCOL_NUMERIC_COLLATION, user.numericMode() ? UCOL_ON : UCOL_OFF);
-    set(UCOL_ALTERNATE_HANDLING, user.ignorePunctuation() ? UCOL_SHIFTED : UCOL_NON_IGNORABLE);
-    return collator;
-}
 
 // The first 16 key bytes as two numbers settle nearly every comparison
 // without touching the keys themselves. Sort keys never hold a zero byte, so
@@ -246,7 +159,7 @@ void SortByPrefix(SortEntry* first, SortEntry* last, std::size_t byte, const Les
 
 std::vector<std::uint32_t> SortedOrder(const NameTable& names, std::vector<std::uint32_t> rows)
 {
-    const CollatorPtr collator = OpenUserCollator();
+    SortKeyMaker collator;
     // One key per name: the sort then compares bytes instead of collating
     // the same names again at every step.
     NameTable keys;
@@ -262,18 +175,7 @@ std::vector<std::uint32_t> SortedOrder(const NameTable& names, std::vector<std::
             DecodeUtf8Into(bytes, text);
         else
             text = QString::fromStdString(Cp1251ToUtf8(bytes));
-        std::size_t size = 0;
-        if (collator) {
-            const auto* utf16 = reinterpret_cast<const UChar*>(text.utf16());
-            const auto length = static_cast<std::int32_t>(text.size());
-            auto needed = ucol_getSortKey(collator.get(), utf16, length, key.data(), static_cast<std::int32_t>(key.size()));
-            if (static_cast<std::size_t>(needed) > key.size()) {
-                key.resize(static_cast<std::size_t>(needed));
-                needed = ucol_getSortKey(collator.get(), utf16, length, key.data(), static_cast<std::int32_t>(key.size()));
-            }
-            // The terminating zero byte orders nothing.
-            size = needed > 0 ? static_cast<std::size_t>(needed) - 1 : 0;
-        }
+        const std::size_t size = collator.Make(text, key);
         const std::string_view bytesOfKey(reinterpret_cast<const char*>(key.data()), size);
         entries.push_back(MakeEntry(bytesOfKey, static_cast<std::uint32_t>(entries.size())));
         keys.Append(bytesOfKey);
@@ -303,9 +205,10 @@ std::vector<std::uint32_t> SortedOrder(const NameTable& names, std::vector<std::
 
 std::string NormalizeFolder(const std::string& path, const std::string& base)
 {
-    const std::string full = !path.empty() && path.front() == '/' ? path : base + "/" + path;
+    const std::string full = PathRoot(path).empty() ? base + "/" + path : path;
+    const std::string root = PathRoot(full);
     std::vector<std::string_view> parts;
-    std::string_view rest(full);
+    std::string_view rest = std::string_view(full).substr(root.size());
     while (!rest.empty()) {
         const std::size_t slash = rest.find('/');
         const std::string_view part = rest.substr(0, slash);
@@ -319,11 +222,10 @@ std::string NormalizeFolder(const std::string& path, const std::string& base)
         }
         parts.push_back(part);
     }
-    if (parts.empty())
-        return "/";
-    std::string out;
+    std::string out = root;
     for (const std::string_view part : parts) {
-        out += '/';
+        if (!out.empty() && out.back() != '/')
+            out += '/';
         out += part;
     }
     return out;
@@ -331,11 +233,9 @@ std::string NormalizeFolder(const std::string& path, const std::string& base)
 
 bool PathIsUnder(const std::string& path, const std::string& folder)
 {
-    if (folder == "/")
-        return !path.empty() && path.front() == '/';
-    if (path.size() < folder.size() || path.compare(0, folder.size(), folder) != 0)
+    if (folder.empty() || path.size() < folder.size() || path.compare(0, folder.size(), folder) != 0)
         return false;
-    return path.size() == folder.size() || path[folder.size()] == '/';
+    return path.size() == folder.size() || folder.back() == '/' || path[folder.size()] == '/';
 }
 
 std::string JoinPath(const std::string& folder, std::string_view name)

@@ -3,9 +3,11 @@
 #include <string>
 
 class QSocketNotifier;
+class QWinEventNotifier;
 
 // Tells when the entries of one folder change on disk (created, deleted,
-// renamed, moved in or out), by inotify on the folder's raw path. One signal
+// renamed, moved in or out), by inotify on the folder's raw path (on
+// Windows by a change notification on the folder). One signal
 // per batch of events read, however many changes the batch holds; a lost
 // batch (the kernel's queue overflowed) is reported as a change too.
 class FolderWatch : public QObject {
@@ -26,7 +28,12 @@ Q_SIGNALS:
 private:
     void ReadEvents();
 
+#ifdef _WIN32
+    void* change_ = nullptr;
+    QWinEventNotifier* notifier_ = nullptr;
+#else
     int fd_ = -1;
     int watch_ = -1;
     QSocketNotifier* notifier_ = nullptr;
+#endif
 };

@@ -1,11 +1,14 @@
 #include "TDirectoryListBox.h"
 
 #include "FolderListing.h"
+#include "PathRoot.h"
+#include "ResourcePicture.h"
 #include "TDriveComboBox.h"
 #include "TFileListBox.h"
 
 #include <QApplication>
 #include <QByteArray>
+#include <QDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,7 +20,6 @@
 #include <cstdint>
 #include <vector>
 
-#include <unistd.h>
 
 static void InitPanelResources()
 {
@@ -66,17 +68,6 @@ private:
     TDirectoryListBox* m_list;
 };
 
-std::string CurrentFolder()
-{
-    std::vector<char> buf(4096);
-    while (!getcwd(buf.data(), buf.size())) {
-        if (errno != ERANGE)
-            return "/";
-        buf.resize(buf.size() * 2);
-    }
-    return buf.data();
-}
-
 QListWidgetItem* MakeRow(const QIcon& icon, const QString& text, const std::string& path, int depth)
 {
     auto* item = new QListWidgetItem(icon, text);
@@ -108,13 +99,13 @@ TDirectoryListBox::TDirectoryListBox(QWidget* parent)
 QIcon TDirectoryListBox::OpenFolderIcon()
 {
     InitPanelResources();
-    return QIcon(QStringLiteral(":/panel/folder-open.svg"));
+    return ResourcePicture(QStringLiteral(":/panel/folder-open.svg"));
 }
 
 QIcon TDirectoryListBox::ClosedFolderIcon()
 {
     InitPanelResources();
-    return QIcon(QStringLiteral(":/panel/folder-closed.svg"));
+    return ResourcePicture(QStringLiteral(":/panel/folder-closed.svg"));
 }
 
 int TDirectoryListBox::RowHeight() const
@@ -199,16 +190,18 @@ void TDirectoryListBox::ShowRows(const std::string& folder, const std::vector<st
     const QIcon openIcon = OpenFolderIcon();
     const QIcon closedIcon = ClosedFolderIcon();
     clear();
-    // The path from "/" down to the folder, one row per level.
-    addItem(MakeRow(openIcon, QStringLiteral("/"), "/", 0));
-    std::string levelPath;
-    std::size_t start = 1;
+    // The path from the root down to the folder, one row per level.
+    const std::string root = PathRoot(folder);
+    // A root is shown as the system writes it: "C:\" on Windows.
+    addItem(MakeRow(openIcon, QDir::toNativeSeparators(DisplayText(root)), root, 0));
+    std::string levelPath = root;
+    std::size_t start = root.size();
     while (start < folder.size()) {
         std::size_t end = folder.find('/', start);
         if (end == std::string::npos)
             end = folder.size();
         const std::string_view part = std::string_view(folder).substr(start, end - start);
-        levelPath = JoinPath(levelPath.empty() ? "/" : levelPath, part);
+        levelPath = JoinPath(levelPath, part);
         addItem(MakeRow(openIcon, DisplayText(part), levelPath, count()));
         start = end + 1;
     }

@@ -2,11 +2,14 @@
 
 #include "MaskMatch.h"
 #include "PlatformErrors.h"
+#include "TestFolder.h"
 
 #include <QString>
 #include <algorithm>
+#ifndef _WIN32
 #include <dirent.h>
 #include <sys/stat.h>
+#endif
 
 FakePanel::FakePanel(const std::string& folder, const std::string& mask)
     : folder_(folder), mask_(mask)
@@ -63,6 +66,12 @@ void FakePanel::SetMask(const std::string& mask)
 void FakePanel::Fill()
 {
     rows.clear();
+#ifdef _WIN32
+    std::vector<std::string> names;
+    for (const std::string& name : FileNames(folder_))
+        if (name[0] != '.')
+            names.push_back(name);
+#else
     DIR* dir = opendir(folder_.c_str());
     if (!dir)
         return;
@@ -75,6 +84,7 @@ void FakePanel::Fill()
         names.push_back(name);
     }
     closedir(dir);
+#endif
     for (const std::string& part : SplitMask(mask_))
         for (const std::string& name : names)
             if (MatchMaskPart(name, part))

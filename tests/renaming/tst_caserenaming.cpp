@@ -5,6 +5,24 @@
 
 #include <QtTest>
 
+#ifdef _WIN32
+#include "WideNames.h"
+
+#include <windows.h>
+
+namespace {
+
+// Opens the file without sharing anything: no other call can rename it meanwhile.
+HANDLE Hold(const std::string& path)
+{
+    std::wstring wide;
+    WidePath(path, wide);
+    return CreateFileW(wide.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+} // namespace
+#endif
+
 class tst_caserenaming : public RenamingFixture {
     Q_OBJECT
 
@@ -27,8 +45,11 @@ private Q_SLOTS:
         QTest::newRow("first capital") << 2 << Names{"my REPORT.TXT", "1abc.txt", "ёж.doc", "ЯБЛОКО"}
                                        << Names{"My report.txt", "1abc.txt", "Ёж.doc", "Яблоко"};
         QTest::newRow("already converted") << 0 << Names{"abc.txt", "ёж"} << Names{"abc.txt", "ёж"};
-        // Windows-1251 bytes change by the Windows-1251 pairs.
+#ifndef _WIN32
+        // Windows-1251 bytes change by the Windows-1251 pairs; Windows' names
+        // are always Unicode.
         QTest::newRow("not UTF-8") << 1 << Names{"\xE0\xE1 ab.txt"} << Names{"\xC0\xC1 AB.TXT"};
+#endif
     }
 
     void walk()
@@ -51,6 +72,9 @@ private Q_SLOTS:
     // «A.TXT» would land on «a.txt»: refused, reported once, both intact.
     void clashKeepsBoth()
     {
+#ifdef _WIN32
+        QSKIP("Windows' volumes hold no two names that differ in case alone");
+#endif
         MakeFile(folder_, "a.txt");
         MakeFile(folder_, "A.TXT");
         FakePanel panel(folder_);
@@ -70,6 +94,9 @@ private Q_SLOTS:
     // would show other letters, so the name stays and is reported; the walk goes on.
     void caseChangeThatWouldShowOtherLetters()
     {
+#ifdef _WIN32
+        QSKIP("Windows' names are always Unicode");
+#endif
         MakeFile(folder_, "\xF1\x91)");
         MakeFile(folder_, "b.txt");
         FakePanel panel(folder_);
@@ -86,11 +113,21 @@ private Q_SLOTS:
     {
         for (const char* name : {"A.TXT", "B.TXT", "C.TXT", "D.TXT", "Ж.TXT"})
             MakeFile(folder_, name);
+#ifdef _WIN32
+        // Windows holds no folder beside a file of the same name in other
+        // case; a file open without sharing is as firmly in the way.
+        const HANDLE held[] = {Hold(folder_ + "/B.TXT"), Hold(folder_ + "/Ж.TXT")};
+#else
         MakeFolder(folder_, "b.txt");
         MakeFolder(folder_, "ж.txt");
+#endif
         FakePanel panel(folder_);
 
         CaseRenaming(panel, dialogs_, files_, state_, [] { return 0; }).RenameList();
+#ifdef _WIN32
+        for (const HANDLE h : held)
+            CloseHandle(h);
+#endif
 
         QCOMPARE(FileNames(folder_), (Names{"B.TXT", "a.txt", "c.txt", "d.txt", "Ж.TXT"}));
         QCOMPARE(dialogs_.calls.size(), 2);
@@ -105,6 +142,9 @@ private Q_SLOTS:
     // The message shows a name that is not UTF-8 read as Windows-1251; the file keeps its bytes.
     void messageDecodesForDisplayOnly()
     {
+#ifdef _WIN32
+        QSKIP("Windows' names are always Unicode");
+#endif
         MakeFile(folder_, "\xC0\xC1.TXT");
         MakeFolder(folder_, "\xE0\xE1.txt");
         FakePanel panel(folder_);
@@ -173,14 +213,23 @@ private Q_SLOTS:
     void singleFileFailureIsReported()
     {
         MakeFile(folder_, "A.txt");
+#ifdef _WIN32
+        const HANDLE held = Hold(folder_ + "/A.txt");
+#else
         MakeFile(folder_, "a.txt");
+#endif
         FakePanel panel(folder_);
         panel.SetItemIndex(0);
         QCOMPARE(panel.Item(0), std::string("A.txt"));
 
         CaseRenaming(panel, dialogs_, files_, state_, [] { return 0; }).RenameFile();
 
+#ifdef _WIN32
+        CloseHandle(held);
+        QCOMPARE(FileNames(folder_), (Names{"A.txt"}));
+#else
         QCOMPARE(FileNames(folder_), (Names{"A.txt", "a.txt"}));
+#endif
         QCOMPARE(dialogs_.calls.size(), 1);
         QCOMPARE(dialogs_.calls[0].text,
                  QStringLiteral("Проблема с файлом : \"%1/A.txt\"").arg(tmp_->path()));

@@ -23,9 +23,18 @@ private Q_SLOTS:
 
         const Names mixed{"report.doc", "archive.tar.gz", "README", "Отчёт.TXT"};
         const Names mixedTxt{"report.txt", "archive.tar.txt", "README.txt", "Отчёт.txt"};
+#ifdef _WIN32
+        // Windows' volumes ignore case: «Отчёт.TXT» is in the way of «Отчёт.txt».
+        const Names mixedWin{"report.txt", "archive.tar.txt", "README.txt", "Отчёт.TXT"};
+        QTest::newRow("txt") << "txt" << mixed << QList<int>{mrYes} << mixedWin
+                             << QStringList{ExistsQuestion("Отчёт.txt")};
+        QTest::newRow(".txt with spaces") << "  .txt " << mixed << QList<int>{mrYes} << mixedWin
+                                          << QStringList{ExistsQuestion("Отчёт.txt")};
+#else
         QTest::newRow("txt") << "txt" << mixed << QList<int>{} << mixedTxt << QStringList{};
         QTest::newRow(".txt with spaces") << "  .txt " << mixed << QList<int>{} << mixedTxt
                                           << QStringList{};
+#endif
         QTest::newRow("Cyrillic extension") << "док" << Names{"a.doc"} << QList<int>{}
                                             << Names{"a.док"} << QStringList{};
         // The file itself is in the way: Yes skips it and goes on.
@@ -35,11 +44,13 @@ private Q_SLOTS:
         QTest::newRow("close box skips")
             << "txt" << Names{"a.txt", "b.doc"} << QList<int>{mrCancel}
             << Names{"a.txt", "b.txt"} << QStringList{ExistsQuestion("a.txt")};
+#ifndef _WIN32
         // A Windows-1251 stem and the typed UTF-8 extension are each shown as what they are.
         QTest::newRow("Cyrillic extension on a name not UTF-8, in the way")
             << "док" << Names{"\xCF\xF0.doc", "\xCF\xF0.док"} << QList<int>{mrYes, mrYes}
             << Names{"\xCF\xF0.doc", "\xCF\xF0.док"}
             << QStringList{ExistsQuestion("Пр.док"), ExistsQuestion("Пр.док")};
+#endif
         QTest::newRow("Abort ends the walk")
             << "txt" << Names{"a.doc", "b.txt", "c.doc"} << QList<int>{mrAbort}
             << Names{"a.txt", "b.txt", "c.doc"} << QStringList{ExistsQuestion("b.txt")};

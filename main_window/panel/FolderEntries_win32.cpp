@@ -1,0 +1,57 @@
+#include "FolderEntries.h"
+
+#include "PlatformErrors.h"
+#include "WideNames.h"
+
+#include <windows.h>
+
+#include <cerrno>
+
+namespace {
+
+// The report's text for a drive without a medium is the one its users know.
+[[noreturn]] void ThrowListingError(DWORD error)
+{
+    if (error == ERROR_NOT_READY)
+        throw EInOutError(21);
+    throw EInOutError(ErrnoFromWin32(error));
+}
+
+} // namespace
+
+// Windows: hidden and system entries are left out, as Explorer leaves them
+// out by default.
+NameTable ReadEntries(const std::string& folder, EntryKind kind)
+{
+    std::wstring pattern;
+    if (!WidePath(folder, pattern))
+        throw EInOutError(EINVAL);
+    if (pattern.empty() || pattern.back() != L'\\')
+        pattern += L'\\';
+    pattern += L'*';
+    WIN32_FIND_DATAW data {};
+    HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
+                                   FIND_FIRST_EX_LARGE_FETCH);
+    NameTable names;
+    if (find == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        // An empty drive root has not even "." to list.
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES)
+            return names;
+        ThrowListingError(error);
+    }
+    const bool wantFolders = kind == EntryKind::Folder;
+    do {
+        const DWORD attributes = data.dwFileAttributes;
+        const std::wstring_view name(data.cFileName);
+        if (name == L"." || name == L".." || (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)))
+            continue;
+        if (((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) == wantFolders)
+            names.Append(NarrowName(name));
+    } while (FindNextFileW(find, &data));
+    const DWORD error = GetLastError();
+    FindClose(find);
+    if (error != ERROR_NO_MORE_FILES)
+        ThrowListingError(error);
+    return names;
+}

@@ -1,0 +1,6 @@
+#include "ResourcePicture.h"
+
+QIcon ResourcePicture(const QString& svgPath)
+{
+    return QIcon(svgPath);
+}

@@ -1,0 +1,26 @@
+#pragma once
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// Sort keys of the user's case-insensitive collation (UserCollator()): two
+// names compare as their keys' bytes do. Keys hold no zero byte.
+class SortKeyMaker {
+public:
+    SortKeyMaker();
+    ~SortKeyMaker();
+    SortKeyMaker(const SortKeyMaker&) = delete;
+    SortKeyMaker& operator=(const SortKeyMaker&) = delete;
+
+    // Writes text's key to the front of key, growing it when needed, and
+    // returns its length; 0 when the locale has no collation, so that the
+    // caller's tie-break decides.
+    std::size_t Make(const QString& text, std::vector<std::uint8_t>& key);
+
+private:
+    struct Collator;
+    std::unique_ptr<Collator> m_collator;
+};

@@ -1,0 +1,20 @@
+#pragma once
+// The system's side of the volume selector: which volumes there are and how
+// each is named.
+#include "TDriveComboBox.h"
+
+#include <QString>
+
+#include <string>
+#include <vector>
+
+// Linux: volumes from a mountinfo file, real file systems only, in path
+// order, labels from labelDir. Windows: the drives, in letter order; both
+// arguments are unused.
+std::vector<Volume> ReadMountedVolumes(const std::string& mountinfo, const std::string& labelDir);
+
+// The text of a volume's entry.
+QString VolumeName(const Volume& volume);
+
+// True when path names a folder that is there.
+bool IsFolder(const std::string& path);

@@ -1,0 +1,15 @@
+#pragma once
+// Whether a failed move failed for its whole folder rather than its file.
+#include "OpenFolder.h"
+
+#include <string>
+
+// For an errno value that speaks of the folder or its volume rather than one
+// entry (read-only, unreachable, failing, or a network folder gone), the
+// value that names the cause: ENOENT for a folder gone, else the value
+// itself; 0 for any other value.
+int VolumeErrorCause(int errnoValue);
+// True when the held folder has been removed meanwhile.
+bool FolderRemoved(const OpenFolder& folder);
+// True when no folder is at path.
+bool FolderMissing(const std::string& path);

@@ -1,0 +1,33 @@
+#include "FolderCheck.h"
+
+#include "WideNames.h"
+
+#include <windows.h>
+
+#include <cerrno>
+
+int VolumeErrorCause(int errnoValue)
+{
+    const bool volume = errnoValue == EROFS || errnoValue == EIO || errnoValue == ENODEV || errnoValue == ENXIO;
+    return volume ? errnoValue : 0;
+}
+
+// A folder removed while its handle is open stays as a pending deletion
+// until the last handle closes; its path no longer opens.
+bool FolderRemoved(const OpenFolder& folder)
+{
+    FILE_STANDARD_INFO info {};
+    if (GetFileInformationByHandleEx(folder.Handle(), FileStandardInfo, &info, sizeof info) && info.DeletePending)
+        return true;
+    const DWORD attributes = GetFileAttributesW(folder.WidePath().c_str());
+    return attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool FolderMissing(const std::string& path)
+{
+    std::wstring wide;
+    if (!WidePath(path, wide))
+        return true;
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    return attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}

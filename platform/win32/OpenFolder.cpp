@@ -1,0 +1,39 @@
+#include "OpenFolder.h"
+
+#include "WideNames.h"
+
+#include <windows.h>
+
+#include <cerrno>
+
+// The handle shares everything: other programs may still rename or remove the
+// folder, as on Linux, and the moves then report it.
+OpenFolder::OpenFolder(const std::string& path)
+{
+    if (!::WidePath(path, path_))
+        return;
+    HANDLE handle = CreateFileW(path_.c_str(), FILE_LIST_DIRECTORY | SYNCHRONIZE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        SetErrnoFromLastError();
+        return;
+    }
+    BY_HANDLE_FILE_INFORMATION info {};
+    if (!GetFileInformationByHandle(handle, &info) || !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        errno = ENOTDIR;
+        CloseHandle(handle);
+        return;
+    }
+    handle_ = handle;
+}
+
+// Keeps errno: a failed move's reason outlives the folder it failed in.
+OpenFolder::~OpenFolder()
+{
+    if (handle_) {
+        const int saved = errno;
+        CloseHandle(handle_);
+        errno = saved;
+    }
+}

@@ -1,0 +1,169 @@
+#include "../platform/DialogAnswer.h"
+#include "PlatformErrorText.h"
+#include "ProgramInfo.h"
+#include "TDirectoryListBox.h"
+#include "TDriveComboBox.h"
+#include "TFileListBox.h"
+#include "TForm1.h"
+
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <windows.h>
+
+#include <memory>
+
+// Drives and the start-up folder on Windows, under wine: the fixture made
+// drive m: (label "Архив", two files and a folder) and n: (no label).
+namespace {
+
+struct Panel {
+    TFileListBox files;
+    TDirectoryListBox dirs;
+    TDriveComboBox drive;
+    Panel()
+    {
+        dirs.SetFileList(&files);
+        drive.SetDirList(&dirs);
+    }
+};
+
+QStringList Texts(const QComboBox& box)
+{
+    QStringList texts;
+    for (int i = 0; i < box.count(); ++i)
+        texts << box.itemText(i);
+    return texts;
+}
+
+QStringList FileRows(const TFileListBox& list)
+{
+    QStringList rows;
+    for (int i = 0; i < list.Count(); ++i)
+        rows << QString::fromStdString(list.Item(i));
+    rows.sort();
+    return rows;
+}
+
+QStringList DirRows(const TDirectoryListBox& dirs)
+{
+    QStringList rows;
+    for (int i = 0; i < dirs.count(); ++i)
+        rows << dirs.item(i)->text();
+    return rows;
+}
+
+std::string WithoutSlash(std::string folder)
+{
+    if (folder.size() > 3 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+} // namespace
+
+class tst_drives_win32 : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir copy_;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(GetLogicalDrives() & (1u << ('M' - 'A')), "the fixture's drive m: is missing");
+        QVERIFY(copy_.isValid());
+        QFile marker(copy_.filePath(QStringLiteral("Korvalo.exe")));
+        QVERIFY(marker.open(QIODevice::WriteOnly));
+    }
+
+    // In letter order, lower case, labels in brackets; a drive without a
+    // label gets empty brackets.
+    void driveList()
+    {
+        TDriveComboBox box;
+        const QStringList texts = Texts(box);
+        const int c = texts.indexOf(QRegularExpression(QStringLiteral("^c: \\[.*\\]$")));
+        const int m = texts.indexOf(QStringLiteral("m: [архив]"));
+        const int n = texts.indexOf(QStringLiteral("n: []"));
+        QVERIFY2(c >= 0 && m > c && n == m + 1, qPrintable(texts.join(QLatin1Char('|'))));
+        for (const QString& text : texts)
+            QCOMPARE(text, text.toLower());
+    }
+
+    // Picking a drive opens its root; the file list follows.
+    void pickDrive()
+    {
+        Panel panel;
+        panel.dirs.SetFolder(copy_.path().toStdString());
+        const int m = Texts(panel.drive).indexOf(QStringLiteral("m: [архив]"));
+        QVERIFY(m >= 0);
+        panel.drive.PickVolume(m);
+        QCOMPARE(panel.dirs.Folder(), std::string("M:/"));
+        QCOMPARE(panel.files.Directory(), std::string("M:/"));
+        QCOMPARE(DirRows(panel.dirs), (QStringList{"M:\\", "Папка"}));
+        QCOMPARE(FileRows(panel.files), (QStringList{"second.doc", "Первый.TXT"}));
+        QCOMPARE(panel.drive.currentIndex(), m);
+        QCOMPARE(panel.drive.ItemMountPath(m), QStringLiteral("M:\\"));
+
+        // Back on the first drive, the folder left there comes back.
+        panel.drive.PickVolume(panel.drive.VolumeIndexOf(copy_.path().toStdString()));
+        QCOMPARE(QString::fromStdString(panel.dirs.Folder()), copy_.path());
+    }
+
+    // A folder written with either letter case is one folder, on its drive.
+    void folderOnOtherDrive()
+    {
+        Panel panel;
+        panel.dirs.SetFolder(copy_.path().toStdString());
+        panel.dirs.SetFolder("m:/Папка/");
+        QCOMPARE(panel.dirs.Folder(), std::string("M:/Папка"));
+        QCOMPARE(panel.drive.currentText(), QStringLiteral("m: [архив]"));
+    }
+
+    void startUp_data()
+    {
+        QTest::addColumn<QString>("programDir");
+        QTest::addColumn<bool>("documents");
+        // Started from a shortcut whose working folder is on another drive.
+        QTest::newRow("copy, working folder on m:") << copy_.path() + QLatin1Char('/') << false;
+        QTest::newRow("installed under Program Files") << QStringLiteral("C:/Program Files/Korvalo/") << true;
+        // No drive letter, and the share cannot be reached.
+        QTest::newRow("share out of reach") << QStringLiteral("//no-such-server.invalid/tools/korvalo/") << true;
+    }
+    void startUp()
+    {
+        QFETCH(QString, programDir);
+        QFETCH(bool, documents);
+        const std::string saved = ProgramDir;
+        const auto restore = qScopeGuard([&] {
+            ProgramDir = saved;
+            SetCurrentDirectoryW(L"C:\\");
+        });
+        QVERIFY(SetCurrentDirectoryW(L"M:\\Папка"));
+        ProgramDir = programDir.toStdString();
+
+        // No error report may come.
+        DialogAnswer::Seen report;
+        DialogAnswer::Next(
+            [&](QDialog* dialog) {
+                report = DialogAnswer::Look(dialog);
+                DialogAnswer::Key(dialog, Qt::Key_Return);
+            },
+            2000);
+        auto form = std::make_unique<TForm1>();
+        QVERIFY2(!report.Shown, qPrintable(report.Text));
+
+        const std::string expected = WithoutSlash(documents ? HomeFolder() : programDir.toStdString());
+        QCOMPARE(form->TN1->currentIndex(), 0);
+        QCOMPARE(form->DirectoryListBox1->Folder(), expected);
+        QCOMPARE(form->DirectoryListBox2->Folder(), expected);
+        QCOMPARE(form->FileListBox1->Directory(), expected);
+        const QString drive = QString::fromStdString(expected.substr(0, 2)).toLower();
+        QVERIFY2(form->DriveComboBox1->currentText().startsWith(drive), qPrintable(form->DriveComboBox1->currentText()));
+        QVERIFY2(form->DriveComboBox2->currentText().startsWith(drive), qPrintable(form->DriveComboBox2->currentText()));
+    }
+};
+
+QTEST_MAIN(tst_drives_win32)
+#include "tst_drives_win32.moc"

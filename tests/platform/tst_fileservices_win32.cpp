@@ -1,0 +1,267 @@
+#include <QtTest>
+
+#include "FileServices.h"
+#include "WideNames.h"
+
+#include <windows.h>
+
+#include <cerrno>
+#include <map>
+#include <string>
+
+// The Win32 file services on a real folder: every fixture is made and read
+// with the wide calls, so the tests see exactly the names Windows holds.
+namespace {
+
+std::wstring Wide(const std::string& path)
+{
+    std::wstring wide;
+    if (!WidePath(path, wide))
+        qFatal("not a Windows path: %s", path.c_str());
+    return wide;
+}
+
+void WriteTo(const std::string& path, const std::string& content)
+{
+    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    QVERIFY2(file != INVALID_HANDLE_VALUE, path.c_str());
+    DWORD written = 0;
+    WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+void MakeFolder(const std::string& path)
+{
+    QVERIFY2(CreateDirectoryW(Wide(path).c_str(), nullptr), path.c_str());
+}
+
+// Name -> content ("<dir>" for a folder) of every entry below root.
+using Tree = std::map<std::string, std::string>;
+
+void Scan(const std::wstring& folder, const std::string& prefix, Tree& tree)
+{
+    WIN32_FIND_DATAW data {};
+    HANDLE find = FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        const std::string key = prefix + NarrowName(name);
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            tree[key] = "<dir>";
+            Scan(folder + L"\\" + name, key + "/", tree);
+            continue;
+        }
+        HANDLE file = CreateFileW((folder + L"\\" + name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+        char buffer[256];
+        DWORD n = 0;
+        if (file != INVALID_HANDLE_VALUE) {
+            ReadFile(file, buffer, sizeof buffer, &n, nullptr);
+            CloseHandle(file);
+        }
+        tree[key] = std::string(buffer, n);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+}
+
+Tree ScanTree(const std::string& root)
+{
+    Tree tree;
+    Scan(Wide(root), "", tree);
+    return tree;
+}
+
+QString TreeText(const Tree& tree)
+{
+    QStringList parts;
+    for (const auto& [name, content] : tree)
+        parts << QString::fromStdString(name + "=" + content);
+    return parts.join(QStringLiteral(", "));
+}
+
+std::string Bytes(const QByteArray& a)
+{
+    return std::string(a.constData(), static_cast<std::size_t>(a.size()));
+}
+
+// A name of 140 UTF-16 units; five of them nest a path far past MAX_PATH.
+std::string LongPart(char letter)
+{
+    return std::string(140, letter);
+}
+
+} // namespace
+
+class tst_fileservices_win32 : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir tmp_;
+    std::string root_;
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(tmp_.isValid());
+        root_ = tmp_.path().toStdString() + "/" + QTest::currentTestFunction() + "-"
+                + QString::number(QRandomGenerator::global()->generate()).toStdString();
+        MakeFolder(root_);
+    }
+
+    void move_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("err");
+
+        QTest::newRow("new name") << QByteArray("a.txt") << QByteArray("c.txt") << true << 0;
+        QTest::newRow("target exists") << QByteArray("a.txt") << QByteArray("b.txt") << false << EEXIST;
+        QTest::newRow("other file in other case") << QByteArray("a.txt") << QByteArray("B.TXT") << false << EEXIST;
+        QTest::newRow("case only, latin") << QByteArray("a.txt") << QByteArray("A.TXT") << true << 0;
+        QTest::newRow("case only, cyrillic") << QByteArray("отчёт.txt") << QByteArray("ОТЧЁТ.TXT") << true << 0;
+        QTest::newRow("identical paths") << QByteArray("a.txt") << QByteArray("a.txt") << true << 0;
+        QTest::newRow("identical, missing") << QByteArray("x.txt") << QByteArray("x.txt") << false << ENOENT;
+        QTest::newRow("missing source") << QByteArray("x.txt") << QByteArray("y.txt") << false << ENOENT;
+        QTest::newRow("target is a folder") << QByteArray("a.txt") << QByteArray("dir") << false << EEXIST;
+        QTest::newRow("into a subfolder") << QByteArray("a.txt") << QByteArray("dir/a.txt") << true << 0;
+        QTest::newRow("missing target folder") << QByteArray("a.txt") << QByteArray("nodir/a.txt") << false << ENOENT;
+        QTest::newRow("folder") << QByteArray("dir") << QByteArray("dir2") << true << 0;
+        QTest::newRow("backslash is no separator of ours") << QByteArray("a.txt") << QByteArray("dir\\a.txt")
+                                                           << false << EINVAL;
+        // Windows-1251 bytes: no name that Windows can hold.
+        QTest::newRow("bytes that are no UTF-8") << QByteArray("a.txt") << QByteArray("\xCF\xF0.txt") << false << EINVAL;
+    }
+    void move()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(bool, ok);
+        QFETCH(int, err);
+        for (const char* name : {"a.txt", "b.txt", "отчёт.txt"})
+            WriteTo(root_ + "/" + name, name);
+        MakeFolder(root_ + "/dir");
+        WriteTo(root_ + "/dir/inner.txt", "inner");
+
+        Tree expected = ScanTree(root_);
+        errno = 0;
+        const bool result = MoveFileNoReplace(root_ + "/" + Bytes(from), root_ + "/" + Bytes(to));
+        const int resultErrno = errno;
+        QCOMPARE(result, ok);
+        if (!ok && err != 0)
+            QCOMPARE(resultErrno, err);
+        if (ok && from != to) {
+            // Everything under the old name now lies under the new one.
+            Tree moved;
+            for (const auto& [name, content] : expected) {
+                const std::string f = Bytes(from);
+                if (name == f || name.starts_with(f + "/"))
+                    moved[Bytes(to) + name.substr(f.size())] = content;
+                else
+                    moved[name] = content;
+            }
+            expected = moved;
+        }
+        const Tree after = ScanTree(root_);
+        if (after != expected)
+            QFAIL(qPrintable("after: " + TreeText(after) + "\nexpected: " + TreeText(expected)));
+
+        // The same move between two names of a held folder.
+        if (Bytes(from).find('/') == std::string::npos && Bytes(to).find('/') == std::string::npos && ok
+            && from != to) {
+            const OpenFolder folder(root_);
+            QVERIFY(folder.IsOpen());
+            QVERIFY(MoveFileNoReplaceAt(folder, Bytes(to), Bytes(from)));
+            QVERIFY(MoveFileNoReplaceAt(folder, Bytes(from), Bytes(to)));
+            QCOMPARE(ScanTree(root_), expected);
+        }
+    }
+
+    // A name with an unpaired surrogate (U+D800, WTF-8 "ED A0 80"), which
+    // NTFS holds, is found and moved under its exact spelling.
+    void loneSurrogate()
+    {
+        const std::string odd = "s\xED\xA0\x80.txt";
+        HANDLE file = CreateFileW(Wide(root_ + "/" + odd).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            QSKIP("this file system cannot hold an unpaired surrogate (wine keeps names as UTF-8)");
+        CloseHandle(file);
+        QCOMPARE(ScanTree(root_), (Tree{{odd, ""}}));
+        QVERIFY(FileExists(root_ + "/" + odd));
+        QVERIFY(FileExists(root_ + "/s\xED\xA0\x80.*", 1));
+        QVERIFY(MoveFileNoReplace(root_ + "/" + odd, root_ + "/S\xED\xA0\x80.TXT"));
+        QCOMPARE(ScanTree(root_), (Tree{{"S\xED\xA0\x80.TXT", ""}}));
+    }
+
+    // Paths past MAX_PATH work in every call.
+    void longPath()
+    {
+        std::string folder = root_;
+        for (char letter : {'a', 'b', 'c', 'd', 'e'}) {
+            folder += "/" + LongPart(letter);
+            MakeFolder(folder);
+        }
+        QVERIFY(folder.size() > 700);
+        WriteTo(folder + "/file.txt", "deep");
+        QVERIFY(FileExists(folder + "/file.txt"));
+        QVERIFY(FileExists(folder + "/*.TXT", 5));
+        QVERIFY(MoveFileNoReplace(folder + "/file.txt", folder + "/FILE.TXT"));
+        const OpenFolder held(folder + "/");
+        QVERIFY(held.IsOpen());
+        QVERIFY(MoveFileNoReplaceAt(held, "FILE.TXT", "other.txt"));
+        QVERIFY(FileExistsAt(held, "other.txt"));
+        QVERIFY(!FileExistsAt(held, "FILE.TXT"));
+    }
+
+    void fileExists_data()
+    {
+        QTest::addColumn<QByteArray>("pattern");
+        QTest::addColumn<int>("patternLength");
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("file") << QByteArray("file.txt") << -1 << true;
+        QTest::newRow("file in other case") << QByteArray("FILE.TXT") << -1 << true;
+        QTest::newRow("folder") << QByteArray("dir.d") << -1 << false;
+        QTest::newRow("hidden") << QByteArray("hidden.txt") << -1 << true;
+        QTest::newRow("read-only") << QByteArray("readonly.txt") << -1 << true;
+        QTest::newRow("missing") << QByteArray("missing.txt") << -1 << false;
+        QTest::newRow("file in a subfolder") << QByteArray("dir.d/inner.txt") << -1 << true;
+        QTest::newRow("missing folder") << QByteArray("nodir/*.txt") << -1 << false;
+        QTest::newRow("star") << QByteArray("*") << -1 << true;
+        QTest::newRow("only folders match") << QByteArray("*.d") << -1 << false;
+        QTest::newRow("cyrillic other case") << QByteArray("ОТЧЁТ.*") << -1 << true;
+        QTest::newRow("question per character") << QByteArray("????.txt") << -1 << true;
+        // page.html has the short name PAGE~1.HTM; only the long name counts.
+        QTest::newRow("short name is not matched") << QByteArray("*.htm") << -1 << false;
+        QTest::newRow("short stem is not matched") << QByteArray("PAGE~1.*") << -1 << false;
+        QTest::newRow("long name is matched") << QByteArray("*.html") << -1 << true;
+        QTest::newRow("literal stem, star extension") << QByteArray("FILE.*") << 1 << true;
+        QTest::newRow("star stem is literal") << QByteArray("*.*") << 1 << false;
+    }
+    void fileExists()
+    {
+        QFETCH(QByteArray, pattern);
+        QFETCH(int, patternLength);
+        QFETCH(bool, exists);
+        WriteTo(root_ + "/file.txt", "f");
+        WriteTo(root_ + "/hidden.txt", "h");
+        SetFileAttributesW(Wide(root_ + "/hidden.txt").c_str(), FILE_ATTRIBUTE_HIDDEN);
+        WriteTo(root_ + "/readonly.txt", "r");
+        SetFileAttributesW(Wide(root_ + "/readonly.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+        WriteTo(root_ + "/отчёт.doc", "o");
+        WriteTo(root_ + "/page.html", "p");
+        MakeFolder(root_ + "/dir.d");
+        WriteTo(root_ + "/dir.d/inner.txt", "i");
+        const std::size_t length = patternLength < 0 ? std::string::npos : std::size_t(patternLength);
+
+        QCOMPARE(FileExists(root_ + "/" + Bytes(pattern), length), exists);
+        const std::string relative = Bytes(pattern);
+        const auto slash = relative.rfind('/');
+        const OpenFolder folder(slash == std::string::npos ? root_ : root_ + "/" + relative.substr(0, slash));
+        QCOMPARE(FileExistsAt(folder, relative.substr(slash + 1), length), exists);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_fileservices_win32)
+#include "tst_fileservices_win32.moc"
