@@ -1,5 +1,6 @@
 #include "MoveJournal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -122,6 +123,8 @@ bool ParseJournal(const std::string& text, std::vector<MoveRecord>& records, std
         std::string nameHex, name;
         if (kind == "H" && (f >> nameHex) && Unhex(nameHex, name))
             r.placeholders.push_back(name);
+        else if (kind == "X" && (f >> nameHex) && Unhex(nameHex, name))
+            r.placeholders.erase(std::remove(r.placeholders.begin(), r.placeholders.end(), name), r.placeholders.end());
         else if (kind == "F")
             r.failed = true;
     }
@@ -383,6 +386,17 @@ void NotePlaceholder(const std::string& token, const std::string& name)
     own.Append("H " + token + ' ' + Hex(name) + '\n');
     if (const auto found = own.records_.find(token); found != own.records_.end())
         found->second.record.placeholders.push_back(name);
+}
+
+void RetractPlaceholder(const std::string& token, const std::string& name)
+{
+    const std::lock_guard lock(journalMutex);
+    OwnJournal& own = Own();
+    own.Append("X " + token + ' ' + Hex(name) + '\n');
+    if (const auto found = own.records_.find(token); found != own.records_.end()) {
+        auto& names = found->second.record.placeholders;
+        names.erase(std::remove(names.begin(), names.end(), name), names.end());
+    }
 }
 
 void Fail(const std::string& token)

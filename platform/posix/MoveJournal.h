@@ -48,6 +48,9 @@ namespace MoveJournal {
 // journal cannot be written, and then the move must not park.
 bool Begin(const MoveRecord& record);
 void NotePlaceholder(const std::string& token, const std::string& name);
+// The placeholder was not made (the name was taken): an empty entry there is
+// somebody else's.
+void RetractPlaceholder(const std::string& token, const std::string& name);
 // The move gave up with its entry parked.
 void Fail(const std::string& token);
 // The move is over; settled says nothing of it is left on the disk.

@@ -64,8 +64,10 @@ bool PlaceholderStep(const OpenFolder& folder, const std::string& token, int fro
     MoveJournal::NotePlaceholder(token, to);
     struct stat made {};
     if (isDir) {
-        if (::mkdirat(toDir, to.c_str(), 0700) != 0)
+        if (::mkdirat(toDir, to.c_str(), 0700) != 0) {
+            KeepingErrno([&] { MoveJournal::RetractPlaceholder(token, to); });
             return false;
+        }
         struct stat now {};
         if (!StatAt(toDir, to, made) || !StatAt(toDir, to, now) || !SameFile(made, now)) {
             errno = EEXIST;
@@ -73,8 +75,11 @@ bool PlaceholderStep(const OpenFolder& folder, const std::string& token, int fro
         }
     } else {
         const int fd = ::openat(toDir, to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0)
+        if (fd < 0) {
+            // Another program's file, which may be empty for a moment yet.
+            KeepingErrno([&] { MoveJournal::RetractPlaceholder(token, to); });
             return false;
+        }
         const bool written = ::write(fd, token.data(), token.size()) == static_cast<ssize_t>(token.size());
         ::close(fd);
         if (!written) {
