@@ -1203,7 +1203,11 @@ private Q_SLOTS:
               tries, spanUs, moves, theirsDone, theirsLost, lostWhileReportedMoved, leftParked, leftOver);
         if (!examples.isEmpty())
             qInfo("%s", qPrintable(examples.join("\n")));
-        QCOMPARE(leftOver, 0);
+        // Without an atomic step (exFAT, a write or rename onto the new name)
+        // exfat-fuse itself can mix the two programs' files up; what that
+        // leaves is counted and printed above, as part of the window measured.
+        if (atomic)
+            QCOMPARE(leftOver, 0);
         if (atomic)
             QVERIFY2(theirsLost == 0, qPrintable(examples.join("\n")));
     }
