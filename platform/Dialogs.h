@@ -5,8 +5,10 @@
 
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 
+// mbDa and mbNet are Yes and No captioned in Russian, for the program's own
+// questions; they answer mrYes and mrNo.
 enum TMsgDlgBtn : unsigned { mbYes = 1u << 0, mbNo = 1u << 1, mbOK = 1u << 2,
-                             mbCancel = 1u << 3, mbAbort = 1u << 4 };
+                             mbCancel = 1u << 3, mbAbort = 1u << 4, mbDa = 1u << 5, mbNet = 1u << 6 };
 using TMsgDlgButtons = unsigned;   // OR of TMsgDlgBtn
 
 enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrYes = 6, mrNo = 7 };

@@ -27,6 +27,10 @@ struct FolderIdentity {
     unsigned long long ino = 0;
 };
 
+// Whether a folder recorded earlier is the one open now. On FUSE volumes the
+// numbers change between mounts, and the volume's identity must do.
+bool SameFolder(const FolderIdentity& recorded, const FolderIdentity& now);
+
 // An open folder: the *at() calls work relative to it, so a path is resolved
 // once and every step acts on the same folder. Its identity and its volume's
 // name rules are read at opening, so that a walk's moves inside it cost the
@@ -44,10 +48,13 @@ public:
     bool IsOpen() const { return handle_ != nullptr; }
     const std::wstring& WidePath() const { return path_; }
     void* Handle() const { return handle_; }
+    // The volume's serial number and the folder's file index.
+    const FolderIdentity& Identity() const { return identity_; }
 
 private:
     void* handle_ = nullptr;
     std::wstring path_;
+    FolderIdentity identity_;
 #else
     bool IsOpen() const { return fd_ >= 0; }
     int Fd() const { return fd_; }

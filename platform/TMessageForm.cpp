@@ -27,6 +27,8 @@ struct ButtonInfo {
 constexpr ButtonInfo ButtonTable[] = {
     { mbYes, "Yes", "&Yes", mrYes },
     { mbNo, "No", "&No", mrNo },
+    { mbDa, "Da", "&Да", mrYes },
+    { mbNet, "Net", "&Нет", mrNo },
     { mbOK, "OK", "OK", mrOk },
     { mbCancel, "Cancel", "Cancel", mrCancel },
     { mbAbort, "Abort", "&Abort", mrAbort },
@@ -135,7 +137,7 @@ TMessageForm::TMessageForm(const QString& caption, const QString& text, TMsgDlgT
     for (const ButtonInfo& info : ButtonTable) {
         if ((buttons & info.Flag) == 0)
             continue;
-        auto* button = new QPushButton(QString::fromLatin1(info.Caption), this);
+        auto* button = new QPushButton(QString::fromUtf8(info.Caption), this);
         button->setObjectName(QString::fromLatin1(info.Name));
         // autoDefault lets Enter press whichever button has the focus.
         button->setAutoDefault(true);
@@ -147,7 +149,7 @@ TMessageForm::TMessageForm(const QString& caption, const QString& text, TMsgDlgT
     }
     row->addStretch(1);
 
-    for (const char* name : { "Cancel", "No", "OK" }) {
+    for (const char* name : { "Cancel", "No", "Net", "OK" }) {
         EscapeButton = findChild<QPushButton*>(QString::fromLatin1(name));
         if (EscapeButton != nullptr)
             break;

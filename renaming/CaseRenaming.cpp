@@ -1,5 +1,6 @@
 #include "CaseRenaming.h"
 
+#include "CommandJournal.h"
 #include "Dialogs.h"
 #include "HeldFolder.h"
 #include "IFileServices.h"
@@ -14,9 +15,10 @@
 #include <utility>
 
 CaseRenaming::CaseRenaming(IRenamePanel& panel, IDialogs& dialogs, IFileServices& files,
-                           WalkState& state, std::function<int()> caseMode, IWalkStatus* status)
+                           WalkState& state, std::function<int()> caseMode, IWalkStatus* status,
+                           RenameHistory* history)
     : panel_(panel), dialogs_(dialogs), files_(files), state_(state), caseMode_(std::move(caseMode)),
-      status_(status)
+      status_(status), history_(history)
 {
 }
 
@@ -35,10 +37,18 @@ RenameWalk::Step CaseRenaming::RenameOne(const std::string& folderPrefix, const 
     return {FileOutcome::Renamed};
 }
 
+std::string CaseRenaming::Target(const std::string& name) const
+{
+    std::string newName = ApplyNameCase(name, caseMode_());
+    return CaseChangeKeepsLetters(name, newName) ? newName : std::string();
+}
+
 void CaseRenaming::RenameList()
 {
-    RenameWalk(panel_, files_, state_, status_)
-        .Run([this](const std::string& prefix, const std::string& name) { return RenameOne(prefix, name); });
+    CommandJournal journal(history_, "case-list", [this](const std::string& name) { return Target(name); });
+    RenameWalk walk(panel_, files_, state_, status_);
+    walk.SetJournal(&journal);
+    walk.Run([this](const std::string& prefix, const std::string& name) { return RenameOne(prefix, name); });
 }
 
 void CaseRenaming::RenameFile()
@@ -49,6 +59,8 @@ void CaseRenaming::RenameFile()
     const std::string name = panel_.Item(index);
     {
         const HeldFolder held(files_, prefix);
+        CommandJournal(history_, "case-file", [this](const std::string& n) { return Target(n); })
+            .Plan(files_, prefix, {name});
         RenameOne(prefix, name);
     }
     panel_.Reread();

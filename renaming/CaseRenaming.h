@@ -8,6 +8,7 @@ class IDialogs;
 class IFileServices;
 class IRenamePanel;
 class IWalkStatus;
+class RenameHistory;
 class WalkState;
 
 // The first page's commands: every listed name, or the one at the list's
@@ -15,9 +16,10 @@ class WalkState;
 class CaseRenaming {
 public:
     // caseMode is asked at each file, so a change made meanwhile applies to the
-    // files after it. The walk over the list reports to status, when given.
+    // files after it. The walk over the list reports to status, and every
+    // command writes its plan to history, when given.
     CaseRenaming(IRenamePanel& panel, IDialogs& dialogs, IFileServices& files, WalkState& state,
-                 std::function<int()> caseMode, IWalkStatus* status = nullptr);
+                 std::function<int()> caseMode, IWalkStatus* status = nullptr, RenameHistory* history = nullptr);
 
     void RenameList();
     // Throws EListError when the current index names no row; then nothing is renamed or re-read.
@@ -26,6 +28,8 @@ public:
 private:
     // Does not go on when the folder itself failed.
     RenameWalk::Step RenameOne(const std::string& folderPrefix, const std::string& name);
+    // The name the file gets in the case chosen now; "" when it keeps its name.
+    std::string Target(const std::string& name) const;
 
     IRenamePanel& panel_;
     IDialogs& dialogs_;
@@ -33,4 +37,5 @@ private:
     WalkState& state_;
     std::function<int()> caseMode_;
     IWalkStatus* status_;
+    RenameHistory* history_;
 };

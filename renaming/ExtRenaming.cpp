@@ -1,5 +1,7 @@
 #include "ExtRenaming.h"
 
+#include "CommandJournal.h"
+
 #include "Dialogs.h"
 #include "HeldFolder.h"
 #include "IFileServices.h"
@@ -14,9 +16,10 @@
 #include <utility>
 
 ExtRenaming::ExtRenaming(IRenamePanel& panel, IDialogs& dialogs, IFileServices& files,
-                         WalkState& state, std::function<std::string()> extText, IWalkStatus* status)
+                         WalkState& state, std::function<std::string()> extText, IWalkStatus* status,
+                         RenameHistory* history)
     : panel_(panel), dialogs_(dialogs), files_(files), state_(state), extText_(std::move(extText)),
-      status_(status)
+      status_(status), history_(history)
 {
 }
 
@@ -55,7 +58,10 @@ void ExtRenaming::RenameList()
         return;
     }
     const std::string ext = NormalizeExt(text);
-    RenameWalk(panel_, files_, state_, status_).Run([&](const std::string& prefix, const std::string& name) {
+    CommandJournal journal(history_, "ext-list", [&ext](const std::string& name) { return ReplaceExt(name, ext); });
+    RenameWalk walk(panel_, files_, state_, status_);
+    walk.SetJournal(&journal);
+    walk.Run([&](const std::string& prefix, const std::string& name) {
         return RenameOne(prefix, name, ext, Conflict::Ask);
     });
 }
@@ -69,6 +75,8 @@ void ExtRenaming::RenameFile()
     const std::string name = panel_.Item(index);
     {
         const HeldFolder held(files_, prefix);
+        CommandJournal(history_, "ext-file", [&ext](const std::string& n) { return ReplaceExt(n, ext); })
+            .Plan(files_, prefix, {name});
         RenameOne(prefix, name, ext, Conflict::Tell);
     }
     panel_.Reread();

@@ -8,6 +8,7 @@ class IDialogs;
 class IFileServices;
 class IRenamePanel;
 class IWalkStatus;
+class RenameHistory;
 class WalkState;
 
 // The second page's commands: every listed file, or the one at the list's
@@ -16,8 +17,10 @@ class ExtRenaming {
 public:
     // extText gives the new-extension edit's text (UTF-8) when a command
     // starts. The walk over the list reports to status, when given.
+    // Every command writes its plan to history, when given.
     ExtRenaming(IRenamePanel& panel, IDialogs& dialogs, IFileServices& files, WalkState& state,
-                std::function<std::string()> extText, IWalkStatus* status = nullptr);
+                std::function<std::string()> extText, IWalkStatus* status = nullptr,
+                RenameHistory* history = nullptr);
 
     // An empty extension asks first; the list is re-read however it ends.
     void RenameList();
@@ -35,4 +38,5 @@ private:
     WalkState& state_;
     std::function<std::string()> extText_;
     IWalkStatus* status_;
+    RenameHistory* history_;
 };

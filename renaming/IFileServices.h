@@ -1,4 +1,6 @@
 #pragma once
+#include "FileIds.h"
+
 #include <cstddef>
 #include <string>
 
@@ -25,4 +27,13 @@ public:
     // (another program took both names meanwhile); empty when the file kept
     // its old name.
     virtual std::string ParkedName() const { return {}; }
+    // The held folder's identity and, when ids is given, its entries' ids, as
+    // a journal of renames records them; false when no folder is held or it
+    // cannot be read.
+    virtual bool DescribeHeldFolder(FolderIdentity& identity, FileIdMap* ids)
+    {
+        (void)identity;
+        (void)ids;
+        return false;
+    }
 };

@@ -75,3 +75,11 @@ void PlatformFileServices::ReleaseFolder()
     held_.reset();
     heldPrefix_.clear();
 }
+
+bool PlatformFileServices::DescribeHeldFolder(FolderIdentity& identity, FileIdMap* ids)
+{
+    if (!held_)
+        return false;
+    identity = held_->Identity();
+    return !ids || ReadFileIds(*held_, *ids);
+}

@@ -18,6 +18,7 @@ public:
     void ReleaseFolder() override;
     int FolderFailure() const override;
     std::string ParkedName() const override { return parked_; }
+    bool DescribeHeldFolder(FolderIdentity& identity, FileIdMap* ids) override;
 
 private:
     // The bare name when path lies directly in the held folder, else "".

@@ -94,10 +94,53 @@ QString StatusLineText(const QString& state, const QStringList& hints)
     return parts.join(QStringLiteral(" · "));
 }
 
+namespace {
+
+QString DoneWord(WalkKind kind, bool capital)
+{
+    QString word;
+    switch (kind) {
+    case WalkKind::Rename:
+        word = QStringLiteral("переименовано");
+        break;
+    case WalkKind::Undo:
+        word = QStringLiteral("отменено");
+        break;
+    case WalkKind::Redo:
+        word = QStringLiteral("повторено");
+        break;
+    }
+    if (capital)
+        word[0] = word[0].toUpper();
+    return word;
+}
+
+// The folder as the user knows it, without its final "/".
+QString DisplayFolder(const std::string& folderPrefix)
+{
+    const std::string folder = folderPrefix.size() > 1 && folderPrefix.back() == '/'
+        ? folderPrefix.substr(0, folderPrefix.size() - 1)
+        : folderPrefix;
+    return QStringLiteral("«") + Display(folder) + QStringLiteral("»");
+}
+
+// Russian number agreement: 1, 21 ...; 2-4, 22-24 ...; the rest.
+QString ByCount(long long n, const char* one, const char* few, const char* many)
+{
+    const long long tens = n % 100, units = n % 10;
+    if (units == 1 && tens != 11)
+        return QString::fromUtf8(one);
+    if (units >= 2 && units <= 4 && (tens < 12 || tens > 14))
+        return QString::fromUtf8(few);
+    return QString::fromUtf8(many);
+}
+
+} // namespace
+
 QString WalkProgressText(const WalkTally& tally)
 {
-    return QStringLiteral("Переименовано %1 из %2")
-        .arg(GroupedNumber(tally.renamed), GroupedNumber(tally.total));
+    return QStringLiteral("%1 %2 из %3")
+        .arg(DoneWord(tally.kind, true), GroupedNumber(tally.renamed), GroupedNumber(tally.total));
 }
 
 QString StopHintText()
@@ -107,12 +150,82 @@ QString StopHintText()
 
 QString WalkOutcomeText(const WalkTally& tally)
 {
-    QString text = tally.Stopped() ? QStringLiteral("Прервано: переименовано %1 из %2")
-                                   : QStringLiteral("Переименовано %1 из %2");
+    QString text = tally.Stopped() ? QStringLiteral("Прервано: %1 %2 из %3").arg(DoneWord(tally.kind, false))
+                                   : QStringLiteral("%1 %2 из %3").arg(DoneWord(tally.kind, true));
     text = text.arg(GroupedNumber(tally.renamed), GroupedNumber(tally.total));
     if (tally.skipped > 0)
         text += QStringLiteral(", пропущено ") + GroupedNumber(tally.skipped);
     if (tally.failed > 0)
         text += QStringLiteral(", не удалось ") + GroupedNumber(tally.failed);
     return text;
+}
+
+QString UndoHintText()
+{
+    return QStringLiteral("Ctrl+Z — отменить");
+}
+
+QString RedoHintText()
+{
+    return QStringLiteral("Ctrl+Shift+Z — повторить");
+}
+
+QString TakeBackQuestionText(WalkKind kind, long long count, const std::string& folderPrefix)
+{
+    if (kind == WalkKind::Redo)
+        return QStringLiteral("Снова переименовать %1 %2 в папке %3?")
+            .arg(GroupedNumber(count), ByCount(count, "файл", "файла", "файлов"), DisplayFolder(folderPrefix));
+    return QStringLiteral("Вернуть прежние имена %1 %2 в папке %3?")
+        .arg(GroupedNumber(count), ByCount(count, "файлу", "файлам", "файлам"), DisplayFolder(folderPrefix));
+}
+
+QString TakeBackSkippedText(WalkKind kind, const std::vector<std::pair<std::string, TakeBackSkip>>& skipped)
+{
+    // A few lines are enough to see what happened; the rest are counted.
+    constexpr std::size_t Shown = 15;
+    QString text = (kind == WalkKind::Redo ? QStringLiteral("Не удалось снова переименовать %1 %2:")
+                                           : QStringLiteral("Не удалось вернуть прежние имена %1 %2:"))
+                       .arg(GroupedNumber(static_cast<long long>(skipped.size())),
+                            kind == WalkKind::Redo ? ByCount(static_cast<long long>(skipped.size()), "файл", "файла", "файлов")
+                                                   : ByCount(static_cast<long long>(skipped.size()), "файлу", "файлам", "файлам"));
+    for (std::size_t i = 0; i < skipped.size() && i < Shown; ++i) {
+        QString why;
+        switch (skipped[i].second) {
+        case TakeBackSkip::Gone:
+            why = QStringLiteral("файла больше нет под этим именем");
+            break;
+        case TakeBackSkip::Replaced:
+            why = QStringLiteral("под этим именем теперь другой файл");
+            break;
+        case TakeBackSkip::NameTaken:
+            why = kind == WalkKind::Redo ? QStringLiteral("новое имя занято") : QStringLiteral("прежнее имя занято");
+            break;
+        case TakeBackSkip::Failed:
+            why = QStringLiteral("переименовать не удалось");
+            break;
+        }
+        text += QStringLiteral("\n\"") + Display(skipped[i].first) + QStringLiteral("\" — ") + why;
+    }
+    if (skipped.size() > Shown)
+        text += QStringLiteral("\nи ещё ") + GroupedNumber(static_cast<long long>(skipped.size() - Shown));
+    return text;
+}
+
+QString PlanDamagedText(const std::string& folderPrefix)
+{
+    return QStringLiteral("Журнал переименований в папке %1 повреждён или записан более новой версией программы, "
+                          "и по нему ничего не сделано.")
+        .arg(DisplayFolder(folderPrefix));
+}
+
+QString PlanOfOtherFolderText(const std::string& folderPrefix)
+{
+    return QStringLiteral("Последнее переименование в папке %1 было сделано в другой папке с тем же именем, "
+                          "которой больше нет. По нему ничего не сделано.")
+        .arg(DisplayFolder(folderPrefix));
+}
+
+QString NothingToTakeBackText(WalkKind kind)
+{
+    return kind == WalkKind::Redo ? QStringLiteral("Нечего повторять") : QStringLiteral("Нечего отменять");
 }

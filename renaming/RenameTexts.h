@@ -4,8 +4,11 @@
 #include <QString>
 #include <QStringList>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct WalkTally;
+enum class WalkKind;
 
 // "Проблема с файлом : " + the old path between double quotes.
 QString RenameProblemText(const std::string& folderPrefix, const std::string& name);
@@ -30,7 +33,8 @@ QString DisplayPath(const std::string& folderPrefix, const std::string& name);
 QString GroupedNumber(long long count);
 // The status line: what is going on, then what the user can do about it, "a · b · c".
 QString StatusLineText(const QString& state, const QStringList& hints);
-// "Переименовано 12 400 из 100 000": files renamed so far and files listed.
+// "Переименовано 12 400 из 100 000": files renamed so far and files listed;
+// "Отменено ..." and "Повторено ..." for an undo and a redo.
 QString WalkProgressText(const WalkTally& tally);
 // "Esc — остановить"
 QString StopHintText();
@@ -38,3 +42,19 @@ QString StopHintText();
 // ", не удалось N" when there are any; "Прервано: переименовано ..." for a
 // walk that ended before its last row.
 QString WalkOutcomeText(const WalkTally& tally);
+// "Ctrl+Z — отменить" and "Ctrl+Shift+Z — повторить".
+QString UndoHintText();
+QString RedoHintText();
+
+// The one question before an undo ("Вернуть прежние имена 1 204 файлам в
+// папке «…»?") or a redo, with the count of files it will move.
+QString TakeBackQuestionText(WalkKind kind, long long count, const std::string& folderPrefix);
+// Why a file was left as it is by an undo or a redo.
+enum class TakeBackSkip { Gone, Replaced, NameTaken, Failed };
+// The files an undo or a redo left as they were, in one message at the end.
+QString TakeBackSkippedText(WalkKind kind, const std::vector<std::pair<std::string, TakeBackSkip>>& skipped);
+// Told when the record of the command to take back cannot be followed.
+QString PlanDamagedText(const std::string& folderPrefix);
+QString PlanOfOtherFolderText(const std::string& folderPrefix);
+// "Нечего отменять" and "Нечего повторять", for the status line.
+QString NothingToTakeBackText(WalkKind kind);

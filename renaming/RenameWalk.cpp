@@ -1,5 +1,6 @@
 #include "RenameWalk.h"
 
+#include "CommandJournal.h"
 #include "HeldFolder.h"
 #include "IWalkStatus.h"
 #include "NameRules.h"
@@ -10,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <unordered_map>
 #include <vector>
 
 RenameWalk::RenameWalk(IRenamePanel& panel, IFileServices& files, WalkState& state, IWalkStatus* status)
@@ -17,9 +19,9 @@ RenameWalk::RenameWalk(IRenamePanel& panel, IFileServices& files, WalkState& sta
 {
 }
 
-void RenameWalk::Show(int row)
+void RenameWalk::Show(int i)
 {
-    panel_.SetItemIndex(row);
+    panel_.SetItemIndex(rowOf_ ? (*rowOf_)[static_cast<std::size_t>(i)] : i);
     if (status_)
         status_->WalkProgress(tally_);
     // The input guard drops the user's input here; held back, it would be
@@ -29,32 +31,58 @@ void RenameWalk::Show(int row)
 
 void RenameWalk::Run(const FileStep& step)
 {
-    WalkScope scope(state_);
-    // A dialog about a file shows that file's row and the count up to it,
-    // also between two highlights.
-    const WalkInputGuard guard(state_, [this] {
-        if (current_ >= 0)
-            panel_.SetItemIndex(current_);
-        if (status_)
-            status_->WalkProgress(tally_);
-    });
-    current_ = -1;
-    panel_.SetItemIndex(0);
-    const std::string prefix = FolderPrefix(panel_.Folder());
-
     std::vector<std::string> rows;
     const int count = panel_.Count();
     rows.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         rows.push_back(panel_.Item(i));
+    RunWalk(rows, nullptr, step);
+}
+
+void RenameWalk::RunNames(const std::vector<std::string>& names, const FileStep& step)
+{
+    std::unordered_map<std::string, int> listed;
+    const int count = panel_.Count();
+    listed.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        listed.emplace(panel_.Item(i), i);
+    std::vector<int> rowOf;
+    rowOf.reserve(names.size());
+    for (const std::string& name : names) {
+        const auto it = listed.find(name);
+        rowOf.push_back(it == listed.end() ? -1 : it->second);
+    }
+    RunWalk(names, &rowOf, step);
+}
+
+void RenameWalk::RunWalk(const std::vector<std::string>& names, const std::vector<int>* rowOf, const FileStep& step)
+{
+    WalkScope scope(state_);
+    rowOf_ = rowOf;
+    // A dialog about a file shows that file's row and the count up to it,
+    // also between two highlights.
+    const WalkInputGuard guard(state_, [this] {
+        if (current_ >= 0)
+            panel_.SetItemIndex(rowOf_ ? (*rowOf_)[static_cast<std::size_t>(current_)] : current_);
+        if (status_)
+            status_->WalkProgress(tally_);
+    });
+    current_ = -1;
+    panel_.SetItemIndex(rowOf ? (rowOf->empty() ? -1 : rowOf->front()) : 0);
+    const std::string prefix = FolderPrefix(panel_.Folder());
+
     tally_ = WalkTally{};
-    tally_.total = count;
+    tally_.kind = kind_;
+    tally_.total = static_cast<int>(names.size());
 
     {
         const HeldFolder held(files_, prefix);
-        RunOver(prefix, rows, step);
+        if (journal_)
+            journal_->Plan(files_, prefix, names);
+        RunOver(prefix, names, step);
     }
     current_ = -1;
+    rowOf_ = nullptr;
     // Before the re-read, which ends the command with an error report when
     // the folder has gone: the count must not be left showing.
     if (status_)
@@ -78,6 +106,8 @@ void RenameWalk::RunOver(const std::string& prefix, const std::vector<std::strin
                 break;
         }
         current_ = i;
+        if (journal_)
+            journal_->BeforeMove(static_cast<std::size_t>(i), rows[static_cast<std::size_t>(i)]);
         const Step done = step(prefix, rows[static_cast<std::size_t>(i)]);
         tally_.Count(done.outcome);
         if (!done.goOn)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+class CommandJournal;
 class IFileServices;
 class IRenamePanel;
 class IWalkStatus;
@@ -33,17 +34,28 @@ public:
 
     RenameWalk(IRenamePanel& panel, IFileServices& files, WalkState& state, IWalkStatus* status = nullptr);
 
-    // Also re-reads the list at the end, however the walk ended.
+    // The plan of the walk's moves is written to journal before the first.
+    void SetJournal(CommandJournal* journal) { journal_ = journal; }
+    void SetKind(WalkKind kind) { kind_ = kind; }
+
+    // Over the list's rows. Also re-reads the list at the end, however the walk ended.
     void Run(const FileStep& step);
+    // Over the given names of the list's folder, highlighting each one's row
+    // when it is listed; the list is re-read at the end as well.
+    void RunNames(const std::vector<std::string>& names, const FileStep& step);
 
 private:
     void Show(int row);
-    void RunOver(const std::string& folderPrefix, const std::vector<std::string>& rows, const FileStep& step);
+    void RunWalk(const std::vector<std::string>& names, const std::vector<int>* rowOf, const FileStep& step);
+    void RunOver(const std::string& folderPrefix, const std::vector<std::string>& names, const FileStep& step);
 
     IRenamePanel& panel_;
     IFileServices& files_;
     WalkState& state_;
     IWalkStatus* status_;
-    int current_ = -1; // the row being handled
+    CommandJournal* journal_ = nullptr;
+    WalkKind kind_ = WalkKind::Rename;
+    const std::vector<int>* rowOf_ = nullptr; // the row of each name, when not the names' own order
+    int current_ = -1;                        // the name being handled
     WalkTally tally_;
 };

@@ -4,8 +4,12 @@
 // existing file under the new name).
 enum class FileOutcome { Renamed, Skipped, Failed };
 
+// What a walk does: the command's renames, or taking back the last ones.
+enum class WalkKind { Rename, Undo, Redo };
+
 // What a walk over a file list has done so far, counted on the rows it started with.
 struct WalkTally {
+    WalkKind kind = WalkKind::Rename;
     int total = 0;
     int renamed = 0;
     int skipped = 0;

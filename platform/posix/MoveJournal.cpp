@@ -1,5 +1,8 @@
 #include "MoveJournal.h"
 
+#include "StateFiles.h"
+#include "StateFolderAccess.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -161,43 +164,6 @@ bool WriteAll(int fd, std::string_view text)
     return true;
 }
 
-bool MakeFolder(const std::string& path)
-{
-    if (::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST)
-        return true;
-    if (errno != ENOENT)
-        return false;
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos || slash == 0)
-        return false;
-    return MakeFolder(path.substr(0, slash)) && (::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST);
-}
-
-// The state folder, opened; only one that is a real folder of this user and
-// closed to others is used, since its records decide what happens to files.
-int OpenStateFolder()
-{
-    const std::string path = MoveJournal::StateFolder();
-    if (path.empty()) {
-        errno = ENOENT;
-        return -1;
-    }
-    if (!MakeFolder(path))
-        return -1;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
-        if (st.st_uid == ::geteuid() && ::fchmod(fd, 0700) == 0)
-            return fd;
-        ::close(fd);
-        errno = EACCES;
-        return -1;
-    }
-    return fd;
-}
-
 std::mutex journalMutex;
 std::vector<std::string> warnings;
 
@@ -325,12 +291,6 @@ bool SameEntry(const EntryIdentity& recorded, const struct stat& now, bool fuse)
     return e.size == recorded.size && e.mtimeNs == recorded.mtimeNs && (fuse || e.ino == recorded.ino);
 }
 
-bool SameFolder(const FolderIdentity& recorded, const FolderIdentity& now)
-{
-    return recorded.fsType == now.fsType && recorded.fsid == now.fsid
-        && (recorded.ino == now.ino || recorded.fsType == 0x65735546ULL /* FUSE: numbers change between mounts */);
-}
-
 std::string NewMoveToken()
 {
     unsigned char bytes[16];
@@ -360,13 +320,7 @@ namespace MoveJournal {
 
 std::string StateFolder()
 {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    if (state && state[0] == '/')
-        return std::string(state) + "/korvalo";
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/')
-        return std::string(home) + "/.local/state/korvalo";
-    return {};
+    return StateFiles::Folder();
 }
 
 bool Begin(const MoveRecord& record)

@@ -21,7 +21,6 @@ struct EntryIdentity {
 EntryIdentity IdentityOf(const struct stat& st);
 // FUSE volumes may give one entry another inode number at each lookup.
 bool SameEntry(const EntryIdentity& recorded, const struct stat& now, bool fuse);
-bool SameFolder(const FolderIdentity& recorded, const FolderIdentity& now);
 
 struct MoveRecord {
     std::string token; // 32 random hex digits, also the end of the temporary name

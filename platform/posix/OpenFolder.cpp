@@ -95,3 +95,9 @@ OpenFolder::~OpenFolder()
         errno = saved;
     }
 }
+
+bool SameFolder(const FolderIdentity& recorded, const FolderIdentity& now)
+{
+    return recorded.fsType == now.fsType && recorded.fsid == now.fsid
+        && (recorded.ino == now.ino || recorded.fsType == FuseMagic);
+}

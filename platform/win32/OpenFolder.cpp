@@ -26,6 +26,13 @@ OpenFolder::OpenFolder(const std::string& path)
         return;
     }
     handle_ = handle;
+    identity_.fsid = info.dwVolumeSerialNumber;
+    identity_.ino = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+}
+
+bool SameFolder(const FolderIdentity& recorded, const FolderIdentity& now)
+{
+    return recorded.fsid == now.fsid && recorded.ino == now.ino;
 }
 
 // Keeps errno: a failed move's reason outlives the folder it failed in.

@@ -1,0 +1,14 @@
+#pragma once
+#include "OpenFolder.h"
+
+#include <string>
+#include <unordered_map>
+
+// Each entry's id in an open folder: its inode number on POSIX, its file
+// index on Windows. A journal of renames records it, so that a file is known
+// again under its new name and another file under that name is not.
+using FileIdMap = std::unordered_map<std::string, unsigned long long>;
+
+// One pass over the folder, in large reads: no call per file where the
+// folder listing itself gives the ids. False when the folder cannot be read.
+bool ReadFileIds(const OpenFolder& folder, FileIdMap& ids);

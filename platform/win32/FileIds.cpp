@@ -1,0 +1,44 @@
+#include "FileIds.h"
+
+#include "WideNames.h"
+
+#include <windows.h>
+
+#include <vector>
+
+// The folder's own listing with file ids, read in large blocks through a
+// handle of its own, so that the held folder's handle is left alone.
+bool ReadFileIds(const OpenFolder& folder, FileIdMap& ids)
+{
+    ids.clear();
+    if (!folder.IsOpen())
+        return false;
+    HANDLE handle = CreateFileW(folder.WidePath().c_str(), FILE_LIST_DIRECTORY | SYNCHRONIZE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    std::vector<unsigned long long> buffer(64 * 1024 / sizeof(unsigned long long));
+    FILE_INFO_BY_HANDLE_CLASS kind = FileIdBothDirectoryRestartInfo;
+    bool ok = true;
+    for (;;) {
+        if (!GetFileInformationByHandleEx(handle, kind, buffer.data(),
+                                          static_cast<DWORD>(buffer.size() * sizeof(unsigned long long)))) {
+            ok = GetLastError() == ERROR_NO_MORE_FILES;
+            break;
+        }
+        kind = FileIdBothDirectoryInfo;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(buffer.data());
+        for (;;) {
+            const auto* info = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(bytes);
+            const std::wstring_view wide(info->FileName, info->FileNameLength / sizeof(wchar_t));
+            if (wide != L"." && wide != L"..")
+                ids.emplace(NarrowName(wide), static_cast<unsigned long long>(info->FileId.QuadPart));
+            if (info->NextEntryOffset == 0)
+                break;
+            bytes += info->NextEntryOffset;
+        }
+    }
+    CloseHandle(handle);
+    return ok;
+}

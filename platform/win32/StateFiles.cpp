@@ -1,0 +1,162 @@
+#include "StateFiles.h"
+
+#include "WideNames.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+constexpr std::wstring_view TempStart = L"new-";
+
+bool PlainName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string::npos
+        && name.find('\0') == std::string::npos;
+}
+
+// The sub folder in the form of the wide calls, made if missing. Under
+// %LOCALAPPDATA%, which only its user can read.
+bool SubFolder(const std::string& sub, std::wstring& path)
+{
+    const std::string folder = StateFiles::Folder();
+    if (folder.empty() || !WidePath(folder, path))
+        return false;
+    CreateDirectoryW(path.c_str(), nullptr);
+    path += L'\\';
+    std::wstring wideSub;
+    if (!WideName(sub, wideSub))
+        return false;
+    path += wideSub;
+    CreateDirectoryW(path.c_str(), nullptr);
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)
+        || (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return false;
+    path += L'\\';
+    return true;
+}
+
+bool FilePath(const std::string& sub, const std::string& name, std::wstring& path)
+{
+    std::wstring wideName;
+    if (!PlainName(name) || !SubFolder(sub, path) || !WideName(name, wideName))
+        return false;
+    path += wideName;
+    return true;
+}
+
+} // namespace
+
+namespace StateFiles {
+
+std::string Folder()
+{
+    const wchar_t* local = _wgetenv(L"LOCALAPPDATA");
+    if (!local || !local[0])
+        return {};
+    return NarrowName(local, true) + "/Korvalo";
+}
+
+bool WriteDurably(const std::string& sub, const std::string& name, const std::string& bytes)
+{
+    std::wstring folder, target;
+    if (!SubFolder(sub, folder) || !FilePath(sub, name, target))
+        return false;
+    const std::wstring temp = folder + std::wstring(TempStart) + std::to_wstring(GetCurrentProcessId()) + L"-"
+        + std::to_wstring(GetTickCount64()) + L".tmp";
+    HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    bool ok = true;
+    std::string_view rest(bytes);
+    while (ok && !rest.empty()) {
+        DWORD written = 0;
+        const DWORD chunk = static_cast<DWORD>(rest.size() > (1u << 30) ? (1u << 30) : rest.size());
+        ok = WriteFile(file, rest.data(), chunk, &written, nullptr) && written > 0;
+        rest.remove_prefix(written);
+    }
+    ok = ok && FlushFileBuffers(file);
+    CloseHandle(file);
+    // Without MOVEFILE_REPLACE_EXISTING: a name that exists is never replaced.
+    if (!ok || !MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileW(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+bool ReadFileBytes(const std::string& sub, const std::string& name, std::string& bytes, std::size_t maxBytes, bool whole)
+{
+    std::wstring path;
+    if (!FilePath(sub, name, path))
+        return false;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    LARGE_INTEGER size {};
+    bool ok = GetFileSizeEx(file, &size) && (!whole || static_cast<unsigned long long>(size.QuadPart) <= maxBytes);
+    if (ok) {
+        const auto length = static_cast<std::size_t>(size.QuadPart);
+        bytes.assign(length < maxBytes ? length : maxBytes, '\0');
+        std::size_t got = 0;
+        while (ok && got < bytes.size()) {
+            DWORD n = 0;
+            ok = ReadFile(file, bytes.data() + got, static_cast<DWORD>(bytes.size() - got), &n, nullptr) && n > 0;
+            got += n;
+        }
+    }
+    CloseHandle(file);
+    return ok;
+}
+
+} // namespace
+
+bool Read(const std::string& sub, const std::string& name, std::string& bytes, std::size_t maxBytes)
+{
+    return ReadFileBytes(sub, name, bytes, maxBytes, true);
+}
+
+bool ReadStart(const std::string& sub, const std::string& name, std::string& bytes, std::size_t count)
+{
+    return ReadFileBytes(sub, name, bytes, count, false);
+}
+
+std::vector<std::string> List(const std::string& sub)
+{
+    std::vector<std::string> names;
+    std::wstring folder;
+    if (!SubFolder(sub, folder))
+        return names;
+    WIN32_FIND_DATAW data {};
+    HANDLE find = FindFirstFileExW((folder + L"*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        const std::wstring_view name(data.cFileName);
+        if (name == L"." || name == L".." || name.substr(0, TempStart.size()) == TempStart)
+            continue;
+        names.push_back(NarrowName(name));
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return names;
+}
+
+bool Remove(const std::string& sub, const std::string& name)
+{
+    std::wstring path;
+    return FilePath(sub, name, path) && DeleteFileW(path.c_str());
+}
+
+bool SetAside(const std::string& sub, const std::string& name)
+{
+    std::wstring from, to;
+    return FilePath(sub, name, from) && FilePath(sub, name + ".unreadable", to) && MoveFileExW(from.c_str(), to.c_str(), 0);
+}
+
+} // namespace StateFiles

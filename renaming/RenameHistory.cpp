@@ -1,0 +1,210 @@
+#include "RenameHistory.h"
+
+#include "StateFiles.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <set>
+#include <string_view>
+#ifdef _WIN32
+#include <process.h>
+#define getpid _getpid
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+const std::string Sub = "history";
+constexpr std::string_view Suffix = ".plan";
+// A head is far shorter: the folder's path is its longest part.
+constexpr std::size_t HeadBytes = 64 * 1024;
+constexpr std::size_t MaxPlanBytes = std::size_t(1) << 30;
+
+bool IsPlanName(const std::string& name)
+{
+    return name.size() > Suffix.size() && name.compare(name.size() - Suffix.size(), Suffix.size(), Suffix) == 0;
+}
+
+// Nanoseconds since 1970, the process and a count, so that names sort by time.
+std::string NewPlanName()
+{
+    static unsigned counter = 0;
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+    char name[64];
+    std::snprintf(name, sizeof name, "%020lld-%d-%u.plan", static_cast<long long>(ns), static_cast<int>(getpid()),
+                  ++counter);
+    return name;
+}
+
+void Erase(std::vector<std::string>& stack, const std::string& name)
+{
+    stack.erase(std::remove(stack.begin(), stack.end(), name), stack.end());
+}
+
+} // namespace
+
+std::string RenameHistory::Record(const RenamePlan& plan)
+{
+    const std::string name = NewPlanName();
+    if (!StateFiles::WriteDurably(Sub, name, PlanText(plan))) {
+        std::fprintf(stderr, "korvalo: the plan of a rename could not be written in %s/%s; it cannot be undone\n",
+                     StateFiles::Folder().c_str(), Sub.c_str());
+        return {};
+    }
+    RenamePlan head = plan;
+    head.moves.clear();
+    heads_[name] = std::move(head);
+    return name;
+}
+
+void RenameHistory::Damaged(const std::string& name, PlanReading reading)
+{
+    std::fprintf(stderr, "korvalo: the rename plan %s/%s/%s %s; it was set aside as %s.unreadable\n",
+                 StateFiles::Folder().c_str(), Sub.c_str(), name.c_str(),
+                 reading == PlanReading::Newer ? "is from a newer version" : "is damaged", name.c_str());
+    StateFiles::SetAside(Sub, name);
+    heads_.erase(name);
+    warnings_.push_back(name);
+}
+
+void RenameHistory::Refresh()
+{
+    std::set<std::string> present;
+    for (const std::string& name : StateFiles::List(Sub)) {
+        if (!IsPlanName(name))
+            continue;
+        present.insert(name);
+        if (heads_.count(name))
+            continue;
+        std::string text;
+        RenamePlan head;
+        if (!StateFiles::ReadStart(Sub, name, text, HeadBytes))
+            continue;
+        const PlanReading reading = ReadPlanHead(text, head);
+        if (reading != PlanReading::Read) {
+            Damaged(name, reading);
+            present.erase(name);
+            continue;
+        }
+        heads_[name] = std::move(head);
+    }
+    for (auto it = heads_.begin(); it != heads_.end();)
+        it = present.count(it->first) ? std::next(it) : heads_.erase(it);
+}
+
+std::optional<RenameHistory::Entry> RenameHistory::Next(Direction direction, const std::string& folder,
+                                                        const FolderIdentity& identity)
+{
+    Refresh();
+    // The plans of the folder, replayed: a command clears what could be
+    // redone, an undo moves its plan over to the redo side, a redo back.
+    std::vector<std::string> undo, redo;
+    for (const auto& [name, head] : heads_) {
+        if (head.folder != folder || !SameFolder(head.identity, identity))
+            continue;
+        switch (head.kind) {
+        case RenamePlan::Kind::Rename:
+            undo.push_back(name);
+            redo.clear();
+            break;
+        case RenamePlan::Kind::Undo:
+            Erase(undo, head.reverts);
+            redo.push_back(name);
+            break;
+        case RenamePlan::Kind::Redo:
+            Erase(redo, head.reverts);
+            undo.push_back(name);
+            break;
+        case RenamePlan::Kind::Amend:
+            break;
+        }
+    }
+    const std::vector<std::string>& stack = direction == Direction::Undo ? undo : redo;
+    if (stack.empty())
+        return std::nullopt;
+    return Entry{stack.back(), heads_[stack.back()]};
+}
+
+std::optional<RenameHistory::Entry> RenameHistory::Stale(const std::string& folder, const FolderIdentity& identity)
+{
+    Refresh();
+    for (auto it = heads_.rbegin(); it != heads_.rend(); ++it) {
+        if (it->second.folder != folder || it->second.kind == RenamePlan::Kind::Amend)
+            continue;
+        if (SameFolder(it->second.identity, identity))
+            return std::nullopt;
+        return Entry{it->first, it->second};
+    }
+    return std::nullopt;
+}
+
+PlanReading RenameHistory::Load(const std::string& name, RenamePlan& plan)
+{
+    std::string text;
+    if (!StateFiles::Read(Sub, name, text, MaxPlanBytes)) {
+        Damaged(name, PlanReading::Damaged);
+        return PlanReading::Damaged;
+    }
+    const PlanReading reading = ReadPlan(text, plan);
+    if (reading != PlanReading::Read) {
+        Damaged(name, reading);
+        return reading;
+    }
+    Refresh();
+    std::vector<std::string> amendments;
+    for (const auto& [other, head] : heads_)
+        if (head.kind == RenamePlan::Kind::Amend && head.reverts == name)
+            amendments.push_back(other);
+    for (const std::string& other : amendments) {
+        RenamePlan amendment;
+        std::string amendText;
+        const PlanReading r = StateFiles::Read(Sub, other, amendText, MaxPlanBytes) ? ReadPlan(amendText, amendment)
+                                                                                  : PlanReading::Damaged;
+        if (r != PlanReading::Read || amendment.folder != plan.folder) {
+            // Without its amendment the plan would be followed wrongly.
+            Damaged(other, r == PlanReading::Read ? PlanReading::Damaged : r);
+            Damaged(name, PlanReading::Damaged);
+            return PlanReading::Damaged;
+        }
+        for (const PlannedMove& m : amendment.moves) {
+            const auto it = std::find_if(plan.moves.begin(), plan.moves.end(),
+                                         [&](const PlannedMove& p) { return p.from == m.from; });
+            if (it != plan.moves.end())
+                *it = m;
+            else
+                plan.moves.push_back(m);
+        }
+    }
+    return PlanReading::Read;
+}
+
+void RenameHistory::Prune(long long now)
+{
+    Refresh();
+    std::vector<std::string> commands;
+    for (const auto& [name, head] : heads_)
+        if (head.kind != RenamePlan::Kind::Amend)
+            commands.push_back(name);
+    std::set<std::string> removed;
+    const std::size_t kept = std::min(commands.size(), static_cast<std::size_t>(KeptCommands));
+    for (std::size_t i = 0; i + kept < commands.size(); ++i) {
+        const RenamePlan& head = heads_[commands[i]];
+        if (head.time < now - KeptSeconds && StateFiles::Remove(Sub, commands[i]))
+            removed.insert(commands[i]);
+    }
+    for (const auto& [name, head] : heads_)
+        if (head.kind == RenamePlan::Kind::Amend && removed.count(head.reverts))
+            StateFiles::Remove(Sub, name);
+    Refresh();
+}
+
+std::vector<std::string> RenameHistory::TakeWarnings()
+{
+    std::vector<std::string> taken;
+    taken.swap(warnings_);
+    return taken;
+}

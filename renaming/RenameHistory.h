@@ -1,0 +1,50 @@
+#pragma once
+#include "RenamePlan.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The plans of this user's renaming commands, kept in the state folder for
+// the undo and redo of each folder. A plan is written whole before the
+// command's first move and never changed; the disk tells how far it got.
+class RenameHistory {
+public:
+    // Kept: the plans of the last 30 days, or of the last 100 commands
+    // when that keeps more.
+    static constexpr int KeptCommands = 100;
+    static constexpr long long KeptSeconds = 30LL * 24 * 60 * 60;
+
+    // The plan's name; "" when it could not be written, and then the
+    // command runs without a way back.
+    std::string Record(const RenamePlan& plan);
+
+    enum class Direction { Undo, Redo };
+    struct Entry {
+        std::string name;
+        RenamePlan head; // without its moves
+    };
+    // The plan that the next undo (or redo) in this folder takes back.
+    std::optional<Entry> Next(Direction direction, const std::string& folder, const FolderIdentity& identity);
+    // The newest plan made at this path in a folder that is no longer there
+    // (another folder has its name now), when it is newer than any plan of
+    // the folder there now.
+    std::optional<Entry> Stale(const std::string& folder, const FolderIdentity& identity);
+    // The whole plan, with the moves that were made to other names than
+    // planned put in. A plan found damaged or from a newer version is set
+    // aside and told once through TakeWarnings.
+    PlanReading Load(const std::string& name, RenamePlan& plan);
+
+    // Removes what is kept no longer; now in seconds since 1970.
+    void Prune(long long now);
+    // The plans found damaged or from a newer version since the last call.
+    std::vector<std::string> TakeWarnings();
+
+private:
+    void Refresh();
+    void Damaged(const std::string& name, PlanReading reading);
+
+    std::map<std::string, RenamePlan> heads_; // by name, which sorts by time
+    std::vector<std::string> warnings_;
+};

@@ -1,0 +1,282 @@
+#include "RenamePlan.h"
+
+#include <charconv>
+#include <cstdint>
+
+namespace {
+
+constexpr std::string_view Magic = "korvalo-renames ";
+constexpr int Version = 1;
+
+std::uint64_t Fnv1a(std::string_view bytes)
+{
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    for (const char c : bytes) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 0x100000001b3ULL;
+    }
+    return h;
+}
+
+std::string Hex(std::string_view bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
+bool Unhex(std::string_view hex, std::string& out)
+{
+    if (hex.size() % 2 != 0)
+        return false;
+    out.clear();
+    auto nibble = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    };
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        const int hi = nibble(hex[i]), lo = nibble(hex[i + 1]);
+        if (hi < 0 || lo < 0)
+            return false;
+        out += static_cast<char>(hi * 16 + lo);
+    }
+    return true;
+}
+
+const char* KindWord(RenamePlan::Kind kind)
+{
+    switch (kind) {
+    case RenamePlan::Kind::Undo:
+        return "undo";
+    case RenamePlan::Kind::Redo:
+        return "redo";
+    case RenamePlan::Kind::Amend:
+        return "amend";
+    case RenamePlan::Kind::Rename:
+        break;
+    }
+    return "rename";
+}
+
+// Reads the text line by line and field by field; any surprise is damage.
+class Reader {
+public:
+    explicit Reader(std::string_view text) : text_(text) {}
+
+    std::size_t Offset() const { return pos_; }
+    bool AtEnd() const { return pos_ == text_.size(); }
+
+    // "key value\n": the value, or false.
+    bool Line(std::string_view key, std::string_view& value)
+    {
+        const std::size_t end = text_.find('\n', pos_);
+        if (end == std::string_view::npos)
+            return false;
+        const std::string_view line = text_.substr(pos_, end - pos_);
+        if (line.size() < key.size() + 1 || line.substr(0, key.size()) != key || line[key.size()] != ' ')
+            return false;
+        value = line.substr(key.size() + 1);
+        pos_ = end + 1;
+        return true;
+    }
+    // A decimal number followed by the separator.
+    template <typename T> bool Number(T& n, char separator)
+    {
+        const char* begin = text_.data() + pos_;
+        const char* end = text_.data() + text_.size();
+        const auto [ptr, ec] = std::from_chars(begin, end, n);
+        if (ec != std::errc() || ptr == begin || ptr == end || *ptr != separator)
+            return false;
+        pos_ = static_cast<std::size_t>(ptr - text_.data()) + 1;
+        return true;
+    }
+    bool Bytes(std::size_t count, std::string& out)
+    {
+        if (text_.size() - pos_ < count)
+            return false;
+        out.assign(text_.substr(pos_, count));
+        pos_ += count;
+        return true;
+    }
+    bool Char(char c)
+    {
+        if (pos_ >= text_.size() || text_[pos_] != c)
+            return false;
+        ++pos_;
+        return true;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+template <typename T> bool NumberOf(std::string_view s, T& n)
+{
+    const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+    return ec == std::errc() && ptr == s.data() + s.size() && !s.empty();
+}
+
+bool IsFolderPath(const std::string& path)
+{
+    if (path.empty() || path.back() != '/' || path.find('\0') != std::string::npos)
+        return false;
+    // Every part between the separators is a plain name: the path leads
+    // where it says, without a way up.
+    std::size_t start = 0;
+    while (start < path.size()) {
+        const std::size_t slash = path.find('/', start);
+        const std::string_view part = std::string_view(path).substr(start, slash - start);
+        if (part == "." || part == "..")
+            return false;
+        start = slash + 1;
+    }
+    return true;
+}
+
+// Moves after the head: "id fromLength toLength from to\n" for each.
+PlanReading ReadHead(Reader& in, RenamePlan& plan, std::size_t& count)
+{
+    std::string_view v;
+    if (!in.Line("korvalo-renames", v))
+        return PlanReading::Damaged;
+    int version = 0;
+    if (!NumberOf(v, version))
+        return PlanReading::Damaged;
+    if (version > Version)
+        return PlanReading::Newer;
+    if (version != Version)
+        return PlanReading::Damaged;
+    if (!in.Line("folder", v) || !Unhex(v, plan.folder) || !IsFolderPath(plan.folder))
+        return PlanReading::Damaged;
+    if (!in.Line("identity", v))
+        return PlanReading::Damaged;
+    {
+        std::string parts(v);
+        parts += '\n';
+        Reader r(parts);
+        if (!r.Number(plan.identity.fsType, ' ') || !r.Number(plan.identity.fsid, ' ')
+            || !r.Number(plan.identity.dev, ' ') || !r.Number(plan.identity.ino, '\n'))
+            return PlanReading::Damaged;
+    }
+    if (!in.Line("command", v) || v.empty() || v.find(' ') != std::string_view::npos)
+        return PlanReading::Damaged;
+    plan.command = v;
+    if (!in.Line("time", v) || !NumberOf(v, plan.time))
+        return PlanReading::Damaged;
+    if (!in.Line("kind", v))
+        return PlanReading::Damaged;
+    if (v == "rename")
+        plan.kind = RenamePlan::Kind::Rename;
+    else if (v == "undo")
+        plan.kind = RenamePlan::Kind::Undo;
+    else if (v == "redo")
+        plan.kind = RenamePlan::Kind::Redo;
+    else if (v == "amend")
+        plan.kind = RenamePlan::Kind::Amend;
+    else
+        return PlanReading::Damaged;
+    if (!in.Line("reverts", v))
+        return PlanReading::Damaged;
+    plan.reverts = v == "-" ? std::string() : std::string(v);
+    if ((plan.kind == RenamePlan::Kind::Rename) != plan.reverts.empty()
+        || (!plan.reverts.empty() && !IsPlainFileName(plan.reverts)))
+        return PlanReading::Damaged;
+    if (!in.Line("moves", v) || !NumberOf(v, count))
+        return PlanReading::Damaged;
+    return PlanReading::Read;
+}
+
+} // namespace
+
+bool IsPlainFileName(std::string_view name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos
+        && name.find('\0') == std::string_view::npos;
+}
+
+std::string PlanText(const RenamePlan& plan)
+{
+    std::string text;
+    std::size_t size = 256 + plan.folder.size() * 2;
+    for (const PlannedMove& m : plan.moves)
+        size += m.from.size() + m.to.size() + 48;
+    text.reserve(size);
+    text += Magic;
+    text += std::to_string(Version);
+    text += "\nfolder " + Hex(plan.folder);
+    text += "\nidentity " + std::to_string(plan.identity.fsType) + ' ' + std::to_string(plan.identity.fsid) + ' '
+        + std::to_string(plan.identity.dev) + ' ' + std::to_string(plan.identity.ino);
+    text += "\ncommand " + plan.command;
+    text += "\ntime " + std::to_string(plan.time);
+    text += std::string("\nkind ") + KindWord(plan.kind);
+    text += "\nreverts " + (plan.reverts.empty() ? std::string("-") : plan.reverts);
+    text += "\nmoves " + std::to_string(plan.moves.size()) + '\n';
+    for (const PlannedMove& m : plan.moves) {
+        text += std::to_string(m.id);
+        text += ' ';
+        text += std::to_string(m.from.size());
+        text += ' ';
+        text += std::to_string(m.to.size());
+        text += ' ';
+        text += m.from;
+        text += m.to;
+        text += '\n';
+    }
+    char sum[17];
+    const std::uint64_t h = Fnv1a(text);
+    static const char digits[] = "0123456789abcdef";
+    for (int i = 0; i < 16; ++i)
+        sum[i] = digits[(h >> (60 - 4 * i)) & 15];
+    sum[16] = '\0';
+    text += "end ";
+    text += sum;
+    text += '\n';
+    return text;
+}
+
+PlanReading ReadPlanHead(std::string_view text, RenamePlan& plan)
+{
+    Reader in(text);
+    std::size_t count = 0;
+    plan.moves.clear();
+    return ReadHead(in, plan, count);
+}
+
+PlanReading ReadPlan(std::string_view text, RenamePlan& plan)
+{
+    Reader in(text);
+    std::size_t count = 0;
+    plan.moves.clear();
+    const PlanReading head = ReadHead(in, plan, count);
+    if (head != PlanReading::Read)
+        return head;
+    // No more moves than the text has room for, whatever the count says.
+    if (count > text.size() / 8)
+        return PlanReading::Damaged;
+    plan.moves.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        PlannedMove m;
+        std::size_t fromLength = 0, toLength = 0;
+        if (!in.Number(m.id, ' ') || !in.Number(fromLength, ' ') || !in.Number(toLength, ' ')
+            || !in.Bytes(fromLength, m.from) || !in.Bytes(toLength, m.to) || !in.Char('\n'))
+            return PlanReading::Damaged;
+        if (!IsPlainFileName(m.from) || !IsPlainFileName(m.to) || m.from == m.to)
+            return PlanReading::Damaged;
+        plan.moves.push_back(std::move(m));
+    }
+    const std::size_t summed = in.Offset();
+    std::string_view v;
+    if (!in.Line("end", v) || !in.AtEnd() || v.size() != 16)
+        return PlanReading::Damaged;
+    std::uint64_t sum = 0;
+    const auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), sum, 16);
+    if (ec != std::errc() || ptr != v.data() + v.size() || sum != Fnv1a(text.substr(0, summed)))
+        return PlanReading::Damaged;
+    return PlanReading::Read;
+}

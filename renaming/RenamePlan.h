@@ -1,0 +1,46 @@
+#pragma once
+#include "OpenFolder.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One rename a command is about to make in its folder: the exact name bytes
+// before and after, and the file's id from the folder's listing.
+struct PlannedMove {
+    std::string from;
+    std::string to;
+    unsigned long long id = 0;
+};
+
+// What one command is going to rename, written before its first move, so
+// that it can be taken back, even after a kill midway: the disk then tells
+// which of the moves were made.
+struct RenamePlan {
+    enum class Kind {
+        Rename, // a command of either page
+        Undo,   // takes back the plan named in reverts
+        Redo,   // takes back the undo named in reverts
+        Amend,  // a move of the plan named in reverts made to another name than planned
+    };
+    std::string folder; // the folder's path with its final "/"
+    FolderIdentity identity;
+    std::string command; // a word: what the user did
+    long long time = 0;  // seconds since 1970
+    Kind kind = Kind::Rename;
+    std::string reverts;
+    std::vector<PlannedMove> moves;
+};
+
+std::string PlanText(const RenamePlan& plan);
+
+enum class PlanReading { Read, Damaged, Newer };
+// The whole plan, checked to its last byte; a name that could leave its
+// folder ("/", ".", "..", NUL, empty) makes the plan damaged.
+PlanReading ReadPlan(std::string_view text, RenamePlan& plan);
+// Only what comes before the moves, from the start of the text; the moves are
+// left empty. Enough to tell the plans of one folder apart.
+PlanReading ReadPlanHead(std::string_view text, RenamePlan& plan);
+
+// True for a name that stays in its folder.
+bool IsPlainFileName(std::string_view name);

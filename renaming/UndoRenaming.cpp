@@ -1,0 +1,155 @@
+#include "UndoRenaming.h"
+
+#include "Dialogs.h"
+#include "HeldFolder.h"
+#include "IFileServices.h"
+#include "NameRules.h"
+#include "RenamePanel.h"
+#include "RenameTexts.h"
+#include "RenameWalk.h"
+#include "WalkTally.h"
+
+#include <chrono>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Skipped = std::vector<std::pair<std::string, TakeBackSkip>>;
+
+long long Now()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+UndoRenaming::UndoRenaming(IRenamePanel& panel, IDialogs& dialogs, IFileServices& files, WalkState& state,
+                           RenameHistory& history, IWalkStatus* status)
+    : panel_(panel), dialogs_(dialogs), files_(files), state_(state), history_(history), status_(status)
+{
+}
+
+std::optional<RenameHistory::Entry> UndoRenaming::NextHere(RenameHistory::Direction direction)
+{
+    const std::string prefix = FolderPrefix(panel_.Folder());
+    const HeldFolder held(files_, prefix);
+    FolderIdentity identity;
+    if (!files_.DescribeHeldFolder(identity, nullptr))
+        return std::nullopt;
+    return history_.Next(direction, prefix, identity);
+}
+
+bool UndoRenaming::CanUndo()
+{
+    return NextHere(RenameHistory::Direction::Undo).has_value();
+}
+
+bool UndoRenaming::CanRedo()
+{
+    return NextHere(RenameHistory::Direction::Redo).has_value();
+}
+
+bool UndoRenaming::Undo()
+{
+    return TakeBack(RenameHistory::Direction::Undo);
+}
+
+bool UndoRenaming::Redo()
+{
+    return TakeBack(RenameHistory::Direction::Redo);
+}
+
+void UndoRenaming::TellDamaged(const std::string& folderPrefix)
+{
+    if (!history_.TakeWarnings().empty())
+        dialogs_.ShowMessage(PlanDamagedText(folderPrefix));
+}
+
+bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
+{
+    const WalkKind kind = direction == RenameHistory::Direction::Undo ? WalkKind::Undo : WalkKind::Redo;
+    const std::string prefix = FolderPrefix(panel_.Folder());
+
+    // What to take back, and which of its moves the disk shows as made: the
+    // file is under the name it was given, as the same file (by its id).
+    RenamePlan plan;
+    std::string planName;
+    std::vector<PlannedMove> moves;
+    Skipped skipped;
+    FolderIdentity identity;
+    {
+        const HeldFolder held(files_, prefix);
+        FileIdMap ids;
+        if (!files_.DescribeHeldFolder(identity, &ids))
+            return false;
+        const auto next = history_.Next(direction, prefix, identity);
+        TellDamaged(prefix);
+        if (!next) {
+            if (direction == RenameHistory::Direction::Undo && history_.Stale(prefix, identity))
+                dialogs_.ShowMessage(PlanOfOtherFolderText(prefix));
+            return false;
+        }
+        planName = next->name;
+        if (history_.Load(planName, plan) != PlanReading::Read || plan.folder != prefix
+            || !SameFolder(plan.identity, identity)) {
+            history_.TakeWarnings();
+            dialogs_.ShowMessage(PlanDamagedText(prefix));
+            return false;
+        }
+        for (const PlannedMove& m : plan.moves) {
+            const auto now = ids.find(m.to);
+            if (now != ids.end() && now->second == m.id) {
+                moves.push_back({m.to, m.from, m.id});
+                continue;
+            }
+            // Never made, or taken back already: nothing to do.
+            const auto before = ids.find(m.from);
+            if (before != ids.end() && before->second == m.id)
+                continue;
+            skipped.emplace_back(m.to, now == ids.end() ? TakeBackSkip::Gone : TakeBackSkip::Replaced);
+        }
+    }
+
+    if (!moves.empty()
+        && dialogs_.MessageDlg(TakeBackQuestionText(kind, static_cast<long long>(moves.size()), prefix),
+                               mtConfirmation, mbDa | mbNet)
+            != mrYes)
+        return true;
+
+    // Planned like any command, before the first move, so that it can be
+    // taken back in its turn; with no moves it still marks its plan done.
+    RenamePlan takeBack;
+    takeBack.folder = prefix;
+    takeBack.identity = identity;
+    takeBack.command = kind == WalkKind::Undo ? "undo" : "redo";
+    takeBack.time = Now();
+    takeBack.kind = kind == WalkKind::Undo ? RenamePlan::Kind::Undo : RenamePlan::Kind::Redo;
+    takeBack.reverts = planName;
+    takeBack.moves = moves;
+    history_.Record(takeBack);
+
+    std::vector<std::string> names;
+    names.reserve(moves.size());
+    for (const PlannedMove& m : moves)
+        names.push_back(m.from);
+    std::size_t i = 0;
+    RenameWalk walk(panel_, files_, state_, status_);
+    walk.SetKind(kind);
+    walk.RunNames(names, [&](const std::string& folderPrefix, const std::string& name) -> RenameWalk::Step {
+        const PlannedMove& m = moves[i++];
+        if (files_.MoveFileNoReplace(folderPrefix + name, folderPrefix + m.to))
+            return {FileOutcome::Renamed};
+        if (const int cause = files_.FolderFailure()) {
+            dialogs_.ShowMessage(FolderProblemText(folderPrefix, cause));
+            return {FileOutcome::Failed, false};
+        }
+        const bool taken = files_.FileExists(folderPrefix + m.to, 0);
+        skipped.emplace_back(name, taken ? TakeBackSkip::NameTaken : TakeBackSkip::Failed);
+        return {taken ? FileOutcome::Skipped : FileOutcome::Failed};
+    });
+    if (!skipped.empty())
+        dialogs_.ShowMessage(TakeBackSkippedText(kind, skipped));
+    return true;
+}
