@@ -13,12 +13,33 @@ StatusLine::StatusLine(QWidget* parent) : QLabel(parent)
 
 void StatusLine::WalkProgress(const WalkTally& tally)
 {
-    setText(StatusLineText(WalkProgressText(tally), {StopHintText()}));
+    state_ = WalkProgressText(tally);
+    hints_ = QStringList{StopHintText()};
+    Show();
 }
 
+// What the user can do next is added by the window, which knows the history.
 void StatusLine::WalkFinished(const WalkTally& tally)
 {
-    // What the user can do next goes after the outcome.
-    const QStringList hints;
-    setText(StatusLineText(WalkOutcomeText(tally), hints));
+    state_ = WalkOutcomeText(tally);
+    hints_.clear();
+    Show();
+}
+
+void StatusLine::SetHints(const QStringList& hints)
+{
+    hints_ = hints;
+    Show();
+}
+
+void StatusLine::ShowState(const QString& state)
+{
+    state_ = state;
+    hints_.clear();
+    Show();
+}
+
+void StatusLine::Show()
+{
+    setText(state_.isEmpty() ? hints_.join(QStringLiteral(" · ")) : StatusLineText(state_, hints_));
 }

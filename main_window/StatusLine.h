@@ -12,4 +12,15 @@ public:
 
     void WalkProgress(const WalkTally& tally) override;
     void WalkFinished(const WalkTally& tally) override;
+
+    // What the user can do next, after what is shown; kept until the next walk.
+    void SetHints(const QStringList& hints);
+    // A short note in place of a walk's outcome, without hints.
+    void ShowState(const QString& state);
+
+private:
+    void Show();
+
+    QString state_;
+    QStringList hints_;
 };

@@ -5,7 +5,10 @@
 #include "CaseRenaming.h"
 #include "ExtRenaming.h"
 #include "RenamePanelAdapter.h"
+#include "RenameTexts.h"
 #include "StatusLine.h"
+#include "UndoRenaming.h"
+#include "WalkTally.h"
 #include "ResourcePicture.h"
 #include "Dialogs.h"
 #include "NameRules.h"
@@ -19,6 +22,7 @@
 #include "__Str.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -206,6 +210,10 @@ TForm1::TForm1(QWidget* parent)
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     N1 = PopupMenu1->addAction(QStringLiteral("Преобразовать файл"));
     N1->setObjectName(QStringLiteral("N1"));
+    N2 = PopupMenu1->addAction(QStringLiteral("Отменить переименование"));
+    N2->setObjectName(QStringLiteral("N2"));
+    N2->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    N2->setShortcutVisibleInContextMenu(true);
     for (TFileListBox* list : {FileListBox1, FileListBox2}) {
         list->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(list, &QWidget::customContextMenuRequested, this,
@@ -216,6 +224,7 @@ TForm1::TForm1(QWidget* parent)
     connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
     connect(N1, &QAction::triggered, this, &TForm1::N1Click);
+    connect(N2, &QAction::triggered, this, &TForm1::UndoClick);
     connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
     connect(EditFExt, &QLineEdit::textChanged, this, &TForm1::EditFExtChange);
@@ -390,6 +399,10 @@ void TForm1::SetTabOrder()
         auto* shortcut = new QShortcut(keys, this);
         connect(shortcut, &QShortcut::activated, this, [turnPage, step] { turnPage(step); });
     }
+    // Undo and redo of renames; in the text fields the keys keep their own meaning.
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this), &QShortcut::activated, this, &TForm1::UndoClick);
+    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &TForm1::RedoClick);
     const QList<QWidget*> order = {
         RadioGroup1->Button(0), RadioGroup1->Button(1), RadioGroup1->Button(2),
         DriveComboBox1, FilterComboBox1, DirectoryListBox1, FileListBox1, BitBtn1,
@@ -414,6 +427,9 @@ void TForm1::SetStartFocus()
 void TForm1::ShowPopupMenu(TFileListBox* list, const QPoint& pos)
 {
     N1->setEnabled(list->ItemIndex() >= 0);
+    RenamePanelAdapter panel(*list, list == FileListBox1 ? *DirectoryListBox1 : *DirectoryListBox2);
+    N2->setEnabled(!m_walkState.Running()
+                   && UndoRenaming(panel, *m_renameDialogs, m_fileServices, m_walkState, m_history).CanUndo());
     PopupMenu1->popup(list->viewport()->mapToGlobal(pos));
 }
 
@@ -461,6 +477,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TForm1::FormCreate()
 {
+    m_history.Prune(QDateTime::currentSecsSinceEpoch());
     const std::string start = StartFolder(ProgramDir);
     DriveComboBox1->SetDriveLetter(start);
     TN1->setCurrentIndex(0);
@@ -500,8 +517,9 @@ void TForm1::BitBtn1Click()
     const HeldRefills held(FileListBox1, FileListBox2);
     RenamePanelAdapter panel(*FileListBox1, *DirectoryListBox1);
     CaseRenaming(panel, *m_renameDialogs, m_fileServices, m_walkState,
-                 [this] { return RadioGroup1->ItemIndex(); }, Panel1)
+                 [this] { return RadioGroup1->ItemIndex(); }, Panel1, &m_history)
         .RenameList();
+    ShowTakeBackHints();
     CloseIfAsked();
 }
 
@@ -512,8 +530,9 @@ void TForm1::BitBtn2Click()
     const HeldRefills held(FileListBox2, FileListBox1);
     RenamePanelAdapter panel(*FileListBox2, *DirectoryListBox2);
     ExtRenaming(panel, *m_renameDialogs, m_fileServices, m_walkState,
-                [this] { return EditExt->text().toStdString(); }, Panel1)
+                [this] { return EditExt->text().toStdString(); }, Panel1, &m_history)
         .RenameList();
+    ShowTakeBackHints();
     CloseIfAsked();
 }
 
@@ -526,15 +545,64 @@ void TForm1::N1Click()
     if (TN1->currentIndex() == 0) {
         RenamePanelAdapter panel(*FileListBox1, *DirectoryListBox1);
         CaseRenaming(panel, *m_renameDialogs, m_fileServices, m_walkState,
-                     [this] { return RadioGroup1->ItemIndex(); })
+                     [this] { return RadioGroup1->ItemIndex(); }, nullptr, &m_history)
             .RenameFile();
     } else if (TN1->currentIndex() == 1) {
         RenamePanelAdapter panel(*FileListBox2, *DirectoryListBox2);
         ExtRenaming(panel, *m_renameDialogs, m_fileServices, m_walkState,
-                    [this] { return EditExt->text().toStdString(); })
+                    [this] { return EditExt->text().toStdString(); }, nullptr, &m_history)
             .RenameFile();
     }
+    ShowTakeBackHints();
     CloseIfAsked();
+}
+
+TFileListBox* TForm1::PageFiles() const
+{
+    return TN1->currentIndex() == 1 ? FileListBox2 : FileListBox1;
+}
+
+TDirectoryListBox* TForm1::PageDirs() const
+{
+    return TN1->currentIndex() == 1 ? DirectoryListBox2 : DirectoryListBox1;
+}
+
+void TForm1::UndoClick()
+{
+    TakeBack(true);
+}
+
+void TForm1::RedoClick()
+{
+    TakeBack(false);
+}
+
+void TForm1::TakeBack(bool undo)
+{
+    if (m_walkState.Running())
+        return;
+    TFileListBox* files = PageFiles();
+    const HeldRefills held(files, files == FileListBox1 ? FileListBox2 : FileListBox1);
+    RenamePanelAdapter panel(*files, *PageDirs());
+    UndoRenaming command(panel, *m_renameDialogs, m_fileServices, m_walkState, m_history, Panel1);
+    const bool done = undo ? command.Undo() : command.Redo();
+    if (done)
+        ShowTakeBackHints();
+    else
+        Panel1->ShowState(NothingToTakeBackText(undo ? WalkKind::Undo : WalkKind::Redo));
+    CloseIfAsked();
+}
+
+void TForm1::ShowTakeBackHints()
+{
+    RenamePanelAdapter panel(*PageFiles(), *PageDirs());
+    UndoRenaming command(panel, *m_renameDialogs, m_fileServices, m_walkState, m_history);
+    QStringList hints;
+    if (command.CanUndo())
+        hints << UndoHintText();
+    if (command.CanRedo())
+        hints << RedoHintText();
+    Panel1->SetHints(hints);
 }
 
 void TForm1::SpeedButton1Click()

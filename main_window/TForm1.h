@@ -1,6 +1,7 @@
 #pragma once
 #include "Dialogs.h"
 #include "PlatformFileServices.h"
+#include "RenameHistory.h"
 #include "WalkState.h"
 
 #include <QWidget>
@@ -81,6 +82,8 @@ public:
 
     QMenu* PopupMenu1;
     QAction* N1;
+    // Takes back the newest rename in the list's folder.
+    QAction* N2;
 
 public Q_SLOTS:
     void FormCreate();
@@ -88,6 +91,9 @@ public Q_SLOTS:
     void BitBtn1Click();
     void BitBtn2Click();
     void N1Click();
+    // Undo and redo in the folder of the page that is showing.
+    void UndoClick();
+    void RedoClick();
     void SpeedButton1Click();
     void EditExtExit();
     void EditFExtEnter();
@@ -114,6 +120,12 @@ private:
 
     // A close asked for during a renaming command is carried out once it returns.
     void CloseIfAsked();
+    // The shown page's file list and folder list.
+    TFileListBox* PageFiles() const;
+    TDirectoryListBox* PageDirs() const;
+    void TakeBack(bool undo);
+    // The status line offers what can be taken back in the shown page's folder.
+    void ShowTakeBackHints();
 
     // Group boxes draw their captions through it; created after the notebook
     // so that it outlives the boxes it draws.
@@ -124,4 +136,5 @@ private:
     IDialogs* m_renameDialogs = &m_platformDialogs;
     PlatformFileServices m_fileServices;
     WalkState m_walkState;
+    RenameHistory m_history;
 };

@@ -1,0 +1,431 @@
+// Undo and redo of the renaming commands on real folders, from the plans in
+// a state folder of the test's own: each undo runs on a fresh history, as a
+// program started again would.
+#include "CaseRenaming.h"
+#include "ExtRenaming.h"
+#include "FakePanel.h"
+#include "RenameHistory.h"
+#include "RenameTexts.h"
+#include "RenamingFixture.h"
+#include "StateFiles.h"
+#include "UndoRenaming.h"
+#include "WalkTally.h"
+
+#include <QProcess>
+#include <QtTest>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+enum Meddle { Nothing, RenameOne, DeleteOne, TakeOldName, ReplaceOne };
+// Upper case is mode 1.
+constexpr int Upper = 1;
+
+QString Question(long long count, const std::string& folder)
+{
+    return TakeBackQuestionText(WalkKind::Undo, count, folder + "/");
+}
+
+// Another program's file under name, made elsewhere first so that it
+// cannot get the number of the file it replaces.
+void ReplaceWithOther(const std::string& folder, const std::string& name)
+{
+    MakeFile(folder, ".other");
+    QCOMPARE(::rename((folder + "/.other").c_str(), (folder + "/" + name).c_str()), 0);
+}
+
+// Highlighting the row switches the case mode, as if the user had changed it.
+class SwitchingPanel : public FakePanel {
+public:
+    SwitchingPanel(const std::string& folder, int& mode) : FakePanel(folder), mode_(mode) {}
+    void SetItemIndex(int i) override
+    {
+        FakePanel::SetItemIndex(i);
+        if (i == 1)
+            mode_ = 0;
+    }
+
+private:
+    int& mode_;
+};
+
+} // namespace
+
+class tst_undorenaming : public RenamingFixture {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> stateDir_;
+
+    void RunCommand(const QString& command, const QString& arg, RenameHistory& history)
+    {
+        FakePanel panel(folder_);
+        if (command == "case-list") {
+            CaseRenaming(panel, dialogs_, files_, state_, [&] { return arg.toInt(); }, nullptr, &history).RenameList();
+        } else if (command == "case-file") {
+            panel.SetItemIndex(0);
+            CaseRenaming(panel, dialogs_, files_, state_, [&] { return arg.toInt(); }, nullptr, &history).RenameFile();
+        } else if (command == "ext-list") {
+            ExtRenaming(panel, dialogs_, files_, state_, [&] { return arg.toStdString(); }, nullptr, &history)
+                .RenameList();
+        } else {
+            panel.SetItemIndex(0);
+            ExtRenaming(panel, dialogs_, files_, state_, [&] { return arg.toStdString(); }, nullptr, &history)
+                .RenameFile();
+        }
+    }
+
+    // Undo or redo through a history read afresh, answering the question with answer.
+    bool TakeBack(bool undo, int answer = mrYes)
+    {
+        RenameHistory history;
+        FakePanel panel(folder_);
+        dialogs_ = ScriptedDialogs();
+        dialogs_.answers = {answer};
+        UndoRenaming command(panel, dialogs_, files_, state_, history);
+        return undo ? command.Undo() : command.Redo();
+    }
+
+    std::vector<std::string> Plans()
+    {
+        return StateFiles::List("history");
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(Begin());
+        stateDir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(stateDir_->isValid());
+        qputenv("XDG_STATE_HOME", QFile::encodeName(stateDir_->path()));
+        qputenv("LOCALAPPDATA", stateDir_->path().toUtf8());
+    }
+    void cleanup() { End(); }
+
+    // A command, then maybe another program at work, then an undo from a
+    // program started again: what was renamed and is still there goes back,
+    // the rest is told once.
+    void undo_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("arg");
+        QTest::addColumn<Names>("before");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<Names>("renamed");
+        QTest::addColumn<int>("meddle");
+        QTest::addColumn<QByteArray>("meddled");
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<Names>("after");
+        QTest::addColumn<QStringList>("told");
+
+        const Names abc{"a.doc", "b.doc", "c.doc"};
+        const Names abcTxt{"a.txt", "b.txt", "c.txt"};
+        QTest::newRow("extension walk") << "ext-list" << "txt" << abc << QList<int>{} << abcTxt << int(Nothing)
+                                        << QByteArray() << 3 << abc << QStringList{};
+        // Not renamed, so not taken back: the file already under the new name stays.
+        QTest::newRow("extension walk, conflict skipped")
+            << "ext-list" << "txt" << Names{"a.doc", "b.doc", "b.txt"} << QList<int>{mrYes}
+            << Names{"a.txt", "b.doc", "b.txt"} << int(Nothing) << QByteArray() << 1
+            << Names{"a.doc", "b.doc", "b.txt"} << QStringList{};
+        QTest::newRow("extension removed") << "ext-list" << "" << abc << QList<int>{mrOk}
+                                           << Names{"a", "b", "c"} << int(Nothing) << QByteArray() << 3 << abc
+                                           << QStringList{};
+        QTest::newRow("single file, extension") << "ext-file" << "txt" << abc << QList<int>{}
+                                                << Names{"a.txt", "b.doc", "c.doc"} << int(Nothing)
+                                                << QByteArray() << 1 << abc << QStringList{};
+#ifndef _WIN32
+        const Names mixed{"Бег.doc", "MIX", "a.txt"};
+        QTest::newRow("case walk") << "case-list" << QString::number(Upper) << mixed << QList<int>{}
+                                   << Names{"A.TXT", "MIX", "БЕГ.DOC"} << int(Nothing) << QByteArray() << 2
+                                   << Sorted(mixed) << QStringList{};
+        QTest::newRow("single file, case") << "case-file" << QString::number(Upper) << abc << QList<int>{}
+                                           << Names{"A.DOC", "b.doc", "c.doc"} << int(Nothing) << QByteArray()
+                                           << 1 << abc << QStringList{};
+        // A Windows-1251 name comes back to its exact bytes.
+        QTest::newRow("case walk, name not UTF-8")
+            << "case-list" << QString::number(Upper) << Names{"\xEF\xF0\xE8.txt"} << QList<int>{}
+            << Names{"\xCF\xD0\xC8.TXT"} << int(Nothing) << QByteArray() << 1 << Names{"\xEF\xF0\xE8.txt"}
+            << QStringList{};
+#endif
+        QTest::newRow("another program renamed one")
+            << "ext-list" << "txt" << abc << QList<int>{} << abcTxt << int(RenameOne) << QByteArray("b.txt") << 2
+            << Names{"a.doc", "c.doc", "moved"}
+            << QStringList{"Не удалось вернуть прежние имена 1 файлу:\n\"b.txt\" — файла больше нет под этим именем"};
+        QTest::newRow("another program deleted one")
+            << "ext-list" << "txt" << abc << QList<int>{} << abcTxt << int(DeleteOne) << QByteArray("b.txt") << 2
+            << Names{"a.doc", "c.doc"}
+            << QStringList{"Не удалось вернуть прежние имена 1 файлу:\n\"b.txt\" — файла больше нет под этим именем"};
+        QTest::newRow("another program took an old name")
+            << "ext-list" << "txt" << abc << QList<int>{} << abcTxt << int(TakeOldName) << QByteArray("b.doc") << 3
+            << Names{"a.doc", "b.doc", "b.txt", "c.doc"}
+            << QStringList{"Не удалось вернуть прежние имена 1 файлу:\n\"b.txt\" — прежнее имя занято"};
+        QTest::newRow("another program put another file under a new name")
+            << "ext-list" << "txt" << abc << QList<int>{} << abcTxt << int(ReplaceOne) << QByteArray("b.txt") << 2
+            << Names{"a.doc", "b.txt", "c.doc"}
+            << QStringList{"Не удалось вернуть прежние имена 1 файлу:\n\"b.txt\" — под этим именем теперь другой файл"};
+    }
+
+    void undo()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, arg);
+        QFETCH(Names, before);
+        QFETCH(QList<int>, answers);
+        QFETCH(Names, renamed);
+        QFETCH(int, meddle);
+        QFETCH(QByteArray, meddled);
+        QFETCH(int, asked);
+        QFETCH(Names, after);
+        QFETCH(QStringList, told);
+        MakeFiles(folder_, before);
+        {
+            RenameHistory history;
+            dialogs_.answers = answers;
+            RunCommand(command, arg, history);
+        }
+        QCOMPARE(FileNames(folder_), renamed);
+        const std::string name = folder_ + "/" + meddled.toStdString();
+        switch (meddle) {
+        case RenameOne:
+            QCOMPARE(::rename(name.c_str(), (folder_ + "/moved").c_str()), 0);
+            break;
+        case DeleteOne:
+            QCOMPARE(::unlink(name.c_str()), 0);
+            break;
+        case TakeOldName:
+            MakeFile(folder_, meddled.toStdString());
+            break;
+        case ReplaceOne:
+            ReplaceWithOther(folder_, meddled.toStdString());
+            break;
+        }
+
+        QVERIFY(TakeBack(true));
+
+        QCOMPARE(FileNames(folder_), after);
+        QStringList texts{Question(asked, folder_)};
+        texts += told;
+        QCOMPARE(dialogs_.Texts(), texts);
+        // Every file back under an old name is the one that had it.
+        for (const std::string& file : after)
+            if (std::find(before.begin(), before.end(), file) != before.end())
+                QCOMPARE(FileContent(folder_, file), file);
+    }
+
+    // "No" leaves everything as it is, and the command can still be undone.
+    void undoDeclined()
+    {
+        MakeFiles(folder_, {"a.doc"});
+        {
+            RenameHistory history;
+            RunCommand("ext-list", "txt", history);
+        }
+        QVERIFY(TakeBack(true, mrNo));
+        QCOMPARE(FileNames(folder_), Names{"a.txt"});
+        QVERIFY(TakeBack(true, mrYes));
+        QCOMPARE(FileNames(folder_), Names{"a.doc"});
+    }
+
+    // Undo, redo and undo again; several levels in one folder; a new command
+    // ends what could be redone.
+    void levels()
+    {
+        MakeFiles(folder_, {"a.doc", "b.doc"});
+        {
+            RenameHistory history;
+            RunCommand("ext-list", "txt", history);
+            RunCommand("ext-list", "htm", history);
+        }
+        QCOMPARE(FileNames(folder_), (Names{"a.htm", "b.htm"}));
+        QVERIFY(TakeBack(true));
+        QCOMPARE(FileNames(folder_), (Names{"a.txt", "b.txt"}));
+        QVERIFY(TakeBack(true));
+        QCOMPARE(FileNames(folder_), (Names{"a.doc", "b.doc"}));
+        QVERIFY(!TakeBack(true));
+        QVERIFY(TakeBack(false));
+        QCOMPARE(dialogs_.Texts(),
+                 QStringList{TakeBackQuestionText(WalkKind::Redo, 2, folder_ + "/")});
+        QCOMPARE(FileNames(folder_), (Names{"a.txt", "b.txt"}));
+        QVERIFY(TakeBack(true));
+        QCOMPARE(FileNames(folder_), (Names{"a.doc", "b.doc"}));
+        QVERIFY(TakeBack(false));
+        QVERIFY(TakeBack(false));
+        QCOMPARE(FileNames(folder_), (Names{"a.htm", "b.htm"}));
+        QVERIFY(TakeBack(true));
+        {
+            RenameHistory history;
+            RunCommand("ext-list", "rtf", history);
+        }
+        QVERIFY(!TakeBack(false));
+        QVERIFY(TakeBack(true));
+        QCOMPARE(FileNames(folder_), (Names{"a.txt", "b.txt"}));
+    }
+
+    // The history of one folder is not another's, even under the same path.
+    void otherFolders()
+    {
+        MakeFiles(folder_, {"a.doc"});
+        {
+            RenameHistory history;
+            RunCommand("ext-list", "txt", history);
+        }
+        const std::string moved = folder_ + "-old";
+        QCOMPARE(::rename(folder_.c_str(), moved.c_str()), 0);
+        QCOMPARE(::mkdir(folder_.c_str(), 0700), 0);
+        MakeFiles(folder_, {"a.txt"});
+
+        QVERIFY(!TakeBack(true));
+        QCOMPARE(dialogs_.Texts(), QStringList{PlanOfOtherFolderText(folder_ + "/")});
+        QCOMPARE(FileNames(folder_), Names{"a.txt"});
+        EmptyFolder(moved);
+        ::rmdir(moved.c_str());
+    }
+
+    // The case changed between two files of a walk: the second file's new
+    // name is written down before it moves, and the undo finds it.
+    void changedMidway()
+    {
+        MakeFiles(folder_, {"a.b", "Cd"});
+        int mode = Upper;
+        {
+            RenameHistory history;
+            SwitchingPanel panel(folder_, mode);
+            CaseRenaming(panel, dialogs_, files_, state_, [&] { return mode; }, nullptr, &history).RenameList();
+        }
+        QCOMPARE(FileNames(folder_), (Names{"A.B", "cd"}));
+        QVERIFY(TakeBack(true));
+        QCOMPARE(dialogs_.Texts(), QStringList{Question(2, folder_)});
+        QCOMPARE(FileNames(folder_), (Names{"Cd", "a.b"}));
+    }
+
+    // A walk killed by the system between two moves, then undone by a new process.
+    void killedWalk_data()
+    {
+        QTest::addColumn<int>("movesBeforeKill");
+        QTest::newRow("after the plan, before any move") << 0;
+        QTest::newRow("after one move") << 1;
+        QTest::newRow("after three moves") << 3;
+        QTest::newRow("after the last move") << 4;
+    }
+
+    void killedWalk()
+    {
+        QFETCH(int, movesBeforeKill);
+        const Names before{"a.doc", "b.doc", "c.doc", "d.doc"};
+        MakeFiles(folder_, before);
+        QProcess walk;
+        walk.start(QStringLiteral(WALK_HELPER), {QString::fromStdString(folder_), QString::number(movesBeforeKill)});
+        QVERIFY(walk.waitForFinished(30000));
+        QCOMPARE(walk.exitStatus(), QProcess::CrashExit);
+        Names renamed;
+        for (int i = 0; i < 4; ++i)
+            renamed.push_back(std::string(1, char('a' + i)) + (i < movesBeforeKill ? ".txt" : ".doc"));
+        QCOMPARE(FileNames(folder_), renamed);
+        QCOMPARE(Plans().size(), std::size_t(1));
+
+        QVERIFY(TakeBack(true));
+
+        QCOMPARE(FileNames(folder_), before);
+        QCOMPARE(dialogs_.Texts(),
+                 movesBeforeKill ? QStringList{Question(movesBeforeKill, folder_)} : QStringList{});
+    }
+
+    // Damage anywhere in a plan: one message, and no file is touched.
+    void damagedPlan_data()
+    {
+        QTest::addColumn<int>("cutAt");   // -1: not cut
+        QTest::addColumn<int>("flipAt");  // from the end; -1: none
+        QTest::newRow("cut short") << 200 << -1;
+        QTest::newRow("cut in the head") << 30 << -1;
+        QTest::newRow("a byte flipped in the moves") << -1 << 30;
+        QTest::newRow("a byte flipped in the sum") << -1 << 3;
+    }
+
+    void damagedPlan()
+    {
+        QFETCH(int, cutAt);
+        QFETCH(int, flipAt);
+        MakeFiles(folder_, {"a.doc", "b.doc", "c.doc"});
+        {
+            RenameHistory history;
+            RunCommand("ext-list", "txt", history);
+        }
+        const auto plans = Plans();
+        QCOMPARE(plans.size(), std::size_t(1));
+        const std::string path = StateFiles::Folder() + "/history/" + plans[0];
+        QFile file(QString::fromStdString(path));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray text = file.readAll();
+        file.close();
+        if (cutAt >= 0)
+            text.truncate(cutAt);
+        if (flipAt >= 0)
+            text[text.size() - 1 - flipAt] = char(text[text.size() - 1 - flipAt] ^ 0x01);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        file.close();
+
+        QVERIFY(!TakeBack(true));
+
+        QCOMPARE(dialogs_.Texts(), QStringList{PlanDamagedText(folder_ + "/")});
+        QCOMPARE(FileNames(folder_), (Names{"a.txt", "b.txt", "c.txt"}));
+        // Set aside, and told once only.
+        QVERIFY(QFile::exists(QString::fromStdString(path + ".unreadable")));
+        QVERIFY(!TakeBack(true));
+        QVERIFY(dialogs_.calls.isEmpty());
+    }
+
+    // Plans are kept for 30 days, or the last 100 commands when those are more.
+    void pruning_data()
+    {
+        QTest::addColumn<int>("old");
+        QTest::addColumn<int>("recent");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("few, all old") << 40 << 0 << 40;
+        QTest::newRow("many, all old") << 130 << 0 << 100;
+        QTest::newRow("many, old and recent") << 90 << 30 << 100;
+        QTest::newRow("many recent") << 10 << 120 << 120;
+    }
+
+    void pruning()
+    {
+        QFETCH(int, old);
+        QFETCH(int, recent);
+        QFETCH(int, kept);
+        const long long now = 2000000000;
+        RenameHistory history;
+        RenamePlan plan;
+        plan.folder = "/f/";
+        plan.command = "ext-list";
+        plan.moves = {{"a", "b", 1}};
+        for (int i = 0; i < old + recent; ++i) {
+            plan.time = i < old ? now - RenameHistory::KeptSeconds - 1000 + i : now - 1000 + i;
+            QVERIFY(!history.Record(plan).empty());
+        }
+        history.Prune(now);
+        QCOMPARE(int(Plans().size()), kept);
+        // The newest ones stay.
+        QVERIFY(history.Next(RenameHistory::Direction::Undo, "/f/", plan.identity).has_value());
+    }
+
+    // Plans are the user's alone.
+    void planIsPrivate()
+    {
+        MakeFiles(folder_, {"a.doc"});
+        {
+            RenameHistory history;
+            RunCommand("ext-list", "txt", history);
+        }
+        const auto plans = Plans();
+        QCOMPARE(plans.size(), std::size_t(1));
+        const QFileInfo file(QString::fromStdString(StateFiles::Folder() + "/history/" + plans[0]));
+        QCOMPARE(file.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                 QFile::Permissions());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_undorenaming)
+#include "tst_undorenaming.moc"
