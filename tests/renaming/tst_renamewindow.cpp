@@ -10,6 +10,7 @@
 #include "TForm1.h"
 #include "TRadioGroup.h"
 #include "TestFolder.h"
+#include "WalkTally.h"
 
 #include <QAction>
 #include <QLabel>
@@ -114,6 +115,8 @@ private Q_SLOTS:
         QVERIFY(tmp_->isValid());
         folder_ = tmp_->path().toStdString() + "/files";
         MakeFolder(tmp_->path().toStdString(), "files");
+        // A history of the test's own: what one test renamed is not another's to undo.
+        qputenv("XDG_STATE_HOME", QFile::encodeName(tmp_->path() + "/state"));
         dialogs_ = ScriptedDialogs();
         form_ = std::make_unique<TForm1>();
         form_->SetRenameDialogs(&dialogs_);
@@ -214,7 +217,7 @@ private Q_SLOTS:
         QCOMPARE(dialogs_.Texts(), (QStringList{"Проблема с файлом : \"" + prefix + "A.TXT\"",
                                        "Проблема с файлом : \"" + prefix + "B.TXT\""}));
         QVERIFY(dialogs_.calls[0].plain && dialogs_.calls[1].plain);
-        QCOMPARE(StatusText(form_.get()), QStringLiteral("Переименовано 2 из 4, не удалось 2"));
+        QCOMPARE(StatusText(form_.get()), QStringLiteral("Переименовано 2 из 4, не удалось 2 · Ctrl+Z — отменить"));
     }
 
     // The outcome stays after the list is re-read; counts are grouped by thousands.
@@ -224,8 +227,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("files");
         QTest::addColumn<QString>("status");
         QTest::newRow("case, empty list") << 0 << 0 << "Переименовано 0 из 0";
-        QTest::newRow("case, 1 234 files") << 0 << 1234 << Spaced("Переименовано 1_234 из 1_234");
-        QTest::newRow("extension, 1 000 files") << 1 << 1000 << Spaced("Переименовано 1_000 из 1_000");
+        QTest::newRow("case, 1 234 files") << 0 << 1234 << Spaced("Переименовано 1_234 из 1_234 · Ctrl+Z — отменить");
+        QTest::newRow("extension, 1 000 files") << 1 << 1000 << Spaced("Переименовано 1_000 из 1_000 · Ctrl+Z — отменить");
     }
 
     void statusAfterWalk()
@@ -319,7 +322,7 @@ private Q_SLOTS:
                  (Names{"README.txt", "archive.tar.txt", "b.txt", "c.txt", "report.txt"}));
         QCOMPARE(dialogs_.Texts(), QStringList{ExistsQuestion("b.txt")});
         QCOMPARE(Sorted(Rows(form_->FileListBox2)), FileNames(folder_));
-        QCOMPARE(StatusText(form_.get()), QStringLiteral("Переименовано 4 из 5, пропущено 1"));
+        QCOMPARE(StatusText(form_.get()), QStringLiteral("Переименовано 4 из 5, пропущено 1 · Ctrl+Z — отменить"));
     }
 
     // Each page's single-file command works on its own list.
@@ -337,6 +340,114 @@ private Q_SLOTS:
         QCOMPARE(FileNames(folder_), (Names{"a.doc", "b.doc", "c.txt"}));
         QCOMPARE(form_->FileListBox2->ItemIndex(), 2);
         QVERIFY(dialogs_.calls.isEmpty());
+    }
+
+    // Ctrl+Z asks once, with the count and the folder, and takes the walk
+    // back; Ctrl+Y does it again. The status line tells each outcome and
+    // what can be taken back next.
+    void undoAndRedoWithKeys_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("redoKey");
+        QTest::newRow("case, Ctrl+Y") << 0 << int(Qt::Key_Y);
+        QTest::newRow("extension, Ctrl+Shift+Z") << 1 << int(Qt::Key_Z);
+        QTest::newRow("case, Ctrl+Shift+Z") << 0 << int(Qt::Key_Z);
+        QTest::newRow("extension, Ctrl+Y") << 1 << int(Qt::Key_Y);
+    }
+
+    void undoAndRedoWithKeys()
+    {
+        QFETCH(int, page);
+        QFETCH(int, redoKey);
+        const Names before{"a.doc", "b.doc", "c.doc"};
+        const Names renamed = page == 0 ? Names{"A.DOC", "B.DOC", "C.DOC"} : Names{"a.txt", "b.txt", "c.txt"};
+        MakeFiles(folder_, before);
+        Open(page);
+        form_->RadioGroup1->SetItemIndex(1);
+        form_->EditExt->setText(QStringLiteral("txt"));
+        (page == 0 ? form_->BitBtn1 : form_->BitBtn2)->click();
+        QCOMPARE(FileNames(folder_), renamed);
+        QCOMPARE(StatusText(form_.get()), QStringLiteral("Переименовано 3 из 3 · Ctrl+Z — отменить"));
+
+        form_->SetRenameDialogs(nullptr);
+        const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+            // The window's shortcuts work while it is the active one, as it is
+            // again once the question before has closed.
+            form_->activateWindow();
+            if (!QTest::qWaitForWindowActive(form_.get()))
+                return DialogAnswer::Seen();
+            DialogAnswer::Seen seen;
+            DialogAnswer::Next([&](QDialog* d) {
+                seen = DialogAnswer::Look(d);
+                DialogAnswer::Key(d, Qt::Key_Return);
+            });
+            QTest::keyClick(form_->windowHandle(), key, modifiers);
+            return seen;
+        };
+        const DialogAnswer::Seen undo = press(Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(undo.Shown);
+        QCOMPARE(undo.Text, QStringLiteral("Вернуть прежние имена 3 файлам в папке «%1»?")
+                                .arg(QString::fromStdString(folder_)));
+        QCOMPARE(undo.Buttons, (QStringList{"&Да", "&Нет"}));
+        QCOMPARE(FileNames(folder_), before);
+        QCOMPARE(Sorted(Rows(page == 0 ? form_->FileListBox1 : form_->FileListBox2)), before);
+        QCOMPARE(StatusText(form_.get()), QStringLiteral("Отменено 3 из 3 · Ctrl+Shift+Z — повторить"));
+
+        const Qt::KeyboardModifiers redoModifiers =
+            redoKey == Qt::Key_Z ? Qt::ControlModifier | Qt::ShiftModifier : Qt::KeyboardModifiers(Qt::ControlModifier);
+        const DialogAnswer::Seen redo = press(Qt::Key(redoKey), redoModifiers);
+        QVERIFY(redo.Shown);
+        QCOMPARE(redo.Text, QStringLiteral("Снова переименовать 3 файла в папке «%1»?")
+                                .arg(QString::fromStdString(folder_)));
+        QCOMPARE(FileNames(folder_), renamed);
+        QCOMPARE(StatusText(form_.get()), QStringLiteral("Повторено 3 из 3 · Ctrl+Z — отменить"));
+    }
+
+    // "Нет" and Escape leave the files as they are.
+    void undoDeclined()
+    {
+        MakeFiles(folder_, {"a.doc"});
+        Open(1);
+        form_->EditExt->setText(QStringLiteral("txt"));
+        form_->BitBtn2->click();
+        form_->SetRenameDialogs(nullptr);
+        DialogAnswer::Next([&](QDialog* d) { DialogAnswer::Key(d, Qt::Key_Escape); });
+        QTest::keyClick(form_->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(FileNames(folder_), Names{"a.txt"});
+        QCOMPARE(StatusText(form_.get()), QStringLiteral("Переименовано 1 из 1 · Ctrl+Z — отменить"));
+    }
+
+    // The file list's menu offers the undo only where there is one, and
+    // only the newest command of the list's own folder.
+    void undoInTheMenu()
+    {
+        MakeFiles(folder_, {"a.doc", "b.doc"});
+        MakeFolder(tmp_->path().toStdString(), "other");
+        Open(0);
+        Open(1);
+        auto* undo = form_->findChild<QAction*>(QStringLiteral("N2"));
+        QVERIFY(undo);
+        QCOMPARE(undo->text(), QStringLiteral("Отменить переименование"));
+        const auto menuOffers = [&](TFileListBox* list) {
+            Q_EMIT list->customContextMenuRequested(QPoint(5, 5));
+            const bool enabled = undo->isEnabled();
+            form_->PopupMenu1->hide();
+            return enabled;
+        };
+        QVERIFY(!menuOffers(form_->FileListBox2));
+        form_->EditExt->setText(QStringLiteral("txt"));
+        form_->BitBtn2->click();
+        QVERIFY(menuOffers(form_->FileListBox2));
+        QVERIFY(menuOffers(form_->FileListBox1));
+        form_->DirectoryListBox1->SetFolder(tmp_->path().toStdString() + "/other");
+        QVERIFY(!menuOffers(form_->FileListBox1));
+
+        dialogs_.answers = {mrYes};
+        QVERIFY(menuOffers(form_->FileListBox2));
+        undo->trigger();
+        QCOMPARE(dialogs_.Texts(), QStringList{TakeBackQuestionText(WalkKind::Undo, 2, folder_ + "/")});
+        QCOMPARE(FileNames(folder_), (Names{"a.doc", "b.doc"}));
+        QVERIFY(!menuOffers(form_->FileListBox2));
     }
 
     // The real dialogs, answered with keys and the close box.
@@ -379,11 +490,11 @@ private Q_SLOTS:
         QTest::addColumn<Names>("after");
         QTest::addColumn<QString>("status");
         QTest::newRow("Enter is Yes") << "enter" << Names{"a.txt", "b.txt", "c.txt"}
-                                      << "Переименовано 2 из 3, пропущено 1";
+                                      << "Переименовано 2 из 3, пропущено 1 · Ctrl+Z — отменить";
         QTest::newRow("Alt+A is Abort") << "abort" << Names{"a.txt", "b.txt", "c.doc"}
-                                        << "Прервано: переименовано 1 из 3, пропущено 1";
+                                        << "Прервано: переименовано 1 из 3, пропущено 1 · Ctrl+Z — отменить";
         QTest::newRow("close box skips") << "close" << Names{"a.txt", "b.txt", "c.txt"}
-                                         << "Переименовано 2 из 3, пропущено 1";
+                                         << "Переименовано 2 из 3, пропущено 1 · Ctrl+Z — отменить";
     }
 
     void realConflict()
@@ -689,7 +800,7 @@ private Q_SLOTS:
         QVERIFY(dialogs_.calls.isEmpty());
         QCOMPARE(statusShown, statusExpected);
         QCOMPARE(StatusText(form_.get()),
-                 "Прервано: переименовано " + GroupedNumber(renamed) + Spaced(" из 20_000"));
+                 "Прервано: переименовано " + GroupedNumber(renamed) + Spaced(" из 20_000 · Ctrl+Z — отменить"));
     }
 
     // The other page lists the walk's new names when it is opened, and its own walk finds them.
