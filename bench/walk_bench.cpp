@@ -1,6 +1,7 @@
 // The renaming walks on the real main window (offscreen) against a bare loop
 // of renames over the same names in a fresh copy of the folder.
 #include "NameRules.h"
+#include "RenameHistory.h"
 #include "TApplication.h"
 #include "TDirectoryListBox.h"
 #include "TFileListBox.h"
@@ -157,6 +158,20 @@ WalkTimes TimeWalk(TForm1& form, TDirectoryListBox* dirs, TFileListBox* list, co
     return times;
 }
 
+// The size of the newest plan in the history, in bytes; 0 when there is none.
+long long NewestPlanSize(const std::string& historyFolder)
+{
+    std::string newest;
+    DIR* dir = opendir(historyFolder.c_str());
+    while (dirent* e = dir ? readdir(dir) : nullptr)
+        if (e->d_name[0] != '.' && std::string(e->d_name) > newest)
+            newest = e->d_name;
+    if (dir)
+        closedir(dir);
+    struct stat st {};
+    return !newest.empty() && stat((historyFolder + "/" + newest).c_str(), &st) == 0 ? st.st_size : 0;
+}
+
 void Report(const char* what, int count, const WalkTimes& walk, double bare)
 {
     const double phase = walk.click - walk.reread;
@@ -189,11 +204,6 @@ int main(int argc, char** argv)
         for (int i = 2; i < argc; ++i)
             counts.push_back(std::atoi(argv[i]));
     }
-    TApplication app(argc, argv);
-    TForm1 form;
-    form.show();
-    QCoreApplication::processEvents();
-
     char pattern[] = "korvalo-walk-bench-XXXXXX";
     const std::string root = base + "/" + pattern;
     std::vector<char> rootBuf(root.begin(), root.end());
@@ -201,6 +211,15 @@ int main(int argc, char** argv)
     if (!mkdtemp(rootBuf.data()))
         Fail("cannot create a folder in " + base);
     const std::string top = rootBuf.data();
+    // The plans go to a state folder of the run's own, on the same disk.
+    const std::string state = top + "/state";
+    setenv("XDG_STATE_HOME", state.c_str(), 1);
+
+    TApplication app(argc, argv);
+    TForm1 form;
+    form.show();
+    QCoreApplication::processEvents();
+    RenameHistory history;
 
     for (const int count : counts) {
         // Case: to upper case.
@@ -209,20 +228,36 @@ int main(int argc, char** argv)
             Names upper;
             for (const auto& n : names)
                 upper.push_back(ApplyNameCase(n, ncUpper));
-            const std::string walked = top + "/case-walk", bare = top + "/case-bare";
+            const std::string walked = top + "/case-walk", unplanned = top + "/case-unplanned",
+                              bare = top + "/case-bare";
             MakeFolderWith(walked, names);
+            MakeFolderWith(unplanned, names);
             MakeFolderWith(bare, names);
             form.TN1->setCurrentIndex(0);
             form.RadioGroup1->SetItemIndex(ncUpper);
+            // The same walk with its plan written first, and with no history at all.
+            form.SetRenameHistory(&history);
             const WalkTimes walk = TimeWalk(form, form.DirectoryListBox1, form.FileListBox1, walked,
                                             [](TForm1& f) { f.BitBtn1->click(); });
+            const long long planSize = NewestPlanSize(state + "/korvalo/history");
+            form.SetRenameHistory(nullptr);
+            const WalkTimes without = TimeWalk(form, form.DirectoryListBox1, form.FileListBox1, unplanned,
+                                               [](TForm1& f) { f.BitBtn1->click(); });
             const bool twoSteps = CaseInsensitive(bare, names[0], upper[0]);
             const double bareTime = BareRenames(bare, names, upper, false, twoSteps);
             CheckArrived(walked, upper);
+            CheckArrived(unplanned, upper);
             CheckArrived(bare, upper);
             Report(twoSteps ? "case (2 renames)" : "case", count, walk, bareTime);
+            Report("case, no plan", count, without, bareTime);
+            std::printf("%-16s %7d files: plan %lld bytes (%.1f bytes/file); rename phase with plan / without %.2f\n",
+                        "case plan", count, planSize, double(planSize) / count,
+                        (walk.click - walk.reread) / (without.click - without.reread));
+            std::fflush(stdout);
+            form.SetRenameHistory(&history);
             form.DirectoryListBox1->SetFolder(top);
             RemoveFolder(walked);
+            RemoveFolder(unplanned);
             RemoveFolder(bare);
         }
         // Extension: every ".txt" to ".dat", each new path tested first.
@@ -247,6 +282,10 @@ int main(int argc, char** argv)
             RemoveFolder(bare);
         }
     }
+    const std::string historyFolder = state + "/korvalo/history";
+    RemoveFolder(historyFolder);
+    rmdir((state + "/korvalo").c_str());
+    rmdir(state.c_str());
     rmdir(top.c_str());
     return 0;
 }

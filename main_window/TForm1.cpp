@@ -429,7 +429,7 @@ void TForm1::ShowPopupMenu(TFileListBox* list, const QPoint& pos)
     N1->setEnabled(list->ItemIndex() >= 0);
     RenamePanelAdapter panel(*list, list == FileListBox1 ? *DirectoryListBox1 : *DirectoryListBox2);
     N2->setEnabled(!m_walkState.Running()
-                   && UndoRenaming(panel, *m_renameDialogs, m_fileServices, m_walkState, m_history).CanUndo());
+                   && m_historyInUse && UndoRenaming(panel, *m_renameDialogs, m_fileServices, m_walkState, *m_historyInUse).CanUndo());
     PopupMenu1->popup(list->viewport()->mapToGlobal(pos));
 }
 
@@ -517,7 +517,7 @@ void TForm1::BitBtn1Click()
     const HeldRefills held(FileListBox1, FileListBox2);
     RenamePanelAdapter panel(*FileListBox1, *DirectoryListBox1);
     CaseRenaming(panel, *m_renameDialogs, m_fileServices, m_walkState,
-                 [this] { return RadioGroup1->ItemIndex(); }, Panel1, &m_history)
+                 [this] { return RadioGroup1->ItemIndex(); }, Panel1, m_historyInUse)
         .RenameList();
     ShowTakeBackHints();
     CloseIfAsked();
@@ -530,7 +530,7 @@ void TForm1::BitBtn2Click()
     const HeldRefills held(FileListBox2, FileListBox1);
     RenamePanelAdapter panel(*FileListBox2, *DirectoryListBox2);
     ExtRenaming(panel, *m_renameDialogs, m_fileServices, m_walkState,
-                [this] { return EditExt->text().toStdString(); }, Panel1, &m_history)
+                [this] { return EditExt->text().toStdString(); }, Panel1, m_historyInUse)
         .RenameList();
     ShowTakeBackHints();
     CloseIfAsked();
@@ -545,12 +545,12 @@ void TForm1::N1Click()
     if (TN1->currentIndex() == 0) {
         RenamePanelAdapter panel(*FileListBox1, *DirectoryListBox1);
         CaseRenaming(panel, *m_renameDialogs, m_fileServices, m_walkState,
-                     [this] { return RadioGroup1->ItemIndex(); }, nullptr, &m_history)
+                     [this] { return RadioGroup1->ItemIndex(); }, nullptr, m_historyInUse)
             .RenameFile();
     } else if (TN1->currentIndex() == 1) {
         RenamePanelAdapter panel(*FileListBox2, *DirectoryListBox2);
         ExtRenaming(panel, *m_renameDialogs, m_fileServices, m_walkState,
-                    [this] { return EditExt->text().toStdString(); }, nullptr, &m_history)
+                    [this] { return EditExt->text().toStdString(); }, nullptr, m_historyInUse)
             .RenameFile();
     }
     ShowTakeBackHints();
@@ -581,10 +581,12 @@ void TForm1::TakeBack(bool undo)
 {
     if (m_walkState.Running())
         return;
+    if (!m_historyInUse)
+        return;
     TFileListBox* files = PageFiles();
     const HeldRefills held(files, files == FileListBox1 ? FileListBox2 : FileListBox1);
     RenamePanelAdapter panel(*files, *PageDirs());
-    UndoRenaming command(panel, *m_renameDialogs, m_fileServices, m_walkState, m_history, Panel1);
+    UndoRenaming command(panel, *m_renameDialogs, m_fileServices, m_walkState, *m_historyInUse, Panel1);
     const bool done = undo ? command.Undo() : command.Redo();
     if (done)
         ShowTakeBackHints();
@@ -595,8 +597,10 @@ void TForm1::TakeBack(bool undo)
 
 void TForm1::ShowTakeBackHints()
 {
+    if (!m_historyInUse)
+        return;
     RenamePanelAdapter panel(*PageFiles(), *PageDirs());
-    UndoRenaming command(panel, *m_renameDialogs, m_fileServices, m_walkState, m_history);
+    UndoRenaming command(panel, *m_renameDialogs, m_fileServices, m_walkState, *m_historyInUse);
     QStringList hints;
     if (command.CanUndo())
         hints << UndoHintText();

@@ -40,6 +40,9 @@ public:
     // The dialogs the renaming commands show; nullptr restores the real ones.
     // Tests put scripted answers here.
     void SetRenameDialogs(IDialogs* dialogs);
+    // The history the commands plan their renames in; nullptr turns it off,
+    // so that nothing can be undone (the walk benchmark's comparison).
+    void SetRenameHistory(RenameHistory* history) { m_historyInUse = history; }
 
     // Both filter selectors offer these entries.
     static const QString FilterText;
@@ -137,4 +140,5 @@ private:
     PlatformFileServices m_fileServices;
     WalkState m_walkState;
     RenameHistory m_history;
+    RenameHistory* m_historyInUse = &m_history;
 };

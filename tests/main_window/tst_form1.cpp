@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QScreen>
 #include <QtTest>
 
 #include <memory>
@@ -410,7 +411,12 @@ void tst_form1::rightClickOpensMenuOnRow()
     QTRY_VERIFY(m_form->PopupMenu1->isVisible());
     QCOMPARE(list->ItemIndex(), 0);
     QVERIFY(m_form->N1->isEnabled());
-    QCOMPARE(m_form->PopupMenu1->pos(), list->viewport()->mapToGlobal(row0.center()));
+    // At the click, unless the screen's edge pushes it back to fit.
+    const QPoint click = list->viewport()->mapToGlobal(row0.center());
+    const QRect screen = m_form->screen()->availableGeometry();
+    const QPoint fitted(std::min(click.x(), screen.right() + 1 - m_form->PopupMenu1->width()),
+                        std::min(click.y(), screen.bottom() + 1 - m_form->PopupMenu1->height()));
+    QCOMPARE(m_form->PopupMenu1->pos(), fitted);
     m_form->PopupMenu1->close();
     QTRY_VERIFY(!m_form->PopupMenu1->isVisible());
     QCOMPARE(list->ItemIndex(), 0);
