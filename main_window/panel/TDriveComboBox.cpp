@@ -5,6 +5,7 @@
 #include "FolderListing.h"
 #include "NameDecoding.h"
 #include "PathRoot.h"
+#include "ResourcePicture.h"
 #include "TDirectoryListBox.h"
 #include "VolumeList.h"
 
@@ -18,6 +19,13 @@
 #include <QStylePainter>
 
 #include <algorithm>
+
+// The pictures live in the panel library's resources, which a static library
+// must register itself.
+static void InitPanelResources()
+{
+    Q_INIT_RESOURCE(panel);
+}
 
 namespace {
 
@@ -74,12 +82,28 @@ private:
     static int Gap(const QStyleOptionViewItem& option) { return option.fontMetrics.averageCharWidth() * 3; }
 };
 
+QIcon KindPicture(VolumeKind kind)
+{
+    switch (kind) {
+    case VolumeKind::Removable:
+        return ResourcePicture(QStringLiteral(":/panel/drive-removable.svg"));
+    case VolumeKind::CD:
+        return ResourcePicture(QStringLiteral(":/panel/drive-cd.svg"));
+    case VolumeKind::Network:
+        return ResourcePicture(QStringLiteral(":/panel/drive-network.svg"));
+    case VolumeKind::Fixed:
+        break;
+    }
+    return ResourcePicture(QStringLiteral(":/panel/drive-fixed.svg"));
+}
+
 } // namespace
 
 TDriveComboBox::TDriveComboBox(QWidget* parent)
     : QComboBox(parent)
 {
     NamedComboAccessible::Install();
+    InitPanelResources();
     setEditable(false);
     setItemDelegate(new VolumeRowDelegate(this));
     // activated, not currentIndexChanged: moving the selector from code enters nothing.
@@ -158,24 +182,26 @@ int TDriveComboBox::VolumeIndexOf(const std::string& path) const
     return best;
 }
 
-void TDriveComboBox::SetVolumeSource(const std::string& mountinfo, const std::string& labelDir)
+void TDriveComboBox::SetVolumeSource(const std::string& mountinfo, const std::string& labelDir,
+                                     const std::string& blockDir)
 {
     m_mountinfo = mountinfo;
     m_labelDir = labelDir;
+    m_blockDir = blockDir;
     ReloadVolumes();
 }
 
 void TDriveComboBox::ReloadVolumes()
 {
     const std::string shown = Drive();
-    m_volumes = ReadVolumes(m_mountinfo, m_labelDir);
+    m_volumes = ReadVolumes(m_mountinfo, m_labelDir, m_blockDir);
     {
         const QSignalBlocker blocker(this);
         clear();
         for (const Volume& volume : m_volumes) {
             // As the system writes it: "C:\" on Windows.
             const QString path = QDir::toNativeSeparators(DisplayText(volume.MountPath));
-            addItem(VolumeName(volume));
+            addItem(KindPicture(volume.Kind), VolumeName(volume));
             setItemData(count() - 1, path, MountPathRole);
             setItemData(count() - 1, path, Qt::ToolTipRole);
         }
@@ -216,7 +242,9 @@ void TDriveComboBox::paintEvent(QPaintEvent*)
     initStyleOption(&option);
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
     const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-    option.currentText = option.fontMetrics.elidedText(option.currentText, Qt::ElideRight, field.width() - 2);
+    // The label draws the picture first and the text 4 pixels after it.
+    const int picture = option.currentIcon.isNull() ? 0 : option.iconSize.width() + 4;
+    option.currentText = option.fontMetrics.elidedText(option.currentText, Qt::ElideRight, field.width() - picture - 2);
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
@@ -253,7 +281,8 @@ void TDriveComboBox::Show(int index)
     setToolTip(index >= 0 ? ItemMountPath(index) : QString());
 }
 
-std::vector<Volume> TDriveComboBox::ReadVolumes(const std::string& mountinfo, const std::string& labelDir)
+std::vector<Volume> TDriveComboBox::ReadVolumes(const std::string& mountinfo, const std::string& labelDir,
+                                                const std::string& blockDir)
 {
-    return ReadMountedVolumes(mountinfo, labelDir);
+    return ReadMountedVolumes(mountinfo, labelDir, blockDir);
 }

@@ -6,16 +6,21 @@
 
 class TDirectoryListBox;
 
+// What kind of drive a volume is on; it chooses the volume's picture.
+enum class VolumeKind { Fixed, Removable, CD, Network };
+
 // A mounted volume a user works with.
 struct Volume {
     std::string MountPath;
     std::string Label;     // volume label, or a network share's name; may be empty
+    VolumeKind Kind = VolumeKind::Fixed;
 };
 
 // The volume selector: Linux has no drive letters, so it lists the mounted
 // volumes that hold user files, named as file managers name them (the label,
 // else the mount path's last part, "/" for the root); the popup adds each
-// mount path, and the tooltip shows it.
+// mount path, and the tooltip shows it. Each entry has a picture of its
+// kind of drive.
 class TDriveComboBox : public QComboBox {
     Q_OBJECT
 public:
@@ -42,15 +47,18 @@ public:
     // Index of the volume holding path, -1 when none does.
     int VolumeIndexOf(const std::string& path) const;
     // Where the volumes are read from (a fixture in tests); reads them at once.
-    void SetVolumeSource(const std::string& mountinfo, const std::string& labelDir);
+    void SetVolumeSource(const std::string& mountinfo, const std::string& labelDir,
+                         const std::string& blockDir = "/sys/class/block");
     // Reads the volumes again, keeping the shown one if it is still mounted.
     void ReloadVolumes();
     // Mount path of an entry, as displayed.
     QString ItemMountPath(int index) const;
 
-    // Volumes from a mountinfo file, real file systems only, in path order.
+    // Volumes from a mountinfo file, real file systems only, in path order;
+    // blockDir tells which block devices are removable.
     static std::vector<Volume> ReadVolumes(const std::string& mountinfo = "/proc/self/mountinfo",
-                                           const std::string& labelDir = "/dev/disk/by-label");
+                                           const std::string& labelDir = "/dev/disk/by-label",
+                                           const std::string& blockDir = "/sys/class/block");
 
     // A volume mounted since the last look shows up when the list opens.
     void showPopup() override;
@@ -68,5 +76,6 @@ private:
     std::map<std::string, std::string> m_lastFolder;   // mount path -> folder
     std::string m_mountinfo = "/proc/self/mountinfo";
     std::string m_labelDir = "/dev/disk/by-label";
+    std::string m_blockDir = "/sys/class/block";
     int m_shown = -1;
 };

@@ -94,6 +94,29 @@ bool IsNetworkFileSystem(const std::string& type)
     return types.count(type) != 0;
 }
 
+bool IsDiscFileSystem(const std::string& type)
+{
+    return type == "iso9660" || type == "udf";
+}
+
+// The kernel's removable flag of a block device ("/dev/sdb1"). A partition
+// has none of its own, so its disk's is read: the entry's ".." is the disk.
+bool IsRemovableDevice(const std::string& device, const std::string& blockDir)
+{
+    const std::size_t slash = device.find_last_of('/');
+    const std::string name = slash == std::string::npos ? device : device.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    const std::string entry = JoinPath(blockDir, name);
+    for (const std::string& flag : {entry + "/removable", entry + "/../removable"}) {
+        std::ifstream in(flag);
+        char value = 0;
+        if (in.get(value))
+            return value == '1';
+    }
+    return false;
+}
+
 // Memory-backed tmpfs counts only where users keep files for a while.
 bool IsUserTmpfs(const std::string& path)
 {
@@ -148,7 +171,8 @@ bool IsFolder(const std::string& path)
 }
 
 
-std::vector<Volume> ReadMountedVolumes(const std::string& mountinfo, const std::string& labelDir)
+std::vector<Volume> ReadMountedVolumes(const std::string& mountinfo, const std::string& labelDir,
+                                       const std::string& blockDir)
 {
     std::ifstream in(mountinfo);
     const std::map<std::string, std::string> labels = ReadLabels(labelDir);
@@ -177,19 +201,26 @@ std::vector<Volume> ReadMountedVolumes(const std::string& mountinfo, const std::
             if (stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
                 continue;
         }
-        Volume volume{path, {}};
+        Volume volume{path, {}, VolumeKind::Fixed};
         if (IsNetworkFileSystem(type)) {
             volume.Label = source;
+            volume.Kind = VolumeKind::Network;
         } else if (!source.empty() && source.front() == '/') {
-            const auto label = labels.find(CanonicalPath(source));
+            const std::string device = CanonicalPath(source);
+            const auto label = labels.find(device);
             if (label != labels.end())
                 volume.Label = label->second;
+            if (IsRemovableDevice(device, blockDir))
+                volume.Kind = VolumeKind::Removable;
         }
+        // A disc's file system tells a CD whatever drive or image holds it.
+        if (IsDiscFileSystem(type))
+            volume.Kind = VolumeKind::CD;
         byPath[path] = volume;
     }
     // The root holds every path even where no mount of it is visible (a
     // chroot sees no mount for its own root), so a folder always has a volume.
-    byPath.try_emplace("/", Volume{"/", {}});
+    byPath.try_emplace("/", Volume{"/", {}, VolumeKind::Fixed});
     std::vector<Volume> volumes;
     for (auto& entry : byPath)
         volumes.push_back(std::move(entry.second));

@@ -9,9 +9,12 @@
 #include <vector>
 
 // Linux: volumes from a mountinfo file, real file systems only, in path
-// order, labels from labelDir. Windows: the drives, in letter order; both
-// arguments are unused.
-std::vector<Volume> ReadMountedVolumes(const std::string& mountinfo, const std::string& labelDir);
+// order, labels from labelDir; a device is removable where its entry in
+// blockDir (or its disk's, for a partition) says so. Windows: the drives, in
+// letter order; the arguments are unused. The kind of a volume is learnt
+// without touching its medium.
+std::vector<Volume> ReadMountedVolumes(const std::string& mountinfo, const std::string& labelDir,
+                                       const std::string& blockDir);
 
 // The text of a volume's entry.
 QString VolumeName(const Volume& volume);

@@ -9,12 +9,6 @@
 
 namespace {
 
-UINT DriveType(const std::string& root)
-{
-    std::wstring wide;
-    return WideName(root, wide) ? GetDriveTypeW(wide.c_str()) : DRIVE_UNKNOWN;
-}
-
 // The label without asking for a medium: a drive that has none answers
 // with an error, which gives an empty label.
 std::string VolumeLabel(const std::wstring& root)
@@ -38,7 +32,7 @@ std::string ShareName(wchar_t letter)
 
 } // namespace
 
-std::vector<Volume> ReadMountedVolumes(const std::string&, const std::string&)
+std::vector<Volume> ReadMountedVolumes(const std::string&, const std::string&, const std::string&)
 {
     std::vector<Volume> volumes;
     const DWORD drives = GetLogicalDrives();
@@ -48,16 +42,21 @@ std::vector<Volume> ReadMountedVolumes(const std::string&, const std::string&)
         const wchar_t letter = static_cast<wchar_t>(L'a' + i);
         const std::wstring root = {letter, L':', L'\\'};
         const UINT type = GetDriveTypeW(root.c_str());
-        Volume volume{std::string{static_cast<char>('A' + i), ':', '/'}, {}};
+        Volume volume{std::string{static_cast<char>('A' + i), ':', '/'}, {}, VolumeKind::Fixed};
         switch (type) {
         case DRIVE_REMOVABLE:
+            volume.Kind = VolumeKind::Removable;
+            break;
+        case DRIVE_CDROM:
+            volume.Kind = VolumeKind::CD;
+            volume.Label = VolumeLabel(root);
             break;
         case DRIVE_FIXED:
-        case DRIVE_CDROM:
         case DRIVE_RAMDISK:
             volume.Label = VolumeLabel(root);
             break;
         case DRIVE_REMOTE:
+            volume.Kind = VolumeKind::Network;
             volume.Label = ShareName(letter);
             if (volume.Label.empty()) {
                 // Appended piece by piece: GCC 12 at -O3 takes "[" + label for an overlapping copy.
@@ -80,13 +79,14 @@ std::vector<Volume> ReadMountedVolumes(const std::string&, const std::string&)
 QString VolumeName(const Volume& volume)
 {
     QString text = QString::fromStdString(volume.MountPath.substr(0, 2));
-    switch (DriveType(volume.MountPath)) {
-    case DRIVE_REMOVABLE:
+    switch (volume.Kind) {
+    case VolumeKind::Removable:
         break;
-    case DRIVE_REMOTE:
+    case VolumeKind::Network:
         text += QLatin1Char(' ') + DisplayText(volume.Label);
         break;
-    default:
+    case VolumeKind::Fixed:
+    case VolumeKind::CD:
         text += QStringLiteral(" [") + DisplayText(volume.Label) + QLatin1Char(']');
         break;
     }

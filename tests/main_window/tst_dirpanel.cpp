@@ -2,6 +2,7 @@
 #include "TDriveComboBox.h"
 #include "TFileListBox.h"
 #include "PlatformErrorText.h"
+#include "ResourcePicture.h"
 
 #include <QtTest>
 
@@ -93,6 +94,8 @@ private Q_SLOTS:
     void volumeThatCannotBeEntered();
     void deepFolderLooksLikeATree();
     void volumeNames();
+    void volumePictures_data();
+    void volumePictures();
 
 private:
     std::unique_ptr<QTemporaryDir> m_tmp;
@@ -478,6 +481,67 @@ void tst_dirpanel::volumeNames()
     const QFontMetrics fm = drive.view()->fontMetrics();
     QVERIFY(drive.view()->width() > fm.horizontalAdvance(names[2] + paths[2]));
     drive.hidePopup();
+}
+
+// Each volume's picture tells its kind of drive: from the file system type,
+// else from the kernel's removable flag of its device (the disk's, for a
+// partition). "@" in a source stands for the test's folder.
+void tst_dirpanel::volumePictures_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("partition of a fixed disk") << "ext4" << "@/dev/sda2" << "drive-fixed";
+    QTest::newRow("partition of a stick") << "vfat" << "@/dev/sdb1" << "drive-removable";
+    QTest::newRow("stick through FUSE") << "fuseblk" << "@/dev/sdb1" << "drive-removable";
+    QTest::newRow("stick without partitions") << "exfat" << "@/dev/sdc" << "drive-removable";
+    QTest::newRow("device the system does not list") << "ext4" << "@/dev/vdz9" << "drive-fixed";
+    QTest::newRow("CD in a removable drive") << "iso9660" << "@/dev/sr0" << "drive-cd";
+    QTest::newRow("DVD") << "udf" << "@/dev/sr0" << "drive-cd";
+    QTest::newRow("disc image") << "iso9660" << "@/dev/loop0" << "drive-cd";
+    QTest::newRow("NFS") << "nfs4" << "server:/export" << "drive-network";
+    QTest::newRow("Windows share") << "cifs" << "//server/share" << "drive-network";
+    QTest::newRow("SSH") << "fuse.sshfs" << "u@host:/data" << "drive-network";
+    QTest::newRow("memory") << "tmpfs" << "tmpfs" << "drive-fixed";
+}
+
+void tst_dirpanel::volumePictures()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, source);
+    QFETCH(QString, picture);
+    // The block devices as the kernel lists them: a partition's entry is a
+    // link into its disk's folder, which holds the removable flag.
+    const std::string block = m_root + "/block";
+    MakeFolder(block);
+    for (const auto& [disk, removable] : {std::pair{"sda", "0\n"}, {"sdb", "1\n"}, {"sdc", "1\n"},
+                                          {"sr0", "1\n"}, {"loop0", "0\n"}}) {
+        MakeFolder(block + "/" + disk);
+        WriteText(block + "/" + disk + "/removable", removable);
+    }
+    for (const auto& [disk, part] : {std::pair{"sda", "sda2"}, {"sdb", "sdb1"}}) {
+        MakeFolder(block + "/" + disk + "/" + part);
+        QCOMPARE(::symlink((std::string(disk) + "/" + part).c_str(), (block + "/" + part).c_str()), 0);
+    }
+    const std::string mountinfo = m_root + "/mountinfo";
+    WriteText(mountinfo, "1 0 0:1 / / rw - overlay overlay rw\n"
+                         "2 1 0:2 / /tmp rw - " + type.toStdString() + " " +
+                         source.replace(QLatin1Char('@'), QString::fromStdString(m_root)).toStdString() + " rw\n");
+    TDriveComboBox drive;
+    drive.SetVolumeSource(mountinfo, m_root + "/no-labels", block);
+    const int index = drive.VolumeIndexOf("/tmp");
+    QCOMPARE(drive.ItemMountPath(index), QStringLiteral("/tmp"));
+
+    const QStringList names{"drive-fixed", "drive-removable", "drive-cd", "drive-network"};
+    QList<QImage> pictures;
+    for (const QString& name : names) {
+        pictures << Picture(ResourcePicture(QStringLiteral(":/panel/%1.svg").arg(name)));
+        QVERIFY2(!pictures.back().isNull(), qPrintable(name));
+        QCOMPARE(pictures.count(pictures.back()), 1);
+    }
+    QCOMPARE(Picture(drive.itemIcon(index)), pictures[names.indexOf(picture)]);
+    // The root of an overlay is on no device: a fixed disk.
+    QCOMPARE(Picture(drive.itemIcon(drive.VolumeIndexOf("/"))), pictures[0]);
 }
 
 QTEST_MAIN(tst_dirpanel)

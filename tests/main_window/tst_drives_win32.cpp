@@ -1,6 +1,7 @@
 #include "../platform/DialogAnswer.h"
 #include "PlatformErrorText.h"
 #include "ProgramInfo.h"
+#include "ResourcePicture.h"
 #include "TDirectoryListBox.h"
 #include "TDriveComboBox.h"
 #include "TFileListBox.h"
@@ -15,7 +16,8 @@
 #include <memory>
 
 // Drives and the start-up folder on Windows, under wine: the fixture made
-// drive m: (label "Архив", two files and a folder) and n: (no label).
+// drive m: (label "Архив", two files and a folder), n: (no label), and the
+// CD drive o:, the network drive p: and the removable drive r:.
 namespace {
 
 struct Panel {
@@ -54,6 +56,11 @@ QStringList DirRows(const TDirectoryListBox& dirs)
     return rows;
 }
 
+QImage Picture(const QIcon& icon)
+{
+    return icon.pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
 std::string WithoutSlash(std::string folder)
 {
     if (folder.size() > 3 && folder.back() == '/')
@@ -89,6 +96,39 @@ private Q_SLOTS:
         QVERIFY2(c >= 0 && m > c && n == m + 1, qPrintable(texts.join(QLatin1Char('|'))));
         for (const QString& text : texts)
             QCOMPARE(text, text.toLower());
+    }
+
+    // Each drive has the picture of its kind; a removable drive is named
+    // without a label, a network drive without brackets.
+    void driveKinds_data()
+    {
+        QTest::addColumn<QString>("root");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("fixed, labelled") << "M:/" << "m: [архив]" << "drive-fixed";
+        QTest::newRow("fixed, no label") << "N:/" << "n: []" << "drive-fixed";
+        QTest::newRow("CD") << "O:/" << "o: []" << "drive-cd";
+        QTest::newRow("network") << "P:/" << "p: []" << "drive-network";
+        QTest::newRow("removable") << "R:/" << "r:" << "drive-removable";
+    }
+    void driveKinds()
+    {
+        QFETCH(QString, root);
+        QFETCH(QString, text);
+        QFETCH(QString, picture);
+        TDriveComboBox box;
+        const int index = box.VolumeIndexOf(root.toStdString());
+        QVERIFY2(index >= 0, qPrintable(Texts(box).join(QLatin1Char('|'))));
+        QCOMPARE(box.itemText(index), text);
+
+        const QStringList names{"drive-fixed", "drive-removable", "drive-cd", "drive-network"};
+        QList<QImage> pictures;
+        for (const QString& name : names) {
+            pictures << Picture(ResourcePicture(QStringLiteral(":/panel/%1.svg").arg(name)));
+            QVERIFY2(!pictures.back().isNull(), qPrintable(name));
+            QCOMPARE(pictures.count(pictures.back()), 1);
+        }
+        QCOMPARE(Picture(box.itemIcon(index)), pictures[names.indexOf(picture)]);
     }
 
     // Picking a drive opens its root; the file list follows.
