@@ -235,14 +235,14 @@ int main(int argc, char** argv)
             MakeFolderWith(bare, names);
             form.TN1->setCurrentIndex(0);
             form.RadioGroup1->SetItemIndex(ncUpper);
-            // The same walk with its plan written first, and with no history at all.
+            // The same walk without any history, then with its plan written first.
+            form.SetRenameHistory(nullptr);
+            const WalkTimes without = TimeWalk(form, form.DirectoryListBox1, form.FileListBox1, unplanned,
+                                               [](TForm1& f) { f.BitBtn1->click(); });
             form.SetRenameHistory(&history);
             const WalkTimes walk = TimeWalk(form, form.DirectoryListBox1, form.FileListBox1, walked,
                                             [](TForm1& f) { f.BitBtn1->click(); });
             const long long planSize = NewestPlanSize(state + "/korvalo/history");
-            form.SetRenameHistory(nullptr);
-            const WalkTimes without = TimeWalk(form, form.DirectoryListBox1, form.FileListBox1, unplanned,
-                                               [](TForm1& f) { f.BitBtn1->click(); });
             const bool twoSteps = CaseInsensitive(bare, names[0], upper[0]);
             const double bareTime = BareRenames(bare, names, upper, false, twoSteps);
             CheckArrived(walked, upper);

@@ -18,6 +18,11 @@ std::string RenamePanelAdapter::Item(int i) const
     return files_.Item(i);
 }
 
+unsigned long long RenamePanelAdapter::ItemId(int i) const
+{
+    return files_.ItemId(i);
+}
+
 int RenamePanelAdapter::ItemIndex() const
 {
     return files_.ItemIndex();

@@ -11,6 +11,7 @@ public:
 
     int Count() const override;
     std::string Item(int i) const override;
+    unsigned long long ItemId(int i) const override;
     int ItemIndex() const override;
     void SetItemIndex(int i) override;
     void Reread() override;

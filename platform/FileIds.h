@@ -12,3 +12,7 @@ using FileIdMap = std::unordered_map<std::string, unsigned long long>;
 // One pass over the folder, in large reads: no call per file where the
 // folder listing itself gives the ids. False when the folder cannot be read.
 bool ReadFileIds(const OpenFolder& folder, FileIdMap& ids);
+
+// Whether the folder's listing (readdir's d_ino) gives the same ids as
+// ReadFileIds; FUSE volumes list made-up numbers.
+bool ListingGivesFileIds(const OpenFolder& folder);

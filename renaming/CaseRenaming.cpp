@@ -45,7 +45,8 @@ std::string CaseRenaming::Target(const std::string& name) const
 
 void CaseRenaming::RenameList()
 {
-    CommandJournal journal(history_, "case-list", [this](const std::string& name) { return Target(name); });
+    CommandJournal journal(history_, "case-list", [this](const std::string& name) { return Target(name); },
+                           caseMode_);
     RenameWalk walk(panel_, files_, state_, status_);
     walk.SetJournal(&journal);
     walk.Run([this](const std::string& prefix, const std::string& name) { return RenameOne(prefix, name); });
@@ -60,7 +61,7 @@ void CaseRenaming::RenameFile()
     {
         const HeldFolder held(files_, prefix);
         CommandJournal(history_, "case-file", [this](const std::string& n) { return Target(n); })
-            .Plan(files_, prefix, {name});
+            .Plan(files_, prefix, {name}, {panel_.ItemId(index)});
         RenameOne(prefix, name);
     }
     panel_.Reread();

@@ -4,7 +4,9 @@
 #include "RenameHistory.h"
 #include "RenamePlan.h"
 
+#include <algorithm>
 #include <chrono>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -17,47 +19,85 @@ long long Now()
 
 } // namespace
 
-CommandJournal::CommandJournal(RenameHistory* history, std::string command, Target target)
-    : history_(history), command_(std::move(command)), target_(std::move(target))
+CommandJournal::CommandJournal(RenameHistory* history, std::string command, Target target, Rule rule)
+    : history_(history), command_(std::move(command)), target_(std::move(target)), rule_(std::move(rule))
 {
 }
 
-void CommandJournal::Plan(IFileServices& files, const std::string& folderPrefix, const std::vector<std::string>& names)
+void CommandJournal::Plan(IFileServices& files, const std::string& folderPrefix, const std::vector<std::string>& names,
+                          const std::vector<unsigned long long>& listedIds)
 {
     planName_.clear();
-    planned_.assign(names.size(), std::string());
-    if (!history_ || !files.DescribeHeldFolder(identity_, &ids_))
+    planned_.clear();
+    ids_.clear();
+    if (!history_)
         return;
-    RenamePlan plan;
-    plan.folder = folderPrefix;
-    plan.identity = identity_;
-    plan.command = command_;
-    plan.time = Now();
-    plan.moves.reserve(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        std::string to = target_(names[i]);
-        const auto id = ids_.find(names[i]);
-        // A name no longer there, or one that would leave the folder, is
-        // not planned: its move fails or does nothing.
-        if (to.empty() || to == names[i] || id == ids_.end() || !IsPlainFileName(names[i]) || !IsPlainFileName(to))
-            continue;
-        plan.moves.push_back({names[i], to, id->second});
-        planned_[i] = std::move(to);
+    const bool listed = listedIds.size() == names.size()
+        && std::find(listedIds.begin(), listedIds.end(), 0ULL) == listedIds.end();
+    if (listed && files.HeldFolderListsIds()) {
+        if (!files.DescribeHeldFolder(identity_, nullptr))
+            return;
+        ids_ = listedIds;
+    } else {
+        FileIdMap found;
+        if (!files.DescribeHeldFolder(identity_, &found))
+            return;
+        ids_.reserve(names.size());
+        for (const std::string& name : names) {
+            const auto it = found.find(name);
+            ids_.push_back(it == found.end() ? 0 : it->second);
+        }
     }
+    plannedRule_ = rule_ ? rule_() : 0;
+
+    // The moves go straight into the plan's text: no copy of each name.
+    std::string body;
+    std::size_t moves = 0;
+    if (rule_)
+        planned_.assign(names.size(), Span{});
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string to = target_(names[i]);
+        // A name the listing no longer had, or one that would leave the
+        // folder, is not planned: its move fails or does nothing.
+        if (to.empty() || to == names[i] || ids_[i] == 0 || !IsPlainFileName(names[i]) || !IsPlainFileName(to))
+            continue;
+        AppendPlannedMove(body, ids_[i], names[i], to);
+        if (rule_)
+            planned_[i] = {static_cast<std::uint32_t>(body.size() - 1 - to.size()),
+                           static_cast<std::uint32_t>(to.size())};
+        ++moves;
+    }
+    if (moves == 0)
+        return;
+    RenamePlan head;
+    head.folder = folderPrefix;
+    head.identity = identity_;
+    head.command = command_;
+    head.time = Now();
+    std::string text = PlanHeadText(head, moves);
+    const std::size_t bodyAt = text.size();
+    text += body;
+    body = std::string();
+    EndPlanText(text);
     folder_ = folderPrefix;
-    if (!plan.moves.empty())
-        planName_ = history_->Record(plan);
+    planName_ = history_->RecordText(head, text);
+    if (rule_) {
+        for (Span& span : planned_)
+            if (span.at != ~0u)
+                span.at += static_cast<std::uint32_t>(bodyAt);
+        text_ = std::move(text);
+    }
 }
 
 void CommandJournal::BeforeMove(std::size_t i, const std::string& name)
 {
-    if (planName_.empty() || i >= planned_.size())
+    // Only a changed rule gives other names than planned.
+    if (planName_.empty() || !rule_ || rule_() == plannedRule_ || i >= planned_.size())
         return;
     const std::string to = target_(name);
-    if (to == planned_[i] || to.empty() || to == name || !IsPlainFileName(to))
-        return;
-    const auto id = ids_.find(name);
-    if (id == ids_.end())
+    const Span span = planned_[i];
+    const std::string_view planned = span.at == ~0u ? std::string_view() : std::string_view(text_).substr(span.at, span.size);
+    if (to == planned || to.empty() || to == name || !IsPlainFileName(to) || ids_[i] == 0)
         return;
     RenamePlan amendment;
     amendment.folder = folder_;
@@ -66,7 +106,6 @@ void CommandJournal::BeforeMove(std::size_t i, const std::string& name)
     amendment.time = Now();
     amendment.kind = RenamePlan::Kind::Amend;
     amendment.reverts = planName_;
-    amendment.moves.push_back({name, to, id->second});
-    if (!history_->Record(amendment).empty())
-        planned_[i] = to;
+    amendment.moves.push_back({name, to, ids_[i]});
+    history_->Record(amendment);
 }

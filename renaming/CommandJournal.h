@@ -1,6 +1,7 @@
 #pragma once
-#include "FileIds.h"
+#include "OpenFolder.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,20 +11,25 @@ class RenameHistory;
 
 // The plan of one renaming command, written to the history in one piece
 // before its first move, so that the command can be taken back. Each file
-// is planned with the name its command will give it, and a file that gets
-// another name after all (the case was changed meanwhile) is written down
-// before it moves.
+// is planned with the name its command will give it; the walk itself then
+// writes nothing more, unless a file is to get another name after all (the
+// case was changed meanwhile), which is written down before it moves.
 class CommandJournal {
 public:
     // The name a file is going to get; "" or the name itself when it stays.
     using Target = std::function<std::string(const std::string& name)>;
+    // What the targets follow besides the name (the case mode), when it can
+    // change while the command runs.
+    using Rule = std::function<int()>;
 
     // Without a history nothing is written.
-    CommandJournal(RenameHistory* history, std::string command, Target target);
+    CommandJournal(RenameHistory* history, std::string command, Target target, Rule rule = {});
 
-    // In the folder the file services hold: the folder's identity and the
-    // files' ids come from one reading of it.
-    void Plan(IFileServices& files, const std::string& folderPrefix, const std::vector<std::string>& names);
+    // In the folder the file services hold. listedIds are the names' ids as
+    // the file list read them; where that list gives none (0), the folder is
+    // read again for them.
+    void Plan(IFileServices& files, const std::string& folderPrefix, const std::vector<std::string>& names,
+              const std::vector<unsigned long long>& listedIds);
     // Before names[i] of Plan moves.
     void BeforeMove(std::size_t i, const std::string& name);
 
@@ -31,9 +37,18 @@ private:
     RenameHistory* history_;
     std::string command_;
     Target target_;
+    Rule rule_;
+    int plannedRule_ = 0;
     std::string planName_;
     std::string folder_;
     FolderIdentity identity_;
-    FileIdMap ids_;
-    std::vector<std::string> planned_; // per name; "" when it was not planned to move
+    // Kept only while the rule can change: the plan's text, and where in it
+    // each name's planned new name is (none: ~0).
+    std::string text_;
+    struct Span {
+        std::uint32_t at = ~0u;
+        std::uint32_t size = 0;
+    };
+    std::vector<Span> planned_;
+    std::vector<unsigned long long> ids_;
 };

@@ -76,7 +76,7 @@ void ExtRenaming::RenameFile()
     {
         const HeldFolder held(files_, prefix);
         CommandJournal(history_, "ext-file", [&ext](const std::string& n) { return ReplaceExt(n, ext); })
-            .Plan(files_, prefix, {name});
+            .Plan(files_, prefix, {name}, {panel_.ItemId(index)});
         RenameOne(prefix, name, ext, Conflict::Tell);
     }
     panel_.Reread();

@@ -30,6 +30,9 @@ public:
     // The held folder's identity and, when ids is given, its entries' ids, as
     // a journal of renames records them; false when no folder is held or it
     // cannot be read.
+    // Whether the ids a listing of the held folder gives are the ones
+    // DescribeHeldFolder would read.
+    virtual bool HeldFolderListsIds() const { return false; }
     virtual bool DescribeHeldFolder(FolderIdentity& identity, FileIdMap* ids)
     {
         (void)identity;

@@ -83,3 +83,8 @@ bool PlatformFileServices::DescribeHeldFolder(FolderIdentity& identity, FileIdMa
     identity = held_->Identity();
     return !ids || ReadFileIds(*held_, *ids);
 }
+
+bool PlatformFileServices::HeldFolderListsIds() const
+{
+    return held_ && ListingGivesFileIds(*held_);
+}

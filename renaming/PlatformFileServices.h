@@ -18,6 +18,7 @@ public:
     void ReleaseFolder() override;
     int FolderFailure() const override;
     std::string ParkedName() const override { return parked_; }
+    bool HeldFolderListsIds() const override;
     bool DescribeHeldFolder(FolderIdentity& identity, FileIdMap* ids) override;
 
 private:

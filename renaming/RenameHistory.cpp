@@ -49,15 +49,22 @@ void Erase(std::vector<std::string>& stack, const std::string& name)
 
 std::string RenameHistory::Record(const RenamePlan& plan)
 {
+    RenamePlan head = plan;
+    head.moves.clear();
+    return RecordText(head, PlanText(plan));
+}
+
+std::string RenameHistory::RecordText(const RenamePlan& head, const std::string& text)
+{
     const std::string name = NewPlanName();
-    if (!StateFiles::WriteDurably(Sub, name, PlanText(plan))) {
+    if (!StateFiles::WriteDurably(Sub, name, text)) {
         std::fprintf(stderr, "korvalo: the plan of a rename could not be written in %s/%s; it cannot be undone\n",
                      StateFiles::Folder().c_str(), Sub.c_str());
         return {};
     }
-    RenamePlan head = plan;
-    head.moves.clear();
-    heads_[name] = std::move(head);
+    RenamePlan kept = head;
+    kept.moves.clear();
+    heads_[name] = std::move(kept);
     return name;
 }
 

@@ -19,6 +19,9 @@ public:
     // The plan's name; "" when it could not be written, and then the
     // command runs without a way back.
     std::string Record(const RenamePlan& plan);
+    // The same for a plan whose text is made already (PlanHeadText ...
+    // EndPlanText); head is the plan without its moves.
+    std::string RecordText(const RenamePlan& head, const std::string& text);
 
     enum class Direction { Undo, Redo };
     struct Entry {

@@ -9,6 +9,13 @@ public:
     virtual int Count() const = 0;
     // Exact bytes of row i; throws EListError for a row that does not exist.
     virtual std::string Item(int i) const = 0;
+    // Row i's inode number (file index) as the listing read it; 0 where the
+    // listing gives none.
+    virtual unsigned long long ItemId(int i) const
+    {
+        (void)i;
+        return 0;
+    }
     virtual int ItemIndex() const = 0;
     // Highlights row i and scrolls it into view; a row that does not exist highlights nothing.
     virtual void SetItemIndex(int i) = 0;

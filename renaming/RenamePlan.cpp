@@ -1,6 +1,7 @@
 #include "RenamePlan.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cstdint>
 
 namespace {
@@ -200,13 +201,9 @@ bool IsPlainFileName(std::string_view name)
         && name.find('\0') == std::string_view::npos;
 }
 
-std::string PlanText(const RenamePlan& plan)
+std::string PlanHeadText(const RenamePlan& plan, std::size_t moves)
 {
     std::string text;
-    std::size_t size = 256 + plan.folder.size() * 2;
-    for (const PlannedMove& m : plan.moves)
-        size += m.from.size() + m.to.size() + 48;
-    text.reserve(size);
     text += Magic;
     text += std::to_string(Version);
     text += "\nfolder " + Hex(plan.folder);
@@ -216,27 +213,37 @@ std::string PlanText(const RenamePlan& plan)
     text += "\ntime " + std::to_string(plan.time);
     text += std::string("\nkind ") + KindWord(plan.kind);
     text += "\nreverts " + (plan.reverts.empty() ? std::string("-") : plan.reverts);
-    text += "\nmoves " + std::to_string(plan.moves.size()) + '\n';
-    for (const PlannedMove& m : plan.moves) {
-        text += std::to_string(m.id);
-        text += ' ';
-        text += std::to_string(m.from.size());
-        text += ' ';
-        text += std::to_string(m.to.size());
-        text += ' ';
-        text += m.from;
-        text += m.to;
-        text += '\n';
-    }
-    char sum[17];
-    const std::uint64_t h = Fnv1a(text);
-    static const char digits[] = "0123456789abcdef";
-    for (int i = 0; i < 16; ++i)
-        sum[i] = digits[(h >> (60 - 4 * i)) & 15];
-    sum[16] = '\0';
-    text += "end ";
-    text += sum;
+    text += "\nmoves " + std::to_string(moves) + '\n';
+    return text;
+}
+
+void AppendPlannedMove(std::string& text, unsigned long long id, std::string_view from, std::string_view to)
+{
+    char numbers[80];
+    const int n = std::snprintf(numbers, sizeof numbers, "%llu %zu %zu ", id, from.size(), to.size());
+    text.append(numbers, static_cast<std::size_t>(n));
+    text += from;
+    text += to;
     text += '\n';
+}
+
+void EndPlanText(std::string& text)
+{
+    char sum[32];
+    const int n = std::snprintf(sum, sizeof sum, "end %016llx\n", static_cast<unsigned long long>(Fnv1a(text)));
+    text.append(sum, static_cast<std::size_t>(n));
+}
+
+std::string PlanText(const RenamePlan& plan)
+{
+    std::string text = PlanHeadText(plan, plan.moves.size());
+    std::size_t size = text.size() + 32;
+    for (const PlannedMove& m : plan.moves)
+        size += m.from.size() + m.to.size() + 48;
+    text.reserve(size);
+    for (const PlannedMove& m : plan.moves)
+        AppendPlannedMove(text, m.id, m.from, m.to);
+    EndPlanText(text);
     return text;
 }
 

@@ -33,6 +33,12 @@ struct RenamePlan {
 };
 
 std::string PlanText(const RenamePlan& plan);
+// The same text in pieces, for a plan of many moves written without a copy
+// of each name: the head (plan's moves are left out; moves is their count),
+// each move, then the end, which sums up all before it.
+std::string PlanHeadText(const RenamePlan& plan, std::size_t moves);
+void AppendPlannedMove(std::string& text, unsigned long long id, std::string_view from, std::string_view to);
+void EndPlanText(std::string& text);
 
 enum class PlanReading { Read, Damaged, Newer };
 // The whole plan, checked to its last byte; a name that could leave its

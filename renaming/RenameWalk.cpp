@@ -36,7 +36,13 @@ void RenameWalk::Run(const FileStep& step)
     rows.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         rows.push_back(panel_.Item(i));
+    if (journal_) {
+        ids_.reserve(rows.size());
+        for (int i = 0; i < count; ++i)
+            ids_.push_back(panel_.ItemId(i));
+    }
     RunWalk(rows, nullptr, step);
+    ids_.clear();
 }
 
 void RenameWalk::RunNames(const std::vector<std::string>& names, const FileStep& step)
@@ -78,7 +84,7 @@ void RenameWalk::RunWalk(const std::vector<std::string>& names, const std::vecto
     {
         const HeldFolder held(files_, prefix);
         if (journal_)
-            journal_->Plan(files_, prefix, names);
+            journal_->Plan(files_, prefix, names, ids_);
         RunOver(prefix, names, step);
     }
     current_ = -1;

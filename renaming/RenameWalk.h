@@ -56,6 +56,7 @@ private:
     CommandJournal* journal_ = nullptr;
     WalkKind kind_ = WalkKind::Rename;
     const std::vector<int>* rowOf_ = nullptr; // the row of each name, when not the names' own order
+    std::vector<unsigned long long> ids_;     // the rows' ids as listed, for the journal
     int current_ = -1;                        // the name being handled
     WalkTally tally_;
 };

@@ -17,6 +17,7 @@ public:
     // Row i shows names.At(rows[i]); a name may stand in several rows.
     void SetRows(NameTable names, std::vector<std::uint32_t> rows);
     std::string_view Name(int row) const { return m_names.At(m_rows[static_cast<std::size_t>(row)]); }
+    std::uint64_t Id(int row) const { return m_names.Id(m_rows[static_cast<std::size_t>(row)]); }
     // The row of the copy-th (from 0) listing of name, or -1.
     int FindRow(std::string_view name, int copy) const;
 

@@ -55,7 +55,7 @@ NameTable ReadEntries(const std::string& folder, EntryKind kind)
             type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : DT_UNKNOWN;
         }
         if (type == wanted)
-            names.Append(name);
+            names.Append(name, entry->d_ino);
     }
     return names;
 }

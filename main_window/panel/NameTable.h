@@ -10,7 +10,8 @@
 class NameTable {
 public:
     void Reserve(std::size_t names, std::size_t bytes);
-    void Append(std::string_view name);
+    // id: the entry's inode number as the listing gave it, 0 where it gives none.
+    void Append(std::string_view name, std::uint64_t id = 0);
     void Clear();
 
     std::size_t Size() const { return m_ends.size(); }
@@ -21,10 +22,12 @@ public:
         const std::size_t begin = i == 0 ? 0 : m_ends[i - 1];
         return std::string_view(m_bytes).substr(begin, m_ends[i] - begin);
     }
+    std::uint64_t Id(std::size_t i) const { return m_ids[i]; }
 
 private:
     std::string m_bytes;
     // 32-bit ends: a folder's names stay far below 4 GiB, and 100,000 rows
     // save 400 KiB.
     std::vector<std::uint32_t> m_ends;
+    std::vector<std::uint64_t> m_ids;
 };

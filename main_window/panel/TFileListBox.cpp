@@ -62,6 +62,13 @@ std::string TFileListBox::Item(int i) const
     return std::string(m_model->Name(i));
 }
 
+unsigned long long TFileListBox::ItemId(int i) const
+{
+    if (i < 0 || i >= Count())
+        throw EListError(i);
+    return m_model->Id(i);
+}
+
 QString TFileListBox::DisplayItem(int i) const
 {
     if (i < 0 || i >= Count())

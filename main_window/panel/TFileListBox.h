@@ -18,6 +18,8 @@ public:
     int Count() const;
     // Exact bytes of row i; throws EListError for a row that does not exist.
     std::string Item(int i) const;
+    // The row's inode number as the listing read it; 0 where the listing gives none.
+    unsigned long long ItemId(int i) const;
     // The row as shown (UTF-8, or the bytes read as Windows-1251); throws like Item.
     QString DisplayItem(int i) const;
 

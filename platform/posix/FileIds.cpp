@@ -38,3 +38,8 @@ bool ReadFileIds(const OpenFolder& folder, FileIdMap& ids)
     }
     return true;
 }
+
+bool ListingGivesFileIds(const OpenFolder& folder)
+{
+    return folder.IsOpen() && !folder.Facts().fuse;
+}

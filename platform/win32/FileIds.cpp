@@ -42,3 +42,9 @@ bool ReadFileIds(const OpenFolder& folder, FileIdMap& ids)
     CloseHandle(handle);
     return ok;
 }
+
+// The panel lists with FindFirstFileExW, which gives no file index.
+bool ListingGivesFileIds(const OpenFolder&)
+{
+    return false;
+}

@@ -1,6 +1,9 @@
 // Undo and redo of the renaming commands on real folders, from the plans in
 // a state folder of the test's own: each undo runs on a fresh history, as a
 // program started again would.
+#ifndef _WIN32
+#include "../platform/FuseVolume.h"
+#endif
 #include "CaseRenaming.h"
 #include "ExtRenaming.h"
 #include "FakePanel.h"
@@ -410,6 +413,46 @@ private Q_SLOTS:
         // The newest ones stay.
         QVERIFY(history.Next(RenameHistory::Direction::Undo, "/f/", plan.identity).has_value());
     }
+
+#ifndef _WIN32
+    // Removable media's file systems: inode numbers from a lookup (the
+    // listing gives none on exFAT), case-only moves through a hidden name.
+    void onFuseVolumes_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("exFAT") << int(FuseVolume::ExFat);
+        QTest::newRow("ntfs-3g") << int(FuseVolume::Ntfs3g);
+        QTest::newRow("ext2 through fuse2fs") << int(FuseVolume::Ext2Fuse);
+    }
+
+    void onFuseVolumes()
+    {
+        QFETCH(int, kind);
+        FuseVolume volume{FuseVolume::Kind(kind)};
+        if (!volume.ok())
+            QSKIP(qPrintable(volume.skipReason()));
+        const std::string saved = folder_;
+        folder_ = volume.root() + "/files";
+        QCOMPARE(::mkdir(folder_.c_str(), 0755), 0);
+        const Names before{"a.doc", "Бег.txt", "c"};
+        MakeFiles(folder_, before);
+        {
+            RenameHistory history;
+            RunCommand("case-list", QString::number(Upper), history);
+            RunCommand("ext-list", "htm", history);
+        }
+        const Names renamed = FileNames(folder_);
+        const bool undone = TakeBack(true) && TakeBack(true);
+        const Names after = FileNames(folder_);
+        const QStringList texts = dialogs_.Texts();
+        EmptyFolder(folder_);
+        folder_ = saved;
+        QCOMPARE(renamed, (Names{"A.htm", "C.htm", "БЕГ.htm"}));
+        QVERIFY(undone);
+        QCOMPARE(after, Sorted(before));
+        QCOMPARE(texts, QStringList{Question(3, volume.root() + "/files")});
+    }
+#endif
 
     // Plans are the user's alone.
     void planIsPrivate()

@@ -1,0 +1,162 @@
+#pragma once
+// Loop-mounted FUSE volumes (exFAT, ext2 through fuse2fs, ntfs-3g) for tests
+// that need the file systems of removable media. Needs root and /dev/fuse;
+// otherwise skipReason() says why.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QThread>
+#include <string>
+#include <unistd.h>
+
+struct CommandResult {
+    bool ok = false;
+    QString output;
+};
+
+inline CommandResult Run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    if (!p.waitForStarted(10000))
+        return {false, program + ": cannot start"};
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return {false, program + ": timed out"};
+    }
+    const QString out = QString::fromLocal8Bit(p.readAll()).trimmed();
+    return {p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, out};
+}
+
+inline QString FindTool(const QString& name)
+{
+    return QStandardPaths::findExecutable(name, {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
+}
+
+// A FUSE volume on an image file, mounted for the test run and always
+// unmounted (and its loop device detached) when it goes away.
+class FuseVolume {
+public:
+    enum Kind { ExFat, Ext2Fuse, Ntfs3g };
+
+    explicit FuseVolume(Kind kind) : kind_(kind) { skipReason_ = Mount(); }
+
+    ~FuseVolume()
+    {
+        if (!Unmount())
+            Run(FindTool("umount"), {"-l", mountPoint_});
+        if (!loopDevice_.isEmpty()) {
+            for (int i = 0; i < 20 && !Run(FindTool("losetup"), {"-d", loopDevice_}).ok; ++i)
+                QThread::msleep(200);
+        }
+    }
+    FuseVolume(const FuseVolume&) = delete;
+    FuseVolume& operator=(const FuseVolume&) = delete;
+
+    bool ok() const { return skipReason_.isEmpty(); }
+    const QString& skipReason() const { return skipReason_; }
+    std::string root() const { return QFile::encodeName(mountPoint_).toStdString(); }
+
+    QString image() const { return work_.filePath("volume.img"); }
+    bool Unmount()
+    {
+        if (!mounted_)
+            return true;
+        for (int i = 0; i < 20; ++i) {
+            if (Run(FindTool("umount"), {mountPoint_}).ok) {
+                mounted_ = false;
+                return true;
+            }
+            QThread::msleep(200);
+        }
+        return false;
+    }
+
+    // Unmounts, makes a new file system of the other kind on the same
+    // device, and mounts that: a stick swapped for another one. Empty on
+    // success, else why not.
+    QString Reformat(Kind kind)
+    {
+        if (!Unmount())
+            return "cannot unmount";
+        kind_ = kind;
+        const QString device = loopDevice_.isEmpty() ? work_.filePath("volume.img") : loopDevice_;
+        return MakeAndMount(device);
+    }
+
+private:
+    QString Mount()
+    {
+        if (::geteuid() != 0)
+            return "mounting a test volume needs root";
+        if (::access("/dev/fuse", R_OK | W_OK) != 0)
+            return "no usable /dev/fuse";
+        if (!work_.isValid())
+            return "no temporary folder";
+        const QString image = work_.filePath("volume.img");
+        mountPoint_ = work_.filePath("mnt");
+        QDir().mkpath(mountPoint_);
+        QFile img(image);
+        if (!img.open(QIODevice::WriteOnly) || !img.resize(32 * 1024 * 1024))
+            return "cannot create the image file";
+        img.close();
+
+        QString device = image;
+        if (kind_ == ExFat) {
+            const QString losetup = FindTool("losetup");
+            if (losetup.isEmpty())
+                return "losetup not installed";
+            const auto r = Run(losetup, {"-f", "--show", image});
+            if (!r.ok || r.output.isEmpty())
+                return "no loop device: " + r.output;
+            loopDevice_ = device = r.output;
+        }
+        return MakeAndMount(device);
+    }
+
+    QString MakeAndMount(const QString& device)
+    {
+        QString mkfs, mounter;
+        QStringList mkfsArgs;
+        switch (kind_) {
+        case ExFat:
+            mkfs = FindTool("mkfs.exfat");
+            mkfsArgs = {device};
+            mounter = FindTool("mount.exfat-fuse");
+            break;
+        case Ext2Fuse:
+            mkfs = FindTool("mkfs.ext2");
+            mkfsArgs = {"-q", "-F", device};
+            mounter = FindTool("fuse2fs");
+            break;
+        case Ntfs3g:
+            mkfs = FindTool("mkntfs");
+            mkfsArgs = {"-q", "-F", "-f", device};
+            mounter = FindTool("ntfs-3g");
+            break;
+        }
+        if (mkfs.isEmpty() || mounter.isEmpty())
+            return "file system tools not installed (see TEST_PACKAGES in tools/packages.sh)";
+        if (const auto r = Run(mkfs, mkfsArgs); !r.ok)
+            return "mkfs failed: " + r.output;
+        if (const auto r = Run(mounter, {device, mountPoint_}); !r.ok)
+            return "mount refused: " + r.output;
+        mounted_ = true;
+        return {};
+    }
+
+
+    Kind kind_;
+    QTemporaryDir work_;
+    QString mountPoint_;
+    QString loopDevice_;
+    QString skipReason_;
+    bool mounted_ = false;
+};
+
