@@ -50,8 +50,15 @@ void CommandJournal::Plan(IFileServices& files, const std::string& folderPrefix,
     }
     plannedRule_ = rule_ ? rule_() : 0;
 
-    // The moves go straight into the plan's text: no copy of each name.
-    std::string body;
+    // The moves go straight into the plan's text after its head: no copy of
+    // each name.
+    RenamePlan head;
+    head.folder = folderPrefix;
+    head.identity = identity_;
+    head.command = command_;
+    head.time = Now();
+    std::string text = PlanHeadText(head, 0);
+    text.reserve(text.size() + names.size() * 64);
     std::size_t moves = 0;
     if (rule_)
         planned_.assign(names.size(), Span{});
@@ -61,32 +68,20 @@ void CommandJournal::Plan(IFileServices& files, const std::string& folderPrefix,
         // folder, is not planned: its move fails or does nothing.
         if (to.empty() || to == names[i] || ids_[i] == 0 || !IsPlainFileName(names[i]) || !IsPlainFileName(to))
             continue;
-        AppendPlannedMove(body, ids_[i], names[i], to);
+        AppendPlannedMove(text, ids_[i], names[i], to);
         if (rule_)
-            planned_[i] = {static_cast<std::uint32_t>(body.size() - 1 - to.size()),
+            planned_[i] = {static_cast<std::uint32_t>(text.size() - 1 - to.size()),
                            static_cast<std::uint32_t>(to.size())};
         ++moves;
     }
     if (moves == 0)
         return;
-    RenamePlan head;
-    head.folder = folderPrefix;
-    head.identity = identity_;
-    head.command = command_;
-    head.time = Now();
-    std::string text = PlanHeadText(head, moves);
-    const std::size_t bodyAt = text.size();
-    text += body;
-    body = std::string();
+    SetPlannedMoveCount(text, moves);
     EndPlanText(text);
     folder_ = folderPrefix;
     planName_ = history_->RecordText(head, text);
-    if (rule_) {
-        for (Span& span : planned_)
-            if (span.at != ~0u)
-                span.at += static_cast<std::uint32_t>(bodyAt);
+    if (rule_)
         text_ = std::move(text);
-    }
 }
 
 void CommandJournal::BeforeMove(std::size_t i, const std::string& name)

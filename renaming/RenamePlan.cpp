@@ -213,15 +213,38 @@ std::string PlanHeadText(const RenamePlan& plan, std::size_t moves)
     text += "\ntime " + std::to_string(plan.time);
     text += std::string("\nkind ") + KindWord(plan.kind);
     text += "\nreverts " + (plan.reverts.empty() ? std::string("-") : plan.reverts);
-    text += "\nmoves " + std::to_string(moves) + '\n';
+    // Twelve digits whatever the count, so that a count known only after
+    // the moves can be put in afterwards (SetPlannedMoveCount).
+    char count[16];
+    std::snprintf(count, sizeof count, "%012zu", moves);
+    text += "\nmoves ";
+    text += count;
+    text += '\n';
     return text;
+}
+
+void SetPlannedMoveCount(std::string& text, std::size_t moves)
+{
+    const std::size_t at = text.find("\nmoves ");
+    if (at == std::string::npos)
+        return;
+    char count[16];
+    std::snprintf(count, sizeof count, "%012zu", moves);
+    text.replace(at + 7, 12, count, 12);
 }
 
 void AppendPlannedMove(std::string& text, unsigned long long id, std::string_view from, std::string_view to)
 {
-    char numbers[80];
-    const int n = std::snprintf(numbers, sizeof numbers, "%llu %zu %zu ", id, from.size(), to.size());
-    text.append(numbers, static_cast<std::size_t>(n));
+    // Three numbers of at most 20 digits, each followed by a space.
+    char numbers[66];
+    char* p = numbers;
+    for (const unsigned long long n : {id, static_cast<unsigned long long>(from.size()),
+                                       static_cast<unsigned long long>(to.size())}) {
+        p = std::to_chars(p, numbers + 20 * 3 + 2, n).ptr;
+        p[0] = ' ';
+        ++p;
+    }
+    text.append(numbers, static_cast<std::size_t>(p - numbers));
     text += from;
     text += to;
     text += '\n';

@@ -37,6 +37,8 @@ std::string PlanText(const RenamePlan& plan);
 // of each name: the head (plan's moves are left out; moves is their count),
 // each move, then the end, which sums up all before it.
 std::string PlanHeadText(const RenamePlan& plan, std::size_t moves);
+// Puts the count of moves into a head written before the count was known.
+void SetPlannedMoveCount(std::string& text, std::size_t moves);
 void AppendPlannedMove(std::string& text, unsigned long long id, std::string_view from, std::string_view to);
 void EndPlanText(std::string& text);
 

@@ -17,15 +17,22 @@
 #include <QProcess>
 #include <QtTest>
 #include <cstdio>
-#include <fcntl.h>
+#include <filesystem>
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 namespace {
 
 enum Meddle { Nothing, RenameOne, DeleteOne, TakeOldName, ReplaceOne };
 // Upper case is mode 1.
 constexpr int Upper = 1;
+
+// What another program does meanwhile, on UTF-8 paths on both systems.
+std::filesystem::path Path(const std::string& utf8)
+{
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
 
 QString Question(long long count, const std::string& folder)
 {
@@ -37,7 +44,7 @@ QString Question(long long count, const std::string& folder)
 void ReplaceWithOther(const std::string& folder, const std::string& name)
 {
     MakeFile(folder, ".other");
-    QCOMPARE(::rename((folder + "/.other").c_str(), (folder + "/" + name).c_str()), 0);
+    std::filesystem::rename(Path(folder + "/.other"), Path(folder + "/" + name));
 }
 
 // Highlighting the row switches the case mode, as if the user had changed it.
@@ -193,10 +200,10 @@ private Q_SLOTS:
         const std::string name = folder_ + "/" + meddled.toStdString();
         switch (meddle) {
         case RenameOne:
-            QCOMPARE(::rename(name.c_str(), (folder_ + "/moved").c_str()), 0);
+            std::filesystem::rename(Path(name), Path(folder_ + "/moved"));
             break;
         case DeleteOne:
-            QCOMPARE(::unlink(name.c_str()), 0);
+            QVERIFY(std::filesystem::remove(Path(name)));
             break;
         case TakeOldName:
             MakeFile(folder_, meddled.toStdString());
@@ -276,15 +283,15 @@ private Q_SLOTS:
             RunCommand("ext-list", "txt", history);
         }
         const std::string moved = folder_ + "-old";
-        QCOMPARE(::rename(folder_.c_str(), moved.c_str()), 0);
-        QCOMPARE(::mkdir(folder_.c_str(), 0700), 0);
+        std::filesystem::rename(Path(folder_), Path(moved));
+        QVERIFY(std::filesystem::create_directory(Path(folder_)));
         MakeFiles(folder_, {"a.txt"});
 
         QVERIFY(!TakeBack(true));
         QCOMPARE(dialogs_.Texts(), QStringList{PlanOfOtherFolderText(folder_ + "/")});
         QCOMPARE(FileNames(folder_), Names{"a.txt"});
         EmptyFolder(moved);
-        ::rmdir(moved.c_str());
+        std::filesystem::remove(Path(moved));
     }
 
     // The case changed between two files of a walk: the second file's new
@@ -304,6 +311,7 @@ private Q_SLOTS:
         QCOMPARE(FileNames(folder_), (Names{"Cd", "a.b"}));
     }
 
+#ifndef _WIN32
     // A walk killed by the system between two moves, then undone by a new process.
     void killedWalk_data()
     {
@@ -335,6 +343,8 @@ private Q_SLOTS:
         QCOMPARE(dialogs_.Texts(),
                  movesBeforeKill ? QStringList{Question(movesBeforeKill, folder_)} : QStringList{});
     }
+
+#endif
 
     // Damage anywhere in a plan: one message, and no file is touched.
     void damagedPlan_data()
@@ -454,6 +464,25 @@ private Q_SLOTS:
     }
 #endif
 
+#ifndef _WIN32
+    // A history folder that is a link to elsewhere is never written through:
+    // the command still renames, and has no undo.
+    void historyFolderThatIsALink()
+    {
+        const QString state = stateDir_->path();
+        QVERIFY(QDir().mkpath(state + "/korvalo") && QDir().mkpath(state + "/elsewhere"));
+        QVERIFY(QFile::link(state + "/elsewhere", state + "/korvalo/history"));
+        MakeFiles(folder_, {"a.doc"});
+        {
+            RenameHistory history;
+            RunCommand("ext-list", "txt", history);
+        }
+        QCOMPARE(FileNames(folder_), Names{"a.txt"});
+        QVERIFY(QDir(state + "/elsewhere").isEmpty());
+        QVERIFY(!TakeBack(true));
+        QCOMPARE(FileNames(folder_), Names{"a.txt"});
+    }
+
     // Plans are the user's alone.
     void planIsPrivate()
     {
@@ -468,6 +497,7 @@ private Q_SLOTS:
         QCOMPARE(file.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
                  QFile::Permissions());
     }
+#endif
 };
 
 QTEST_GUILESS_MAIN(tst_undorenaming)
