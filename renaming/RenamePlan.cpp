@@ -1,5 +1,7 @@
 #include "RenamePlan.h"
 
+#include "HexText.h"
+
 #include <charconv>
 #include <cstdio>
 #include <cstdint>
@@ -17,36 +19,6 @@ std::uint64_t Fnv1a(std::string_view bytes)
         h *= 0x100000001b3ULL;
     }
     return h;
-}
-
-std::string Hex(std::string_view bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        out += digits[b >> 4];
-        out += digits[b & 15];
-    }
-    return out;
-}
-
-bool Unhex(std::string_view hex, std::string& out)
-{
-    if (hex.size() % 2 != 0)
-        return false;
-    out.clear();
-    auto nibble = [](char c) {
-        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-    };
-    for (std::size_t i = 0; i < hex.size(); i += 2) {
-        const int hi = nibble(hex[i]), lo = nibble(hex[i + 1]);
-        if (hi < 0 || lo < 0)
-            return false;
-        out += static_cast<char>(hi * 16 + lo);
-    }
-    return true;
 }
 
 const char* KindWord(RenamePlan::Kind kind)

@@ -2,6 +2,7 @@
 #include "FileServices.h"
 
 #include "MaskMatch.h"
+#include "PathSplit.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,19 +13,6 @@
 #include <utility>
 
 namespace {
-
-struct SplitPath {
-    std::string dir;
-    std::string base;
-};
-
-SplitPath Split(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return {".", path};
-    return {slash == 0 ? std::string("/") : path.substr(0, slash), path.substr(slash + 1)};
-}
 
 // A listing of an open folder on a descriptor of its own, so that
 // closedir() leaves the caller's descriptor open.

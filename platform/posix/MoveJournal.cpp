@@ -1,5 +1,6 @@
 #include "MoveJournal.h"
 
+#include "HexText.h"
 #include "StateFiles.h"
 #include "StateFolderAccess.h"
 
@@ -26,39 +27,6 @@ constexpr std::string_view HeaderStart = "korvalo-journal ";
 constexpr std::string_view JournalSuffix = ".journal";
 // No journal of ours grows anywhere near this; a bigger file is not ours.
 constexpr off_t MaxJournalSize = 16 << 20;
-
-bool IsHex(std::string_view s)
-{
-    for (const char c : s)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
-            return false;
-    return true;
-}
-
-std::string Hex(std::string_view bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        out += digits[b >> 4];
-        out += digits[b & 15];
-    }
-    return out;
-}
-
-bool Unhex(std::string_view hex, std::string& out)
-{
-    if (hex.size() % 2 != 0 || !IsHex(hex))
-        return false;
-    out.clear();
-    for (std::size_t i = 0; i < hex.size(); i += 2) {
-        auto nibble = [](char c) { return c <= '9' ? c - '0' : c - 'a' + 10; };
-        out += static_cast<char>(nibble(hex[i]) * 16 + nibble(hex[i + 1]));
-    }
-    return true;
-}
 
 // An empty old name (a move from another folder) is written as "-".
 std::string NameField(const std::string& name)
@@ -148,20 +116,6 @@ bool ReadAll(int fd, std::string& text)
             return false;
     }
     return n == 0;
-}
-
-bool WriteAll(int fd, std::string_view text)
-{
-    while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
 }
 
 std::mutex journalMutex;

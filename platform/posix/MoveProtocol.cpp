@@ -4,6 +4,7 @@
 
 #include "MoveJournal.h"
 #include "MoveSteps.h"
+#include "PathSplit.h"
 #include "__Str.h"
 
 #include <cerrno>
@@ -13,19 +14,6 @@
 namespace {
 
 thread_local std::string lastParked;
-
-struct SplitPath {
-    std::string dir;
-    std::string base;
-};
-
-SplitPath Split(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return {".", path};
-    return {slash == 0 ? std::string("/") : path.substr(0, slash), path.substr(slash + 1)};
-}
 
 std::string Folded(std::string s)
 {
