@@ -40,6 +40,12 @@ std::string NewPlanName()
     return name;
 }
 
+// Written about another plan, and kept or removed with it.
+bool IsAttachment(RenamePlan::Kind kind)
+{
+    return kind == RenamePlan::Kind::Amend || kind == RenamePlan::Kind::Done;
+}
+
 void Erase(std::vector<std::string>& stack, const std::string& name)
 {
     stack.erase(std::remove(stack.begin(), stack.end(), name), stack.end());
@@ -108,7 +114,13 @@ std::optional<RenameHistory::Entry> RenameHistory::Next(Direction direction, con
 {
     Refresh();
     // The plans of the folder, replayed: a command clears what could be
-    // redone, an undo moves its plan over to the redo side, a redo back.
+    // redone, an undo puts itself on the redo side, a redo on the undo side.
+    // What they took back leaves its side only when they went through to
+    // the end: an undo stopped by Escape or a kill can be gone on with.
+    std::set<std::string> done;
+    for (const auto& [name, head] : heads_)
+        if (head.kind == RenamePlan::Kind::Done && head.folder == folder)
+            done.insert(head.reverts);
     std::vector<std::string> undo, redo;
     for (const auto& [name, head] : heads_) {
         if (head.folder != folder || !SameFolder(head.identity, identity))
@@ -119,14 +131,17 @@ std::optional<RenameHistory::Entry> RenameHistory::Next(Direction direction, con
             redo.clear();
             break;
         case RenamePlan::Kind::Undo:
-            Erase(undo, head.reverts);
+            if (done.count(name))
+                Erase(undo, head.reverts);
             redo.push_back(name);
             break;
         case RenamePlan::Kind::Redo:
-            Erase(redo, head.reverts);
+            if (done.count(name))
+                Erase(redo, head.reverts);
             undo.push_back(name);
             break;
         case RenamePlan::Kind::Amend:
+        case RenamePlan::Kind::Done:
             break;
         }
     }
@@ -140,7 +155,7 @@ std::optional<RenameHistory::Entry> RenameHistory::Stale(const std::string& fold
 {
     Refresh();
     for (auto it = heads_.rbegin(); it != heads_.rend(); ++it) {
-        if (it->second.folder != folder || it->second.kind == RenamePlan::Kind::Amend)
+        if (it->second.folder != folder || IsAttachment(it->second.kind))
             continue;
         if (SameFolder(it->second.identity, identity))
             return std::nullopt;
@@ -194,7 +209,7 @@ void RenameHistory::Prune(long long now)
     Refresh();
     std::vector<std::string> commands;
     for (const auto& [name, head] : heads_)
-        if (head.kind != RenamePlan::Kind::Amend)
+        if (!IsAttachment(head.kind))
             commands.push_back(name);
     std::set<std::string> removed;
     const std::size_t kept = std::min(commands.size(), static_cast<std::size_t>(KeptCommands));
@@ -204,7 +219,7 @@ void RenameHistory::Prune(long long now)
             removed.insert(commands[i]);
     }
     for (const auto& [name, head] : heads_)
-        if (head.kind == RenamePlan::Kind::Amend && removed.count(head.reverts))
+        if (IsAttachment(head.kind) && removed.count(head.reverts))
             StateFiles::Remove(Sub, name);
     Refresh();
 }

@@ -30,6 +30,8 @@ const char* KindWord(RenamePlan::Kind kind)
         return "redo";
     case RenamePlan::Kind::Amend:
         return "amend";
+    case RenamePlan::Kind::Done:
+        return "done";
     case RenamePlan::Kind::Rename:
         break;
     }
@@ -152,6 +154,8 @@ PlanReading ReadHead(Reader& in, RenamePlan& plan, std::size_t& count)
         plan.kind = RenamePlan::Kind::Redo;
     else if (v == "amend")
         plan.kind = RenamePlan::Kind::Amend;
+    else if (v == "done")
+        plan.kind = RenamePlan::Kind::Done;
     else
         return PlanReading::Damaged;
     if (!in.Line("reverts", v))

@@ -22,6 +22,7 @@ struct RenamePlan {
         Undo,   // takes back the plan named in reverts
         Redo,   // takes back the undo named in reverts
         Amend,  // a move of the plan named in reverts made to another name than planned
+        Done,   // the undo or redo named in reverts went through to its last file
     };
     std::string folder; // the folder's path with its final "/"
     FolderIdentity identity;

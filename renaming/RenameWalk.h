@@ -43,6 +43,8 @@ public:
     // Over the given names of the list's folder, highlighting each one's row
     // when it is listed; the list is re-read at the end as well.
     void RunNames(const std::vector<std::string>& names, const FileStep& step);
+    // How the last run went.
+    const WalkTally& Tally() const { return tally_; }
 
 private:
     void Show(int row);

@@ -128,7 +128,7 @@ bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
     takeBack.kind = kind == WalkKind::Undo ? RenamePlan::Kind::Undo : RenamePlan::Kind::Redo;
     takeBack.reverts = planName;
     takeBack.moves = moves;
-    history_.Record(takeBack);
+    const std::string takeBackName = history_.Record(takeBack);
 
     std::vector<std::string> names;
     names.reserve(moves.size());
@@ -149,6 +149,18 @@ bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
         skipped.emplace_back(name, taken ? TakeBackSkip::NameTaken : TakeBackSkip::Failed);
         return {taken ? FileOutcome::Skipped : FileOutcome::Failed};
     });
+    // Only an undo that went to its end ends its command's turn; one stopped
+    // midway leaves the command to be taken back further.
+    if (!takeBackName.empty() && !walk.Tally().Stopped()) {
+        RenamePlan done;
+        done.folder = prefix;
+        done.identity = identity;
+        done.command = takeBack.command;
+        done.time = Now();
+        done.kind = RenamePlan::Kind::Done;
+        done.reverts = takeBackName;
+        history_.Record(done);
+    }
     if (!skipped.empty())
         dialogs_.ShowMessage(TakeBackSkippedText(kind, skipped));
     return true;

@@ -803,6 +803,48 @@ private Q_SLOTS:
                  "Прервано: переименовано " + GroupedNumber(renamed) + Spaced(" из 20_000 · Ctrl+Z — отменить"));
     }
 
+    // Escape stops an undo after the current file, as it stops a walk; the
+    // next Ctrl+Z goes on with the rest.
+    void escapeStopsUndo()
+    {
+        const int count = 20000;
+        MakeFiles(folder_, Numbered(count, ".doc"));
+        Open(0);
+        form_->RadioGroup1->SetItemIndex(1);
+        form_->BitBtn1->click();
+        dialogs_.answers = {mrYes};
+        bool pressed = false;
+        QString statusShown;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, form_.get(), [&] {
+            if (!pressed && form_->FileListBox1->ItemIndex() >= 100) {
+                pressed = true;
+                statusShown = StatusText(form_.get());
+                QueueKey(Qt::Key_Escape, QStringLiteral("\x1b"));
+            }
+        });
+        poll.start(1);
+
+        QTest::keyClick(form_->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+        poll.stop();
+
+        QVERIFY(pressed);
+        const Names inFolder = FileNames(folder_);
+        const auto back = std::count_if(inFolder.begin(), inFolder.end(),
+                                        [](const std::string& n) { return n[0] == 'f'; });
+        QVERIFY2(back >= 100 && back < count, qPrintable(QString::number(back)));
+        QVERIFY2(statusShown.startsWith(QStringLiteral("Отменено "))
+                     && statusShown.endsWith(Spaced(" из 20_000 · Esc — остановить")),
+                 qPrintable(statusShown));
+        QCOMPARE(StatusText(form_.get()), "Прервано: отменено " + GroupedNumber(back)
+                                              + Spaced(" из 20_000 · Ctrl+Z — отменить · Ctrl+Shift+Z — повторить"));
+
+        dialogs_.answers = {mrYes};
+        QTest::keyClick(form_->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(dialogs_.calls.last().text, TakeBackQuestionText(WalkKind::Undo, count - back, folder_ + "/"));
+        QCOMPARE(FileNames(folder_), Numbered(count, ".doc"));
+    }
+
     // The other page lists the walk's new names when it is opened, and its own walk finds them.
     void otherPageAfterWalk()
     {

@@ -62,6 +62,22 @@ private:
     int& mode_;
 };
 
+// Escape, as it were, when the row given is highlighted.
+class StoppingPanel : public FakePanel {
+public:
+    StoppingPanel(const std::string& folder, WalkState& state, int row) : FakePanel(folder), state_(state), row_(row) {}
+    void SetItemIndex(int i) override
+    {
+        FakePanel::SetItemIndex(i);
+        if (i == row_)
+            state_.RequestStop();
+    }
+
+private:
+    WalkState& state_;
+    int row_;
+};
+
 } // namespace
 
 class tst_undorenaming : public RenamingFixture {
@@ -272,6 +288,33 @@ private Q_SLOTS:
         QVERIFY(!TakeBack(false));
         QVERIFY(TakeBack(true));
         QCOMPARE(FileNames(folder_), (Names{"a.txt", "b.txt"}));
+    }
+
+    // An undo stopped midway leaves the rest to the next undo; each of the
+    // two can be redone, the newer first.
+    void undoStoppedMidway()
+    {
+        MakeFiles(folder_, {"a.doc", "b.doc", "c.doc"});
+        {
+            RenameHistory history;
+            RunCommand("ext-list", "txt", history);
+        }
+        {
+            RenameHistory history;
+            StoppingPanel panel(folder_, state_, 2);
+            dialogs_.answers = {mrYes};
+            QVERIFY(UndoRenaming(panel, dialogs_, files_, state_, history).Undo());
+        }
+        QCOMPARE(FileNames(folder_), (Names{"a.doc", "b.doc", "c.txt"}));
+        QVERIFY(TakeBack(true));
+        QCOMPARE(dialogs_.Texts(), QStringList{Question(1, folder_)});
+        QCOMPARE(FileNames(folder_), (Names{"a.doc", "b.doc", "c.doc"}));
+        QVERIFY(!TakeBack(true));
+        QVERIFY(TakeBack(false));
+        QCOMPARE(FileNames(folder_), (Names{"a.doc", "b.doc", "c.txt"}));
+        QVERIFY(TakeBack(false));
+        QCOMPARE(FileNames(folder_), (Names{"a.txt", "b.txt", "c.txt"}));
+        QVERIFY(!TakeBack(false));
     }
 
     // The history of one folder is not another's, even under the same path.
