@@ -218,6 +218,12 @@ QString PlanDamagedText(const std::string& folderPrefix)
         .arg(DisplayFolder(folderPrefix));
 }
 
+QString HistoryDamagedText()
+{
+    return QStringLiteral("Журнал переименований повреждён или записан более новой версией программы, "
+                          "и по нему ничего не сделано.");
+}
+
 QString PlanOfOtherFolderText(const std::string& folderPrefix)
 {
     return QStringLiteral("Последнее переименование в папке %1 было сделано в другой папке с тем же именем, "

@@ -55,6 +55,8 @@ enum class TakeBackSkip { Gone, Replaced, NameTaken, Failed };
 QString TakeBackSkippedText(WalkKind kind, const std::vector<std::pair<std::string, TakeBackSkip>>& skipped);
 // Told when the record of the command to take back cannot be followed.
 QString PlanDamagedText(const std::string& folderPrefix);
+// Told once when plans of any folder were found damaged on the way.
+QString HistoryDamagedText();
 QString PlanOfOtherFolderText(const std::string& folderPrefix);
 // "Нечего отменять" and "Нечего повторять", for the status line.
 QString NothingToTakeBackText(WalkKind kind);

@@ -61,10 +61,10 @@ bool UndoRenaming::Redo()
     return TakeBack(RenameHistory::Direction::Redo);
 }
 
-void UndoRenaming::TellDamaged(const std::string& folderPrefix)
+void UndoRenaming::TellDamaged()
 {
     if (!history_.TakeWarnings().empty())
-        dialogs_.ShowMessage(PlanDamagedText(folderPrefix));
+        dialogs_.ShowMessage(HistoryDamagedText());
 }
 
 bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
@@ -85,7 +85,7 @@ bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
         if (!files_.DescribeHeldFolder(identity, &ids))
             return false;
         const auto next = history_.Next(direction, prefix, identity);
-        TellDamaged(prefix);
+        TellDamaged();
         if (!next) {
             if (direction == RenameHistory::Direction::Undo && history_.Stale(prefix, identity))
                 dialogs_.ShowMessage(PlanOfOtherFolderText(prefix));

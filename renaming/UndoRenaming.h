@@ -30,8 +30,8 @@ public:
 private:
     bool TakeBack(RenameHistory::Direction direction);
     std::optional<RenameHistory::Entry> NextHere(RenameHistory::Direction direction);
-    // Each damaged plan found is told once.
-    void TellDamaged(const std::string& folderPrefix);
+    // Plans found damaged on the way (of whatever folder) are told once.
+    void TellDamaged();
 
     IRenamePanel& panel_;
     IDialogs& dialogs_;

@@ -392,18 +392,20 @@ private Q_SLOTS:
     // Damage anywhere in a plan: one message, and no file is touched.
     void damagedPlan_data()
     {
-        QTest::addColumn<int>("cutAt");   // -1: not cut
+        QTest::addColumn<int>("cutAt");   // from the end; -1: not cut
         QTest::addColumn<int>("flipAt");  // from the end; -1: none
-        QTest::newRow("cut short") << 200 << -1;
-        QTest::newRow("cut in the head") << 30 << -1;
-        QTest::newRow("a byte flipped in the moves") << -1 << 30;
-        QTest::newRow("a byte flipped in the sum") << -1 << 3;
+        QTest::addColumn<bool>("inHead"); // told without a folder: the plan's own cannot be trusted
+        QTest::newRow("cut short") << 30 << -1 << false;
+        QTest::newRow("cut in the head") << 1000 << -1 << true;
+        QTest::newRow("a byte flipped in the moves") << -1 << 30 << false;
+        QTest::newRow("a byte flipped in the sum") << -1 << 3 << false;
     }
 
     void damagedPlan()
     {
         QFETCH(int, cutAt);
         QFETCH(int, flipAt);
+        QFETCH(bool, inHead);
         MakeFiles(folder_, {"a.doc", "b.doc", "c.doc"});
         {
             RenameHistory history;
@@ -417,7 +419,7 @@ private Q_SLOTS:
         QByteArray text = file.readAll();
         file.close();
         if (cutAt >= 0)
-            text.truncate(cutAt);
+            text.truncate(std::max(10, int(text.size()) - cutAt));
         if (flipAt >= 0)
             text[text.size() - 1 - flipAt] = char(text[text.size() - 1 - flipAt] ^ 0x01);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -426,7 +428,7 @@ private Q_SLOTS:
 
         QVERIFY(!TakeBack(true));
 
-        QCOMPARE(dialogs_.Texts(), QStringList{PlanDamagedText(folder_ + "/")});
+        QCOMPARE(dialogs_.Texts(), QStringList{inHead ? HistoryDamagedText() : PlanDamagedText(folder_ + "/")});
         QCOMPARE(FileNames(folder_), (Names{"a.txt", "b.txt", "c.txt"}));
         // Set aside, and told once only.
         QVERIFY(QFile::exists(QString::fromStdString(path + ".unreadable")));
