@@ -225,6 +225,10 @@ TForm1::TForm1(QWidget* parent)
     connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
     connect(N1, &QAction::triggered, this, &TForm1::N1Click);
     connect(N2, &QAction::triggered, this, &TForm1::UndoClick);
+    // The status line offers what Ctrl+Z would take back where the user now is.
+    connect(TN1, &QTabWidget::currentChanged, this, &TForm1::ShowTakeBackHints);
+    connect(DirectoryListBox1, &TDirectoryListBox::folderChanged, this, &TForm1::ShowTakeBackHints);
+    connect(DirectoryListBox2, &TDirectoryListBox::folderChanged, this, &TForm1::ShowTakeBackHints);
     connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
     connect(EditFExt, &QLineEdit::textChanged, this, &TForm1::EditFExtChange);
@@ -597,7 +601,7 @@ void TForm1::TakeBack(bool undo)
 
 void TForm1::ShowTakeBackHints()
 {
-    if (!m_historyInUse)
+    if (!m_historyInUse || m_walkState.Running())
         return;
     RenamePanelAdapter panel(*PageFiles(), *PageDirs());
     UndoRenaming command(panel, *m_renameDialogs, m_fileServices, m_walkState, *m_historyInUse);

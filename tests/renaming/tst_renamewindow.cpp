@@ -441,6 +441,11 @@ private Q_SLOTS:
         QVERIFY(menuOffers(form_->FileListBox1));
         form_->DirectoryListBox1->SetFolder(tmp_->path().toStdString() + "/other");
         QVERIFY(!menuOffers(form_->FileListBox1));
+        // The status line offers the undo where there is one: on the page that shows it.
+        QCOMPARE(StatusText(form_.get()), QStringLiteral("Переименовано 2 из 2 · Ctrl+Z — отменить"));
+        form_->TN1->setCurrentIndex(0);
+        QCOMPARE(StatusText(form_.get()), QStringLiteral("Переименовано 2 из 2"));
+        form_->TN1->setCurrentIndex(1);
 
         dialogs_.answers = {mrYes};
         QVERIFY(menuOffers(form_->FileListBox2));
