@@ -3,6 +3,7 @@
 #include "StateFolderAccess.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -59,6 +60,29 @@ std::string TempName()
     if (::getrandom(&r, sizeof r, 0) != static_cast<ssize_t>(sizeof r))
         r = static_cast<unsigned long long>(::getpid()) * 2654435761ULL ^ static_cast<unsigned long long>(std::rand());
     return std::string(TempStart) + std::to_string(r) + ".tmp";
+}
+
+// Gives the temporary file its name, never onto an existing one: renameat2
+// where the file system has it, else a second link. A file system with
+// neither gets a plain rename; the names are made unique for that.
+bool NameWithoutReplacing(int folder, const std::string& temp, const std::string& name)
+{
+    if (::renameat2(folder, temp.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (::linkat(folder, temp.c_str(), folder, name.c_str(), 0) == 0) {
+        ::unlinkat(folder, temp.c_str(), 0);
+        return true;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP)
+        return false;
+    struct stat st {};
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::renameat(folder, temp.c_str(), folder, name.c_str()) == 0;
 }
 
 bool PlainName(const std::string& name)
@@ -131,14 +155,12 @@ bool WriteDurably(const std::string& sub, const std::string& name, const std::st
         return false;
     // One write for the whole text, one flush, and a no-replace rename: a
     // file under its name is always complete.
-    if (!WriteAll(file.fd, bytes) || ::fsync(file.fd) != 0
-        || ::linkat(folder.fd, temp.c_str(), folder.fd, name.c_str(), 0) != 0) {
+    if (!WriteAll(file.fd, bytes) || ::fsync(file.fd) != 0 || !NameWithoutReplacing(folder.fd, temp, name)) {
         const int saved = errno;
         ::unlinkat(folder.fd, temp.c_str(), 0);
         errno = saved;
         return false;
     }
-    ::unlinkat(folder.fd, temp.c_str(), 0);
     ::fsync(folder.fd);
     return true;
 }
