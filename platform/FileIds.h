@@ -5,8 +5,10 @@
 #include <unordered_map>
 
 // Each entry's id in an open folder: its inode number on POSIX, its file
-// index on Windows. A journal of renames records it, so that a file is known
-// again under its new name and another file under that name is not.
+// index on Windows; on volumes whose numbers do not last (FAT, exFAT, FUSE)
+// a mix of its size and modification time instead. A journal of renames
+// records it, so that a file is known again under its new name and another
+// file under that name is not.
 using FileIdMap = std::unordered_map<std::string, unsigned long long>;
 
 // One pass over the folder, in large reads: no call per file where the
@@ -14,5 +16,5 @@ using FileIdMap = std::unordered_map<std::string, unsigned long long>;
 bool ReadFileIds(const OpenFolder& folder, FileIdMap& ids);
 
 // Whether the folder's listing (readdir's d_ino) gives the same ids as
-// ReadFileIds; FUSE volumes list made-up numbers.
+// ReadFileIds.
 bool ListingGivesFileIds(const OpenFolder& folder);

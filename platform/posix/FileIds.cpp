@@ -6,6 +6,30 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+// Volumes that make inode numbers up as entries are looked up: FAT and exFAT
+// in the kernel (a number per cached entry, and in a listing a fresh one for
+// each entry not cached) and FUSE volumes (a number per lookup, forgotten
+// again). An entry's number there can differ between two readings.
+bool MadeUpInodes(const OpenFolder& folder)
+{
+    const unsigned long long type = folder.Identity().fsType;
+    return folder.Facts().fuse || type == 0x4d44ULL /* vfat, msdos */ || type == 0x2011BAB0ULL /* exfat */;
+}
+
+// Where the numbers are made up, a file is known by its size and its
+// modification time, which a rename keeps. Never 0, which means "no id".
+unsigned long long SizeAndTime(const struct stat& st)
+{
+    const unsigned long long time =
+        static_cast<unsigned long long>(st.st_mtim.tv_sec) * 1000000000ULL + static_cast<unsigned long long>(st.st_mtim.tv_nsec);
+    const unsigned long long id = (static_cast<unsigned long long>(st.st_size) * 0x9E3779B97F4A7C15ULL) ^ time;
+    return id ? id : 1;
+}
+
+} // namespace
+
 bool ReadFileIds(const OpenFolder& folder, FileIdMap& ids)
 {
     ids.clear();
@@ -20,19 +44,17 @@ bool ReadFileIds(const OpenFolder& folder, FileIdMap& ids)
         ::close(fd);
         return false;
     }
-    // FUSE volumes list every entry under one made-up number and give the
-    // real one to a lookup only, which stays the same while mounted.
-    const bool lookUp = folder.Facts().fuse;
+    const bool madeUp = MadeUpInodes(folder);
     while (const dirent* entry = ::readdir(dir.get())) {
         const char* name = entry->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             continue;
         unsigned long long id = entry->d_ino;
-        if (lookUp) {
+        if (madeUp) {
             struct stat st {};
             if (::fstatat(folder.Fd(), name, &st, AT_SYMLINK_NOFOLLOW) != 0)
                 continue;
-            id = st.st_ino;
+            id = SizeAndTime(st);
         }
         ids.emplace(name, id);
     }
@@ -41,5 +63,5 @@ bool ReadFileIds(const OpenFolder& folder, FileIdMap& ids)
 
 bool ListingGivesFileIds(const OpenFolder& folder)
 {
-    return folder.IsOpen() && !folder.Facts().fuse;
+    return folder.IsOpen() && !MadeUpInodes(folder);
 }

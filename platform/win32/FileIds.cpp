@@ -6,6 +6,31 @@
 
 #include <vector>
 
+namespace {
+
+// FAT and exFAT make a file's index from where its entry lies in the folder,
+// and a rename to a longer name can move the entry.
+bool IndexesMove(HANDLE folder)
+{
+    wchar_t fileSystem[MAX_PATH + 1] = {};
+    if (!GetVolumeInformationByHandleW(folder, nullptr, 0, nullptr, nullptr, nullptr, fileSystem, MAX_PATH + 1))
+        return false;
+    const std::wstring_view name(fileSystem);
+    return name.substr(0, 3) == L"FAT" || name == L"exFAT";
+}
+
+// There a file is known by its size and its times, which a rename keeps.
+// Never 0, which means "no id".
+unsigned long long SizeAndTimes(const FILE_ID_BOTH_DIR_INFO& info)
+{
+    const unsigned long long id = (static_cast<unsigned long long>(info.EndOfFile.QuadPart) * 0x9E3779B97F4A7C15ULL)
+        ^ static_cast<unsigned long long>(info.LastWriteTime.QuadPart)
+        ^ (static_cast<unsigned long long>(info.CreationTime.QuadPart) << 1);
+    return id ? id : 1;
+}
+
+} // namespace
+
 // The folder's own listing with file ids, read in large blocks through a
 // handle of its own, so that the held folder's handle is left alone.
 bool ReadFileIds(const OpenFolder& folder, FileIdMap& ids)
@@ -18,6 +43,7 @@ bool ReadFileIds(const OpenFolder& folder, FileIdMap& ids)
                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return false;
+    const bool indexesMove = IndexesMove(handle);
     std::vector<unsigned long long> buffer(64 * 1024 / sizeof(unsigned long long));
     FILE_INFO_BY_HANDLE_CLASS kind = FileIdBothDirectoryRestartInfo;
     bool ok = true;
@@ -33,7 +59,8 @@ bool ReadFileIds(const OpenFolder& folder, FileIdMap& ids)
             const auto* info = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(bytes);
             const std::wstring_view wide(info->FileName, info->FileNameLength / sizeof(wchar_t));
             if (wide != L"." && wide != L"..")
-                ids.emplace(NarrowName(wide), static_cast<unsigned long long>(info->FileId.QuadPart));
+                ids.emplace(NarrowName(wide), indexesMove ? SizeAndTimes(*info)
+                                                          : static_cast<unsigned long long>(info->FileId.QuadPart));
             if (info->NextEntryOffset == 0)
                 break;
             bytes += info->NextEntryOffset;

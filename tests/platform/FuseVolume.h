@@ -78,6 +78,19 @@ public:
         return false;
     }
 
+    // Unmounts and mounts the same file system again: a stick pulled and
+    // put back. Empty on success, else why not.
+    QString Remount()
+    {
+        if (!Unmount())
+            return "cannot unmount";
+        const QString device = loopDevice_.isEmpty() ? work_.filePath("volume.img") : loopDevice_;
+        if (const auto r = Run(Mounter(), {device, mountPoint_}); !r.ok)
+            return "mount refused: " + r.output;
+        mounted_ = true;
+        return {};
+    }
+
     // Unmounts, makes a new file system of the other kind on the same
     // device, and mounts that: a stick swapped for another one. Empty on
     // success, else why not.
@@ -91,6 +104,19 @@ public:
     }
 
 private:
+    QString Mounter() const
+    {
+        switch (kind_) {
+        case ExFat:
+            return FindTool("mount.exfat-fuse");
+        case Ext2Fuse:
+            return FindTool("fuse2fs");
+        case Ntfs3g:
+            return FindTool("ntfs-3g");
+        }
+        return {};
+    }
+
     QString Mount()
     {
         if (::geteuid() != 0)

@@ -472,17 +472,23 @@ private Q_SLOTS:
 #ifndef _WIN32
     // Removable media's file systems: inode numbers from a lookup (the
     // listing gives none on exFAT), case-only moves through a hidden name.
+    // Pulled out and put back between the walks and the undo, a volume
+    // numbers its files anew; its files are still known by size and time.
     void onFuseVolumes_data()
     {
         QTest::addColumn<int>("kind");
-        QTest::newRow("exFAT") << int(FuseVolume::ExFat);
-        QTest::newRow("ntfs-3g") << int(FuseVolume::Ntfs3g);
-        QTest::newRow("ext2 through fuse2fs") << int(FuseVolume::Ext2Fuse);
+        QTest::addColumn<bool>("remount");
+        QTest::newRow("exFAT") << int(FuseVolume::ExFat) << false;
+        QTest::newRow("ntfs-3g") << int(FuseVolume::Ntfs3g) << false;
+        QTest::newRow("ext2 through fuse2fs") << int(FuseVolume::Ext2Fuse) << false;
+        QTest::newRow("exFAT, mounted again") << int(FuseVolume::ExFat) << true;
+        QTest::newRow("ntfs-3g, mounted again") << int(FuseVolume::Ntfs3g) << true;
     }
 
     void onFuseVolumes()
     {
         QFETCH(int, kind);
+        QFETCH(bool, remount);
         FuseVolume volume{FuseVolume::Kind(kind)};
         if (!volume.ok())
             QSKIP(qPrintable(volume.skipReason()));
@@ -497,12 +503,14 @@ private Q_SLOTS:
             RunCommand("ext-list", "htm", history);
         }
         const Names renamed = FileNames(folder_);
-        const bool undone = TakeBack(true) && TakeBack(true);
+        const QString remounted = remount ? volume.Remount() : QString();
+        const bool undone = remounted.isEmpty() && TakeBack(true) && TakeBack(true);
         const Names after = FileNames(folder_);
         const QStringList texts = dialogs_.Texts();
         EmptyFolder(folder_);
         folder_ = saved;
         QCOMPARE(renamed, (Names{"A.htm", "C.htm", "БЕГ.htm"}));
+        QVERIFY2(remounted.isEmpty(), qPrintable(remounted));
         QVERIFY(undone);
         QCOMPARE(after, Sorted(before));
         QCOMPARE(texts, QStringList{Question(3, volume.root() + "/files")});
