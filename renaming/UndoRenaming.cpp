@@ -10,6 +10,7 @@
 #include "WalkTally.h"
 
 #include <chrono>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -98,10 +99,13 @@ bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
             dialogs_.ShowMessage(PlanDamagedText(prefix));
             return false;
         }
+        // A file listed twice (two parts of the mask matched it) was planned twice.
+        std::unordered_set<std::string> taken;
         for (const PlannedMove& m : plan.moves) {
             const auto now = ids.find(m.to);
             if (now != ids.end() && now->second == m.id) {
-                moves.push_back({m.to, m.from, m.id});
+                if (taken.insert(m.to).second)
+                    moves.push_back({m.to, m.from, m.id});
                 continue;
             }
             // Never made, or taken back already: nothing to do.

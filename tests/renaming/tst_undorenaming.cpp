@@ -290,6 +290,24 @@ private Q_SLOTS:
         QCOMPARE(FileNames(folder_), (Names{"a.txt", "b.txt"}));
     }
 
+    // A file listed twice, by two parts of the mask, goes back once and is
+    // not reported.
+    void fileListedTwice()
+    {
+        MakeFiles(folder_, {"a.doc", "b.txt"});
+        {
+            RenameHistory history;
+            FakePanel panel(folder_, "*.doc;*.d*");
+            QCOMPARE(panel.rows, (Names{"a.doc", "a.doc"}));
+            ExtRenaming(panel, dialogs_, files_, state_, [] { return std::string("rtf"); }, nullptr, &history)
+                .RenameList();
+        }
+        QCOMPARE(FileNames(folder_), (Names{"a.rtf", "b.txt"}));
+        QVERIFY(TakeBack(true));
+        QCOMPARE(dialogs_.Texts(), QStringList{Question(1, folder_)});
+        QCOMPARE(FileNames(folder_), (Names{"a.doc", "b.txt"}));
+    }
+
     // An undo stopped midway leaves the rest to the next undo; each of the
     // two can be redone, the newer first.
     void undoStoppedMidway()
