@@ -26,6 +26,9 @@ bool ReadStart(const std::string& sub, const std::string& name, std::string& byt
 // The names in sub, temporaries left out, in no particular order.
 std::vector<std::string> List(const std::string& sub);
 bool Remove(const std::string& sub, const std::string& name);
+// Removes the temporaries that a write killed midway left in sub, once they
+// are older than maxAgeSeconds (a write under way is never that old).
+void RemoveStaleTemporaries(const std::string& sub, long long maxAgeSeconds);
 // Renames a file found damaged to name + ".unreadable", where nothing reads it again.
 bool SetAside(const std::string& sub, const std::string& name);
 

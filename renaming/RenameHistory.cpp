@@ -206,6 +206,8 @@ PlanReading RenameHistory::Load(const std::string& name, RenamePlan& plan)
 
 void RenameHistory::Prune(long long now)
 {
+    // What a plan's write killed midway left behind.
+    StateFiles::RemoveStaleTemporaries(Sub, 24 * 60 * 60);
     Refresh();
     std::vector<std::string> commands;
     for (const auto& [name, head] : heads_)

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -229,6 +230,28 @@ bool Remove(const std::string& sub, const std::string& name)
 {
     const Fd folder{OpenStateSubFolder(sub.c_str())};
     return folder.fd >= 0 && PlainName(name) && ::unlinkat(folder.fd, name.c_str(), 0) == 0;
+}
+
+void RemoveStaleTemporaries(const std::string& sub, long long maxAgeSeconds)
+{
+    const int fd = OpenStateSubFolder(sub.c_str());
+    if (fd < 0)
+        return;
+    const int listFd = ::dup(fd);
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(listFd >= 0 ? ::fdopendir(listFd) : nullptr, ::closedir);
+    const long long now = static_cast<long long>(::time(nullptr));
+    while (const dirent* entry = dir ? ::readdir(dir.get()) : nullptr) {
+        const std::string name = entry->d_name;
+        if (name.compare(0, TempStart.size(), TempStart) != 0)
+            continue;
+        struct stat st {};
+        if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
+            && static_cast<long long>(st.st_mtim.tv_sec) < now - maxAgeSeconds)
+            ::unlinkat(fd, name.c_str(), 0);
+    }
+    if (!dir && listFd >= 0)
+        ::close(listFd);
+    ::close(fd);
 }
 
 bool SetAside(const std::string& sub, const std::string& name)

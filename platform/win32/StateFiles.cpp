@@ -153,6 +153,29 @@ bool Remove(const std::string& sub, const std::string& name)
     return FilePath(sub, name, path) && DeleteFileW(path.c_str());
 }
 
+void RemoveStaleTemporaries(const std::string& sub, long long maxAgeSeconds)
+{
+    std::wstring folder;
+    if (!SubFolder(sub, folder))
+        return;
+    FILETIME nowTime {};
+    GetSystemTimeAsFileTime(&nowTime);
+    const auto ticks = [](const FILETIME& t) {
+        return static_cast<long long>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
+    };
+    const long long oldest = ticks(nowTime) - maxAgeSeconds * 10000000LL; // 100 ns ticks
+    WIN32_FIND_DATAW data {};
+    HANDLE find = FindFirstFileExW((folder + std::wstring(TempStart) + L"*").c_str(), FindExInfoBasic, &data,
+                                   FindExSearchNameMatch, nullptr, 0);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && ticks(data.ftLastWriteTime) < oldest)
+            DeleteFileW((folder + data.cFileName).c_str());
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+}
+
 bool SetAside(const std::string& sub, const std::string& name)
 {
     std::wstring from, to;

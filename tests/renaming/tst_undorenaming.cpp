@@ -481,8 +481,21 @@ private Q_SLOTS:
             plan.time = i < old ? now - RenameHistory::KeptSeconds - 1000 + i : now - 1000 + i;
             QVERIFY(!history.Record(plan).empty());
         }
+        // A write killed midway a week ago, and one under way now.
+        const QString historyFolder = QString::fromStdString(StateFiles::Folder()) + "/history/";
+        for (const char* name : {"new-1.tmp", "new-2.tmp"}) {
+            QFile temp(historyFolder + name);
+            QVERIFY(temp.open(QIODevice::WriteOnly));
+        }
+        {
+            QFile old(historyFolder + "new-1.tmp");
+            QVERIFY(old.open(QIODevice::ReadWrite));
+            QVERIFY(old.setFileTime(QDateTime::currentDateTime().addDays(-7), QFileDevice::FileModificationTime));
+        }
         history.Prune(now);
         QCOMPARE(int(Plans().size()), kept);
+        QVERIFY(!QFile::exists(historyFolder + "new-1.tmp"));
+        QVERIFY(QFile::exists(historyFolder + "new-2.tmp"));
         // The newest ones stay.
         QVERIFY(history.Next(RenameHistory::Direction::Undo, "/f/", plan.identity).has_value());
     }
