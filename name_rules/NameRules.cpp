@@ -81,3 +81,9 @@ std::string FolderPrefix(const std::string& folder)
         return folder + '/';
     return folder;
 }
+
+bool IsPlainName(std::string_view name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos
+        && name.find('\0') == std::string_view::npos;
+}

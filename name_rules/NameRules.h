@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 // Case modes, the item index of the case radio group.
 enum NameCaseMode : int { ncLower = 0, ncUpper = 1, ncFirstCapital = 2 };
@@ -14,3 +15,5 @@ std::string NormalizeExt(const std::string& text);
 std::string ReplaceExt(const std::string& name, const std::string& ext);
 // The folder with a trailing "/", or "" for an empty folder.
 std::string FolderPrefix(const std::string& folder);
+// A name that stays in its folder: not empty, not "." or "..", without "/" or NUL.
+bool IsPlainName(std::string_view name);

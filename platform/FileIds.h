@@ -18,3 +18,12 @@ bool ReadFileIds(const OpenFolder& folder, FileIdMap& ids);
 // Whether the folder's listing (readdir's d_ino) gives the same ids as
 // ReadFileIds.
 bool ListingGivesFileIds(const OpenFolder& folder);
+
+// An id made of a file's size and times, for volumes whose numbers do not
+// last: never 0, which means "no id".
+inline unsigned long long SizeAndTimeId(unsigned long long size, unsigned long long modified,
+                                        unsigned long long created = 0)
+{
+    const unsigned long long id = (size * 0x9E3779B97F4A7C15ULL) ^ modified ^ (created << 1);
+    return id ? id : 1;
+}

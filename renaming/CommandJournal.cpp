@@ -1,6 +1,7 @@
 #include "CommandJournal.h"
 
 #include "IFileServices.h"
+#include "NameRules.h"
 #include "RenameHistory.h"
 #include "RenamePlan.h"
 
@@ -66,7 +67,7 @@ void CommandJournal::Plan(IFileServices& files, const std::string& folderPrefix,
         const std::string to = target_(names[i]);
         // A name the listing no longer had, or one that would leave the
         // folder, is not planned: its move fails or does nothing.
-        if (to.empty() || to == names[i] || ids_[i] == 0 || !IsPlainFileName(names[i]) || !IsPlainFileName(to))
+        if (to.empty() || to == names[i] || ids_[i] == 0 || !IsPlainName(names[i]) || !IsPlainName(to))
             continue;
         AppendPlannedMove(text, ids_[i], names[i], to);
         if (rule_)
@@ -92,7 +93,7 @@ void CommandJournal::BeforeMove(std::size_t i, const std::string& name)
     const std::string to = target_(name);
     const Span span = planned_[i];
     const std::string_view planned = span.at == ~0u ? std::string_view() : std::string_view(text_).substr(span.at, span.size);
-    if (to == planned || to.empty() || to == name || !IsPlainFileName(to) || ids_[i] == 0)
+    if (to == planned || to.empty() || to == name || !IsPlainName(to) || ids_[i] == 0)
         return;
     RenamePlan amendment;
     amendment.folder = folder_;

@@ -1,6 +1,7 @@
 #include "RenamePlan.h"
 
 #include "HexText.h"
+#include "NameRules.h"
 
 #include <charconv>
 #include <cstdio>
@@ -162,7 +163,7 @@ PlanReading ReadHead(Reader& in, RenamePlan& plan, std::size_t& count)
         return PlanReading::Damaged;
     plan.reverts = v == "-" ? std::string() : std::string(v);
     if ((plan.kind == RenamePlan::Kind::Rename) != plan.reverts.empty()
-        || (!plan.reverts.empty() && !IsPlainFileName(plan.reverts)))
+        || (!plan.reverts.empty() && !IsPlainName(plan.reverts)))
         return PlanReading::Damaged;
     if (!in.Line("moves", v) || !NumberOf(v, count))
         return PlanReading::Damaged;
@@ -170,12 +171,6 @@ PlanReading ReadHead(Reader& in, RenamePlan& plan, std::size_t& count)
 }
 
 } // namespace
-
-bool IsPlainFileName(std::string_view name)
-{
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos
-        && name.find('\0') == std::string_view::npos;
-}
 
 std::string PlanHeadText(const RenamePlan& plan, std::size_t moves)
 {
@@ -272,7 +267,7 @@ PlanReading ReadPlan(std::string_view text, RenamePlan& plan)
         if (!in.Number(m.id, ' ') || !in.Number(fromLength, ' ') || !in.Number(toLength, ' ')
             || !in.Bytes(fromLength, m.from) || !in.Bytes(toLength, m.to) || !in.Char('\n'))
             return PlanReading::Damaged;
-        if (!IsPlainFileName(m.from) || !IsPlainFileName(m.to) || m.from == m.to)
+        if (!IsPlainName(m.from) || !IsPlainName(m.to) || m.from == m.to)
             return PlanReading::Damaged;
         plan.moves.push_back(std::move(m));
     }

@@ -50,6 +50,3 @@ PlanReading ReadPlan(std::string_view text, RenamePlan& plan);
 // Only what comes before the moves, from the start of the text; the moves are
 // left empty. Enough to tell the plans of one folder apart.
 PlanReading ReadPlanHead(std::string_view text, RenamePlan& plan);
-
-// True for a name that stays in its folder.
-bool IsPlainFileName(std::string_view name);

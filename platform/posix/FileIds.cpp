@@ -18,16 +18,6 @@ bool MadeUpInodes(const OpenFolder& folder)
     return folder.Facts().fuse || type == 0x4d44ULL /* vfat, msdos */ || type == 0x2011BAB0ULL /* exfat */;
 }
 
-// Where the numbers are made up, a file is known by its size and its
-// modification time, which a rename keeps. Never 0, which means "no id".
-unsigned long long SizeAndTime(const struct stat& st)
-{
-    const unsigned long long time =
-        static_cast<unsigned long long>(st.st_mtim.tv_sec) * 1000000000ULL + static_cast<unsigned long long>(st.st_mtim.tv_nsec);
-    const unsigned long long id = (static_cast<unsigned long long>(st.st_size) * 0x9E3779B97F4A7C15ULL) ^ time;
-    return id ? id : 1;
-}
-
 } // namespace
 
 bool ReadFileIds(const OpenFolder& folder, FileIdMap& ids)
@@ -54,7 +44,11 @@ bool ReadFileIds(const OpenFolder& folder, FileIdMap& ids)
             struct stat st {};
             if (::fstatat(folder.Fd(), name, &st, AT_SYMLINK_NOFOLLOW) != 0)
                 continue;
-            id = SizeAndTime(st);
+            // Where the numbers are made up, a file is known by its size
+            // and its modification time, which a rename keeps.
+            id = SizeAndTimeId(static_cast<unsigned long long>(st.st_size),
+                               static_cast<unsigned long long>(st.st_mtim.tv_sec) * 1000000000ULL
+                                   + static_cast<unsigned long long>(st.st_mtim.tv_nsec));
         }
         ids.emplace(name, id);
     }

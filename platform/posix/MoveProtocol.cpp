@@ -45,6 +45,20 @@ bool GoBack(const OpenFolder& folder, const std::string& token, const std::strin
     return ::renameat(folder.Fd(), temp.c_str(), oldDir, oldName.c_str()) == 0;
 }
 
+// Records a move under a fresh token before anything is parked; false
+// (errno set) when the journal cannot take it.
+bool BeginRecord(const OpenFolder& folder, const struct stat& source, const std::string& oldName,
+                 const std::string& newName, MoveRecord& record)
+{
+    record.token = NewMoveToken();
+    record.folder = folder.Identity();
+    record.entry = IdentityOf(source);
+    record.oldName = oldName;
+    record.tempName = TempNameFor(record.token);
+    record.newName = newName;
+    return MoveJournal::Begin(record);
+}
+
 // A move in two steps through a temporary name in the new folder: the first
 // step takes the entry off its old name, the second lands it. Used where
 // renameat2 is missing (a placeholder or a second link under the new name would
@@ -59,13 +73,7 @@ bool MoveThroughTemp(const OpenFolder& folder, int oldDir, const std::string& ol
     if (::fstatat(oldDir, oldName.c_str(), &source, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
     MoveRecord record;
-    record.token = NewMoveToken();
-    record.folder = folder.Identity();
-    record.entry = IdentityOf(source);
-    record.oldName = sameFolder ? oldName : std::string();
-    record.tempName = TempNameFor(record.token);
-    record.newName = newName;
-    if (!MoveJournal::Begin(record))
+    if (!BeginRecord(folder, source, sameFolder ? oldName : std::string(), newName, record))
         return false;
     const std::string& token = record.token;
     const std::string& temp = record.tempName;
@@ -124,13 +132,7 @@ bool MoveByLink(const OpenFolder& folder, const std::string& oldName, const std:
 {
     const int fd = folder.Fd();
     MoveRecord record;
-    record.token = NewMoveToken();
-    record.folder = folder.Identity();
-    record.entry = IdentityOf(source);
-    record.oldName = oldName;
-    record.tempName = TempNameFor(record.token);
-    record.newName = newName;
-    if (!MoveJournal::Begin(record))
+    if (!BeginRecord(folder, source, oldName, newName, record))
         return false;
     const std::string& token = record.token;
     const std::string& temp = record.tempName;

@@ -124,12 +124,6 @@ bool NameFits(const OpenFolder& folder, const std::string& name)
     return name.size() <= NAME_MAX;
 }
 
-bool IsPlainName(const std::string& name)
-{
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos
-        && name.find('\0') == std::string::npos;
-}
-
 bool IsOurPlaceholder(int dirFd, const std::string& name, const std::string& token, bool mayBeEmpty)
 {
     // Never blocks on a FIFO, never follows a link, reads one token's worth.

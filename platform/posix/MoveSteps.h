@@ -1,5 +1,6 @@
 #pragma once
 // Single steps of a move that never replace anything, on what the volume offers.
+#include "NameRules.h"
 #include "OpenFolder.h"
 
 #include <string>
@@ -10,8 +11,6 @@ bool SameFile(const struct stat& a, const struct stat& b);
 
 // exFAT and NTFS hold 255 UTF-16 units, Linux file systems 255 bytes.
 bool NameFits(const OpenFolder& folder, const std::string& name);
-// A bare name of the folder: not empty, no '/', not "." or "..".
-bool IsPlainName(const std::string& name);
 
 // The name holds the placeholder of move `token`: a file holding the token
 // alone, or, where a placeholder was recorded as about to be made there

@@ -1,5 +1,6 @@
 #include "StateFiles.h"
 
+#include "NameRules.h"
 #include "StateFolderAccess.h"
 
 #include <cerrno>
@@ -86,12 +87,6 @@ bool NameWithoutReplacing(int folder, const std::string& temp, const std::string
     return ::renameat(folder, temp.c_str(), folder, name.c_str()) == 0;
 }
 
-bool PlainName(const std::string& name)
-{
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos
-        && name.find('\0') == std::string::npos;
-}
-
 } // namespace
 
 bool WriteAll(int fd, std::string_view text)
@@ -145,7 +140,7 @@ std::string Folder()
 
 bool WriteDurably(const std::string& sub, const std::string& name, const std::string& bytes)
 {
-    if (!PlainName(name))
+    if (!IsPlainName(name))
         return false;
     const Fd folder{OpenStateSubFolder(sub.c_str())};
     if (folder.fd < 0)
@@ -170,7 +165,7 @@ namespace {
 
 bool ReadFile(const std::string& sub, const std::string& name, std::string& bytes, std::size_t maxBytes, bool whole)
 {
-    if (!PlainName(name))
+    if (!IsPlainName(name))
         return false;
     const Fd folder{OpenStateSubFolder(sub.c_str())};
     if (folder.fd < 0)
@@ -229,7 +224,7 @@ std::vector<std::string> List(const std::string& sub)
 bool Remove(const std::string& sub, const std::string& name)
 {
     const Fd folder{OpenStateSubFolder(sub.c_str())};
-    return folder.fd >= 0 && PlainName(name) && ::unlinkat(folder.fd, name.c_str(), 0) == 0;
+    return folder.fd >= 0 && IsPlainName(name) && ::unlinkat(folder.fd, name.c_str(), 0) == 0;
 }
 
 void RemoveStaleTemporaries(const std::string& sub, long long maxAgeSeconds)
@@ -257,7 +252,7 @@ void RemoveStaleTemporaries(const std::string& sub, long long maxAgeSeconds)
 bool SetAside(const std::string& sub, const std::string& name)
 {
     const Fd folder{OpenStateSubFolder(sub.c_str())};
-    return folder.fd >= 0 && PlainName(name)
+    return folder.fd >= 0 && IsPlainName(name)
         && ::renameat(folder.fd, name.c_str(), folder.fd, (name + ".unreadable").c_str()) == 0;
 }
 

@@ -19,16 +19,6 @@ bool IndexesMove(HANDLE folder)
     return name.substr(0, 3) == L"FAT" || name == L"exFAT";
 }
 
-// There a file is known by its size and its times, which a rename keeps.
-// Never 0, which means "no id".
-unsigned long long SizeAndTimes(const FILE_ID_BOTH_DIR_INFO& info)
-{
-    const unsigned long long id = (static_cast<unsigned long long>(info.EndOfFile.QuadPart) * 0x9E3779B97F4A7C15ULL)
-        ^ static_cast<unsigned long long>(info.LastWriteTime.QuadPart)
-        ^ (static_cast<unsigned long long>(info.CreationTime.QuadPart) << 1);
-    return id ? id : 1;
-}
-
 } // namespace
 
 // The folder's own listing with file ids, read in large blocks through a
@@ -58,8 +48,12 @@ bool ReadFileIds(const OpenFolder& folder, FileIdMap& ids)
         for (;;) {
             const auto* info = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(bytes);
             const std::wstring_view wide(info->FileName, info->FileNameLength / sizeof(wchar_t));
+            // Where indexes move, a file is known by its size and its times,
+            // which a rename keeps.
             if (wide != L"." && wide != L"..")
-                ids.emplace(NarrowName(wide), indexesMove ? SizeAndTimes(*info)
+                ids.emplace(NarrowName(wide), indexesMove ? SizeAndTimeId(static_cast<unsigned long long>(info->EndOfFile.QuadPart),
+                                                                        static_cast<unsigned long long>(info->LastWriteTime.QuadPart),
+                                                                        static_cast<unsigned long long>(info->CreationTime.QuadPart))
                                                           : static_cast<unsigned long long>(info->FileId.QuadPart));
             if (info->NextEntryOffset == 0)
                 break;

@@ -1,5 +1,6 @@
 #include "StateFiles.h"
 
+#include "NameRules.h"
 #include "WideNames.h"
 
 #include <windows.h>
@@ -11,10 +12,10 @@ namespace {
 
 constexpr std::wstring_view TempStart = L"new-";
 
+// Windows also takes "\\" and ":" as separators.
 bool PlainName(const std::string& name)
 {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string::npos
-        && name.find('\0') == std::string::npos;
+    return IsPlainName(name) && name.find_first_of("\\:") == std::string::npos;
 }
 
 // The sub folder in the form of the wide calls, made if missing. Under
