@@ -1,3 +1,4 @@
+#include "../platform/FuseVolume.h"
 #include "FileServices.h"
 #include "FolderListing.h"
 #include "OpenFolder.h"
@@ -6,6 +7,7 @@
 #include <fcntl.h>
 #include <ftw.h>
 #include <map>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,6 +57,8 @@ class tst_listingrecovery : public QObject {
     Q_OBJECT
 
     QTemporaryDir state_;
+    std::vector<std::unique_ptr<FuseVolume>> volumes_;
+    int rowsOnVolumes_ = 0;
 
     static QStringList Listed(const std::string& folder)
     {
@@ -94,6 +98,9 @@ private Q_SLOTS:
     {
         QVERIFY(state_.isValid());
         qputenv("XDG_STATE_HOME", QFile::encodeName(state_.path()));
+        // The file systems of removable media, where moves go through hidden names.
+        for (const FuseVolume::Kind kind : {FuseVolume::ExFat, FuseVolume::Ntfs3g, FuseVolume::Ext2Fuse})
+            volumes_.push_back(std::make_unique<FuseVolume>(kind));
     }
 
     // The one thing a listing finishes: a move that a journal of a process
@@ -139,21 +146,35 @@ private Q_SLOTS:
     void craftedFolderChangesNothing_data()
     {
         QTest::addColumn<QString>("what");
+        QTest::addColumn<int>("volume"); // 0: the temporary folder's own; else volumes_[volume - 1]
         const char* rows[] = {"note leading out of the folder", "note with an absolute path", "old-style name",
                               "old-style name with a file name in it", "a user's own note", "name of ours, no record",
                               "FIFO named like a temporary name", "FIFO named like a note", "large sparse note",
                               "symlink named like a temporary name", "journal record leading out",
                               "journal record with ..", "journal record over 255 bytes",
                               "journal record for another file", "journal from a newer version"};
-        for (const char* row : rows)
-            QTest::newRow(row) << QString(row);
+        const char* volumes[] = {"", "exfat: ", "ntfs-3g: ", "ext2-fuse: "};
+        for (int volume = 0; volume < 4; ++volume)
+            for (const char* row : rows)
+                QTest::addRow("%s%s", volumes[volume], row) << QString(row) << volume;
     }
     void craftedFolderChangesNothing()
     {
         QFETCH(QString, what);
+        QFETCH(int, volume);
         QTemporaryDir tmp;
         QVERIFY(tmp.isValid());
-        const std::string root = QFile::encodeName(tmp.path()).toStdString();
+        std::string root = QFile::encodeName(tmp.path()).toStdString();
+        if (volume > 0) {
+            const FuseVolume& mounted = *volumes_[std::size_t(volume - 1)];
+            if (!mounted.ok())
+                QSKIP(qPrintable(mounted.skipReason()));
+            root = mounted.root() + "/" + std::to_string(++rowsOnVolumes_);
+            QCOMPARE(::mkdir(root.c_str(), 0755), 0);
+        }
+        // What the volume cannot hold (FIFOs, links and sparse files on exFAT) is no case there.
+        // On the test's own folder a failure to make it is checked right after.
+        const auto canHold = [&](bool made) { return made || volume == 0; };
         const std::string folder = root + "/folder";
         QCOMPARE(::mkdir(folder.c_str(), 0755), 0);
         QCOMPARE(::mkdir((root + "/outside").c_str(), 0755), 0);
@@ -176,16 +197,24 @@ private Q_SLOTS:
         } else if (what == "name of ours, no record") {
             Write(temp, "theirs");
         } else if (what == "FIFO named like a temporary name") {
-            QCOMPARE(::mkfifo(temp.c_str(), 0600), 0);
+            if (!canHold(::mkfifo(temp.c_str(), 0600) == 0))
+                QSKIP("the volume holds no FIFO");
+            QVERIFY(QFileInfo::exists(QString::fromStdString(temp)));
         } else if (what == "FIFO named like a note") {
             Write(folder + "/.korvalo~#1", "x");
-            QCOMPARE(::mkfifo((folder + "/.korvalo~#1.mv").c_str(), 0600), 0);
+            if (!canHold(::mkfifo((folder + "/.korvalo~#1.mv").c_str(), 0600) == 0))
+                QSKIP("the volume holds no FIFO");
+            QVERIFY(QFileInfo::exists(QString::fromStdString(folder + "/.korvalo~#1.mv")));
         } else if (what == "large sparse note") {
             Write(folder + "/.korvalo~#1", "x");
             Write(folder + "/.korvalo~#1.mv", "");
-            QCOMPARE(::truncate((folder + "/.korvalo~#1.mv").c_str(), off_t(1) << 30), 0);
+            if (!canHold(::truncate((folder + "/.korvalo~#1.mv").c_str(), off_t(1) << 30) == 0))
+                QSKIP("the volume holds no sparse file");
+            QCOMPARE(QFileInfo(QString::fromStdString(folder + "/.korvalo~#1.mv")).size(), qint64(1) << 30);
         } else if (what == "symlink named like a temporary name") {
-            QCOMPARE(::symlink("../outside", temp.c_str()), 0);
+            if (!canHold(::symlink("../outside", temp.c_str()) == 0))
+                QSKIP("the volume holds no symlink");
+            QVERIFY(QFileInfo(QString::fromStdString(temp)).isSymLink());
         } else if (what == "journal record leading out") {
             Write(temp, "parked");
             WriteJournal(folder, token, "a.txt", "../outside/evil");
