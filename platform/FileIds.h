@@ -27,3 +27,11 @@ inline unsigned long long SizeAndTimeId(unsigned long long size, unsigned long l
     const unsigned long long id = (size * 0x9E3779B97F4A7C15ULL) ^ modified ^ (created << 1);
     return id ? id : 1;
 }
+
+// Whether the entry name of the open folder is, right now, the file that a
+// record knows by id (as ReadFileIds gives it), and was there already at
+// notBornAfterNs, nanoseconds since 1970: a file made later, which may have
+// been given the same number again, is another file. Where the volume keeps
+// no birth time, the id alone decides. Folders are never the recorded file.
+bool IsRecordedFileAt(const OpenFolder& folder, const std::string& name, unsigned long long id,
+                      long long notBornAfterNs);

@@ -60,9 +60,9 @@ void CaseRenaming::RenameFile()
     const std::string name = panel_.Item(index);
     {
         const HeldFolder held(files_, prefix);
-        CommandJournal(history_, "case-file", [this](const std::string& n) { return Target(n); })
-            .Plan(files_, prefix, {name}, {panel_.ItemId(index)});
-        RenameOne(prefix, name);
+        CommandJournal journal(history_, "case-file", [this](const std::string& n) { return Target(n); });
+        journal.Plan(files_, prefix, {name}, {panel_.ItemId(index)});
+        journal.AfterMove(0, RenameOne(prefix, name).outcome == FileOutcome::Renamed);
     }
     panel_.Reread();
     panel_.SetItemIndex(index);

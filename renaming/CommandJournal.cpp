@@ -28,9 +28,11 @@ CommandJournal::CommandJournal(RenameHistory* history, std::string command, Targ
 void CommandJournal::Plan(IFileServices& files, const std::string& folderPrefix, const std::vector<std::string>& names,
                           const std::vector<unsigned long long>& listedIds)
 {
-    planName_.clear();
+    Finish();
     planned_.clear();
     ids_.clear();
+    inPlan_.clear();
+    moved_ = 0;
     if (!history_)
         return;
     const bool listed = listedIds.size() == names.size()
@@ -63,6 +65,7 @@ void CommandJournal::Plan(IFileServices& files, const std::string& folderPrefix,
     std::size_t moves = 0;
     if (rule_)
         planned_.assign(names.size(), Span{});
+    inPlan_.assign(names.size(), false);
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string to = target_(names[i]);
         // A name the listing no longer had, or one that would leave the
@@ -70,6 +73,7 @@ void CommandJournal::Plan(IFileServices& files, const std::string& folderPrefix,
         if (to.empty() || to == names[i] || ids_[i] == 0 || !IsPlainName(names[i]) || !IsPlainName(to))
             continue;
         AppendPlannedMove(text, ids_[i], names[i], to);
+        inPlan_[i] = true;
         if (rule_)
             planned_[i] = {static_cast<std::uint32_t>(text.size() - 1 - to.size()),
                            static_cast<std::uint32_t>(to.size())};
@@ -80,9 +84,18 @@ void CommandJournal::Plan(IFileServices& files, const std::string& folderPrefix,
     SetPlannedMoveCount(text, moves);
     EndPlanText(text);
     folder_ = folderPrefix;
-    planName_ = history_->RecordText(head, text);
+    head.moveCount = moves;
+    planName_ = history_->RecordText(head, text, &lock_);
     if (rule_)
         text_ = std::move(text);
+}
+
+void CommandJournal::Finish()
+{
+    lock_.Release();
+    if (!planName_.empty() && moved_ == 0)
+        history_->Forget(planName_);
+    planName_.clear();
 }
 
 void CommandJournal::BeforeMove(std::size_t i, const std::string& name)

@@ -1,5 +1,6 @@
 #pragma once
 #include "OpenFolder.h"
+#include "StateFiles.h"
 
 #include <cstdint>
 #include <functional>
@@ -13,7 +14,9 @@ class RenameHistory;
 // before its first move, so that the command can be taken back. Each file
 // is planned with the name its command will give it; the walk itself then
 // writes nothing more, unless a file is to get another name after all (the
-// case was changed meanwhile), which is written down before it moves.
+// case was changed meanwhile), which is written down before it moves. The
+// plan stays locked while the command runs, so that no other window takes
+// it back halfway; a command that moved none of its files leaves no plan.
 class CommandJournal {
 public:
     // The name a file is going to get; "" or the name itself when it stays.
@@ -32,6 +35,18 @@ public:
               const std::vector<unsigned long long>& listedIds);
     // Before names[i] of Plan moves.
     void BeforeMove(std::size_t i, const std::string& name);
+    // After names[i] was handled; moved when it got a new name.
+    void AfterMove(std::size_t i, bool moved)
+    {
+        if (moved && i < inPlan_.size() && inPlan_[i])
+            ++moved_;
+    }
+    // The command has ended: the plan is unlocked, and removed when none of
+    // its moves was made.
+    void Finish();
+    ~CommandJournal() { Finish(); }
+    CommandJournal(const CommandJournal&) = delete;
+    CommandJournal& operator=(const CommandJournal&) = delete;
 
 private:
     RenameHistory* history_;
@@ -51,4 +66,7 @@ private:
     };
     std::vector<Span> planned_;
     std::vector<unsigned long long> ids_;
+    std::vector<bool> inPlan_; // which names have a planned move
+    std::size_t moved_ = 0;
+    StateFiles::Lock lock_;
 };

@@ -75,9 +75,9 @@ void ExtRenaming::RenameFile()
     const std::string name = panel_.Item(index);
     {
         const HeldFolder held(files_, prefix);
-        CommandJournal(history_, "ext-file", [&ext](const std::string& n) { return ReplaceExt(n, ext); })
-            .Plan(files_, prefix, {name}, {panel_.ItemId(index)});
-        RenameOne(prefix, name, ext, Conflict::Tell);
+        CommandJournal journal(history_, "ext-file", [&ext](const std::string& n) { return ReplaceExt(n, ext); });
+        journal.Plan(files_, prefix, {name}, {panel_.ItemId(index)});
+        journal.AfterMove(0, RenameOne(prefix, name, ext, Conflict::Tell).outcome == FileOutcome::Renamed);
     }
     panel_.Reread();
     panel_.SetItemIndex(index);

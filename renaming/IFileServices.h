@@ -15,7 +15,9 @@ public:
     virtual bool FileExists(const std::string& path, std::size_t patternLength) = 0;
 
     // While a folder is held, moves between two of its names act on the folder
-    // as it was opened here, and need not open it again for each file.
+    // as it was opened here, and need not open it again for each file; a
+    // folder put in its place meanwhile gets none of them. Holds of the same
+    // folder nest: the inner one keeps the folder opened by the outer one.
     virtual void HoldFolder(const std::string& folderPrefix) { (void)folderPrefix; }
     virtual void ReleaseFolder() {}
 
@@ -38,5 +40,15 @@ public:
         (void)identity;
         (void)ids;
         return false;
+    }
+    // Whether name in the held folder is now the file recorded with id, and
+    // was there already at notBornAfterNs (nanoseconds since 1970); asked
+    // right before such a file is moved back.
+    virtual bool HeldFileIs(const std::string& name, unsigned long long id, long long notBornAfterNs)
+    {
+        (void)name;
+        (void)id;
+        (void)notBornAfterNs;
+        return true;
     }
 };

@@ -6,10 +6,7 @@
 #include <cerrno>
 #include <utility>
 
-PlatformFileServices::~PlatformFileServices()
-{
-    ReleaseFolder();
-}
+PlatformFileServices::~PlatformFileServices() = default;
 
 std::string PlatformFileServices::HeldName(const std::string& path) const
 {
@@ -56,10 +53,17 @@ bool PlatformFileServices::FileExists(const std::string& path, std::size_t patte
 
 // A folder that cannot be opened is not held: the moves then go by path and
 // report their own failure. Moves that an earlier run left half done are
-// finished first, so that none of their names is in the way.
+// finished first, so that none of their names is in the way. A hold of the
+// folder held already only counts: the folder stays the one opened first.
 void PlatformFileServices::HoldFolder(const std::string& folderPrefix)
 {
-    ReleaseFolder();
+    if (held_ && holds_ > 0 && folderPrefix == heldPrefix_) {
+        ++holds_;
+        return;
+    }
+    held_.reset();
+    heldPrefix_.clear();
+    holds_ = 1;
     if (folderPrefix.empty() || folderPrefix.back() != '/')
         return;
     ::RecoverMoves(folderPrefix);
@@ -72,8 +76,18 @@ void PlatformFileServices::HoldFolder(const std::string& folderPrefix)
 
 void PlatformFileServices::ReleaseFolder()
 {
+    if (holds_ > 1) {
+        --holds_;
+        return;
+    }
+    holds_ = 0;
     held_.reset();
     heldPrefix_.clear();
+}
+
+bool PlatformFileServices::HeldFileIs(const std::string& name, unsigned long long id, long long notBornAfterNs)
+{
+    return held_ && IsRecordedFileAt(*held_, name, id, notBornAfterNs);
 }
 
 bool PlatformFileServices::DescribeHeldFolder(FolderIdentity& identity, FileIdMap* ids)

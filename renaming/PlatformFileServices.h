@@ -20,6 +20,7 @@ public:
     std::string ParkedName() const override { return parked_; }
     bool HeldFolderListsIds() const override;
     bool DescribeHeldFolder(FolderIdentity& identity, FileIdMap* ids) override;
+    bool HeldFileIs(const std::string& name, unsigned long long id, long long notBornAfterNs) override;
 
 private:
     // The bare name when path lies directly in the held folder, else "".
@@ -27,6 +28,7 @@ private:
 
     std::unique_ptr<OpenFolder> held_;
     std::string heldPrefix_;
+    int holds_ = 0;
     std::string parked_;
     int lastErrno_ = 0;
     std::string lastFolder_;

@@ -3,6 +3,7 @@
 #include "StateFiles.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <set>
@@ -20,7 +21,6 @@ const std::string Sub = "history";
 constexpr std::string_view Suffix = ".plan";
 // A head is far shorter: the folder's path is its longest part.
 constexpr std::size_t HeadBytes = 64 * 1024;
-constexpr std::size_t MaxPlanBytes = std::size_t(1) << 30;
 
 bool IsPlanName(const std::string& name)
 {
@@ -53,17 +53,18 @@ void Erase(std::vector<std::string>& stack, const std::string& name)
 
 } // namespace
 
-std::string RenameHistory::Record(const RenamePlan& plan)
+std::string RenameHistory::Record(const RenamePlan& plan, StateFiles::Lock* lock)
 {
     RenamePlan head = plan;
     head.moves.clear();
-    return RecordText(head, PlanText(plan));
+    head.moveCount = plan.moves.size();
+    return RecordText(head, PlanText(plan), lock);
 }
 
-std::string RenameHistory::RecordText(const RenamePlan& head, const std::string& text)
+std::string RenameHistory::RecordText(const RenamePlan& head, const std::string& text, StateFiles::Lock* lock)
 {
     const std::string name = NewPlanName();
-    if (!StateFiles::WriteDurably(Sub, name, text)) {
+    if (!StateFiles::WriteDurably(Sub, name, text, lock)) {
         std::fprintf(stderr, "korvalo: the plan of a rename could not be written in %s/%s; it cannot be undone\n",
                      StateFiles::Folder().c_str(), Sub.c_str());
         return {};
@@ -72,6 +73,28 @@ std::string RenameHistory::RecordText(const RenamePlan& head, const std::string&
     kept.moves.clear();
     heads_[name] = std::move(kept);
     return name;
+}
+
+void RenameHistory::Forget(const std::string& name)
+{
+    Refresh();
+    for (const auto& [other, head] : heads_)
+        if (IsAttachment(head.kind) && head.reverts == name)
+            StateFiles::Remove(Sub, other);
+    StateFiles::Remove(Sub, name);
+    Refresh();
+}
+
+bool RenameHistory::Busy(const std::string& name) const
+{
+    return StateFiles::Busy(Sub, name);
+}
+
+long long RenameHistory::PlanTime(const std::string& name)
+{
+    long long ns = 0;
+    const auto [ptr, ec] = std::from_chars(name.data(), name.data() + name.size(), ns);
+    return ec == std::errc() && ptr != name.data() && ptr != name.data() + name.size() && *ptr == '-' ? ns : 0;
 }
 
 void RenameHistory::Damaged(const std::string& name, PlanReading reading)
@@ -95,9 +118,14 @@ void RenameHistory::Refresh()
             continue;
         std::string text;
         RenamePlan head;
-        if (!StateFiles::ReadStart(Sub, name, text, HeadBytes))
+        // A plan removed meanwhile is gone; anything else that cannot be
+        // read (a pipe, a link, a folder) is told, never passed over.
+        const StateFiles::Reading read = StateFiles::ReadStart(Sub, name, text, HeadBytes);
+        if (read == StateFiles::Reading::Missing) {
+            present.erase(name);
             continue;
-        const PlanReading reading = ReadPlanHead(text, head);
+        }
+        const PlanReading reading = read == StateFiles::Reading::Read ? ReadPlanHead(text, head) : PlanReading::Damaged;
         if (reading != PlanReading::Read) {
             Damaged(name, reading);
             present.erase(name);
@@ -130,15 +158,18 @@ std::optional<RenameHistory::Entry> RenameHistory::Next(Direction direction, con
             undo.push_back(name);
             redo.clear();
             break;
+        // One that had nothing to move is no step to take back in turn.
         case RenamePlan::Kind::Undo:
             if (done.count(name))
                 Erase(undo, head.reverts);
-            redo.push_back(name);
+            if (head.moveCount > 0)
+                redo.push_back(name);
             break;
         case RenamePlan::Kind::Redo:
             if (done.count(name))
                 Erase(redo, head.reverts);
-            undo.push_back(name);
+            if (head.moveCount > 0)
+                undo.push_back(name);
             break;
         case RenamePlan::Kind::Amend:
         case RenamePlan::Kind::Done:
@@ -167,7 +198,7 @@ std::optional<RenameHistory::Entry> RenameHistory::Stale(const std::string& fold
 PlanReading RenameHistory::Load(const std::string& name, RenamePlan& plan)
 {
     std::string text;
-    if (!StateFiles::Read(Sub, name, text, MaxPlanBytes)) {
+    if (StateFiles::Read(Sub, name, text, MaxPlanBytes) != StateFiles::Reading::Read) {
         Damaged(name, PlanReading::Damaged);
         return PlanReading::Damaged;
     }
@@ -184,8 +215,9 @@ PlanReading RenameHistory::Load(const std::string& name, RenamePlan& plan)
     for (const std::string& other : amendments) {
         RenamePlan amendment;
         std::string amendText;
-        const PlanReading r = StateFiles::Read(Sub, other, amendText, MaxPlanBytes) ? ReadPlan(amendText, amendment)
-                                                                                  : PlanReading::Damaged;
+        const PlanReading r = StateFiles::Read(Sub, other, amendText, MaxPlanBytes) == StateFiles::Reading::Read
+            ? ReadPlan(amendText, amendment)
+            : PlanReading::Damaged;
         if (r != PlanReading::Read || amendment.folder != plan.folder) {
             // Without its amendment the plan would be followed wrongly.
             Damaged(other, r == PlanReading::Read ? PlanReading::Damaged : r);

@@ -1,5 +1,6 @@
 #pragma once
 #include "RenamePlan.h"
+#include "StateFiles.h"
 
 #include <map>
 #include <optional>
@@ -16,12 +17,24 @@ public:
     static constexpr int KeptCommands = 100;
     static constexpr long long KeptSeconds = 30LL * 24 * 60 * 60;
 
+    // Bigger plans are never read: a million moves of long names fit.
+    static constexpr std::size_t MaxPlanBytes = std::size_t(512) << 20;
+
     // The plan's name; "" when it could not be written, and then the
-    // command runs without a way back.
-    std::string Record(const RenamePlan& plan);
+    // command runs without a way back. With lock, the plan stays locked
+    // while its command runs (see Busy).
+    std::string Record(const RenamePlan& plan, StateFiles::Lock* lock = nullptr);
     // The same for a plan whose text is made already (PlanHeadText ...
     // EndPlanText); head is the plan without its moves.
-    std::string RecordText(const RenamePlan& head, const std::string& text);
+    std::string RecordText(const RenamePlan& head, const std::string& text, StateFiles::Lock* lock = nullptr);
+    // Removes the plan of a command that moved no file, with what was
+    // written about it: it would be an undo step that does nothing.
+    void Forget(const std::string& name);
+    // Whether the command of the plan is still running, here or in another window.
+    bool Busy(const std::string& name) const;
+    // When the plan was written, in nanoseconds since 1970, from its name; 0
+    // when the name tells none. Every file it records was there by then.
+    static long long PlanTime(const std::string& name);
 
     enum class Direction { Undo, Redo };
     struct Entry {

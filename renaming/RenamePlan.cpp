@@ -167,6 +167,7 @@ PlanReading ReadHead(Reader& in, RenamePlan& plan, std::size_t& count)
         return PlanReading::Damaged;
     if (!in.Line("moves", v) || !NumberOf(v, count))
         return PlanReading::Damaged;
+    plan.moveCount = count;
     return PlanReading::Read;
 }
 

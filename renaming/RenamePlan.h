@@ -31,6 +31,8 @@ struct RenamePlan {
     Kind kind = Kind::Rename;
     std::string reverts;
     std::vector<PlannedMove> moves;
+    // The count of moves the text holds, also where only the head was read.
+    std::size_t moveCount = 0;
 };
 
 std::string PlanText(const RenamePlan& plan);

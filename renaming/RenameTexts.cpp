@@ -235,3 +235,12 @@ QString NothingToTakeBackText(WalkKind kind)
 {
     return kind == WalkKind::Redo ? QStringLiteral("Нечего повторять") : QStringLiteral("Нечего отменять");
 }
+
+QString TakeBackBusyText(WalkKind kind, const std::string& folderPrefix)
+{
+    return (kind == WalkKind::Redo ? QStringLiteral("Отмена переименования в папке %1 ещё идёт в другом окне. "
+                                                    "Повторить его можно будет, когда она закончится.")
+                                   : QStringLiteral("Переименование в папке %1 ещё идёт в другом окне. "
+                                                    "Отменить его можно будет, когда оно закончится."))
+        .arg(DisplayFolder(folderPrefix));
+}

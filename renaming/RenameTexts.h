@@ -60,3 +60,5 @@ QString HistoryDamagedText();
 QString PlanOfOtherFolderText(const std::string& folderPrefix);
 // "Нечего отменять" and "Нечего повторять", for the status line.
 QString NothingToTakeBackText(WalkKind kind);
+// Told when the command to take back is still running in another window.
+QString TakeBackBusyText(WalkKind kind, const std::string& folderPrefix);

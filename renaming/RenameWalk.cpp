@@ -86,6 +86,8 @@ void RenameWalk::RunWalk(const std::vector<std::string>& names, const std::vecto
         if (journal_)
             journal_->Plan(files_, prefix, names, ids_);
         RunOver(prefix, names, step);
+        if (journal_)
+            journal_->Finish();
     }
     current_ = -1;
     rowOf_ = nullptr;
@@ -116,6 +118,8 @@ void RenameWalk::RunOver(const std::string& prefix, const std::vector<std::strin
             journal_->BeforeMove(static_cast<std::size_t>(i), rows[static_cast<std::size_t>(i)]);
         const Step done = step(prefix, rows[static_cast<std::size_t>(i)]);
         tally_.Count(done.outcome);
+        if (journal_)
+            journal_->AfterMove(static_cast<std::size_t>(i), done.outcome == FileOutcome::Renamed);
         if (!done.goOn)
             break;
         if (state_.StopRequested())

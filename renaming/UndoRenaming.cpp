@@ -73,6 +73,10 @@ bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
     const WalkKind kind = direction == RenameHistory::Direction::Undo ? WalkKind::Undo : WalkKind::Redo;
     const std::string prefix = FolderPrefix(panel_.Folder());
 
+    // The folder is held from its check to the last move, the question
+    // included: a folder put in its place meanwhile gets none of the moves.
+    const HeldFolder held(files_, prefix);
+
     // What to take back, and which of its moves the disk shows as made: the
     // file is under the name it was given, as the same file (by its id).
     RenamePlan plan;
@@ -81,7 +85,6 @@ bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
     Skipped skipped;
     FolderIdentity identity;
     {
-        const HeldFolder held(files_, prefix);
         FileIdMap ids;
         if (!files_.DescribeHeldFolder(identity, &ids))
             return false;
@@ -93,6 +96,12 @@ bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
             return false;
         }
         planName = next->name;
+        // Its command still runs, in another window: what it has done so far
+        // is not all it will do.
+        if (history_.Busy(planName)) {
+            dialogs_.ShowMessage(TakeBackBusyText(kind, prefix));
+            return true;
+        }
         if (history_.Load(planName, plan) != PlanReading::Read || plan.folder != prefix
             || !SameFolder(plan.identity, identity)) {
             history_.TakeWarnings();
@@ -123,7 +132,8 @@ bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
         return true;
 
     // Planned like any command, before the first move, so that it can be
-    // taken back in its turn; with no moves it still marks its plan done.
+    // taken back in its turn, and locked while it runs; with no moves it
+    // still marks its plan done.
     RenamePlan takeBack;
     takeBack.folder = prefix;
     takeBack.identity = identity;
@@ -132,19 +142,32 @@ bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
     takeBack.kind = kind == WalkKind::Undo ? RenamePlan::Kind::Undo : RenamePlan::Kind::Redo;
     takeBack.reverts = planName;
     takeBack.moves = moves;
-    const std::string takeBackName = history_.Record(takeBack);
+    StateFiles::Lock running;
+    const std::string takeBackName = history_.Record(takeBack, &running);
 
+    // Every file the plan knows was there when it was written; one made
+    // since under a number given again is another file.
+    const long long bornBy = RenameHistory::PlanTime(planName);
     std::vector<std::string> names;
     names.reserve(moves.size());
     for (const PlannedMove& m : moves)
         names.push_back(m.from);
     std::size_t i = 0;
+    int moved = 0;
     RenameWalk walk(panel_, files_, state_, status_);
     walk.SetKind(kind);
     walk.RunNames(names, [&](const std::string& folderPrefix, const std::string& name) -> RenameWalk::Step {
         const PlannedMove& m = moves[i++];
-        if (files_.MoveFileNoReplace(folderPrefix + name, folderPrefix + m.to))
+        // Checked right before its move: the file may have been replaced
+        // while the question was open.
+        if (!files_.HeldFileIs(name, m.id, bornBy)) {
+            skipped.emplace_back(name, TakeBackSkip::Replaced);
+            return {FileOutcome::Skipped};
+        }
+        if (files_.MoveFileNoReplace(folderPrefix + name, folderPrefix + m.to)) {
+            ++moved;
             return {FileOutcome::Renamed};
+        }
         if (const int cause = files_.FolderFailure()) {
             dialogs_.ShowMessage(FolderProblemText(folderPrefix, cause));
             return {FileOutcome::Failed, false};
@@ -153,9 +176,14 @@ bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
         skipped.emplace_back(name, taken ? TakeBackSkip::NameTaken : TakeBackSkip::Failed);
         return {taken ? FileOutcome::Skipped : FileOutcome::Failed};
     });
-    // Only an undo that went to its end ends its command's turn; one stopped
-    // midway leaves the command to be taken back further.
-    if (!takeBackName.empty() && !walk.Tally().Stopped()) {
+    // One that moved nothing leaves no step behind: its command stays to be
+    // taken back once what was in the way is gone.
+    if (!takeBackName.empty() && !moves.empty() && moved == 0) {
+        running.Release();
+        history_.Forget(takeBackName);
+    } else if (!takeBackName.empty() && !walk.Tally().Stopped()) {
+        // Only an undo that went to its end ends its command's turn; one
+        // stopped midway leaves the command to be taken back further.
         RenamePlan done;
         done.folder = prefix;
         done.identity = identity;

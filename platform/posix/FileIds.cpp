@@ -59,3 +59,27 @@ bool ListingGivesFileIds(const OpenFolder& folder)
 {
     return folder.IsOpen() && !MadeUpInodes(folder);
 }
+
+bool IsRecordedFileAt(const OpenFolder& folder, const std::string& name, unsigned long long id,
+                      long long notBornAfterNs)
+{
+    if (!folder.IsOpen())
+        return false;
+    struct statx st {};
+    if (::statx(folder.Fd(), name.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
+                STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_BTIME, &st)
+        != 0)
+        return false;
+    if (S_ISDIR(st.stx_mode))
+        return false;
+    const unsigned long long now = MadeUpInodes(folder)
+        ? SizeAndTimeId(st.stx_size, static_cast<unsigned long long>(st.stx_mtime.tv_sec) * 1000000000ULL
+                            + st.stx_mtime.tv_nsec)
+        : st.stx_ino;
+    if (now != id)
+        return false;
+    if (!(st.stx_mask & STATX_BTIME))
+        return true;
+    const long long born = static_cast<long long>(st.stx_btime.tv_sec) * 1000000000LL + st.stx_btime.tv_nsec;
+    return born <= notBornAfterNs;
+}

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <string_view>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -138,7 +139,7 @@ std::string Folder()
     return {};
 }
 
-bool WriteDurably(const std::string& sub, const std::string& name, const std::string& bytes)
+bool WriteDurably(const std::string& sub, const std::string& name, const std::string& bytes, Lock* lock)
 {
     if (!IsPlainName(name))
         return false;
@@ -146,24 +147,28 @@ bool WriteDurably(const std::string& sub, const std::string& name, const std::st
     if (folder.fd < 0)
         return false;
     const std::string temp = TempName();
-    const Fd file{::openat(folder.fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)};
+    Fd file{::openat(folder.fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)};
     if (file.fd < 0)
         return false;
     // One write for the whole text, one flush, and a no-replace rename: a
-    // file under its name is always complete.
-    if (!WriteAll(file.fd, bytes) || ::fsync(file.fd) != 0 || !NameWithoutReplacing(folder.fd, temp, name)) {
+    // file under its name is always complete. The lock is taken before the
+    // name is given, so that no reader finds the file unlocked.
+    if ((lock && ::flock(file.fd, LOCK_EX | LOCK_NB) != 0) || !WriteAll(file.fd, bytes) || ::fsync(file.fd) != 0
+        || !NameWithoutReplacing(folder.fd, temp, name)) {
         const int saved = errno;
         ::unlinkat(folder.fd, temp.c_str(), 0);
         errno = saved;
         return false;
     }
     ::fsync(folder.fd);
+    if (lock) {
+        lock->Take(file.fd);
+        file.fd = -1;
+    }
     return true;
 }
 
-namespace {
-
-bool ReadFile(const std::string& sub, const std::string& name, std::string& bytes, std::size_t maxBytes, bool whole)
+bool Busy(const std::string& sub, const std::string& name)
 {
     if (!IsPlainName(name))
         return false;
@@ -171,10 +176,54 @@ bool ReadFile(const std::string& sub, const std::string& name, std::string& byte
     if (folder.fd < 0)
         return false;
     const Fd file{::openat(folder.fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+    return file.fd >= 0 && ::flock(file.fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+}
+
+Lock& Lock::operator=(Lock&& other) noexcept
+{
+    if (this != &other) {
+        Release();
+        handle_ = other.handle_;
+        other.handle_ = -1;
+    }
+    return *this;
+}
+
+void Lock::Take(long long handle)
+{
+    Release();
+    handle_ = handle;
+}
+
+// Closing the file ends its lock.
+void Lock::Release()
+{
+    if (handle_ != -1)
+        ::close(static_cast<int>(handle_));
+    handle_ = -1;
+}
+
+namespace {
+
+Reading ReadFile(const std::string& sub, const std::string& name, std::string& bytes, std::size_t maxBytes,
+                 bool whole)
+{
+    if (!IsPlainName(name))
+        return Reading::Failed;
+    const Fd folder{OpenStateSubFolder(sub.c_str())};
+    if (folder.fd < 0)
+        return Reading::Failed;
+    // O_NONBLOCK: a pipe put here must not hang the program in open().
+    const Fd file{::openat(folder.fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+    if (file.fd < 0)
+        return errno == ENOENT ? Reading::Missing : errno == ELOOP ? Reading::NotAFile : Reading::Failed;
     struct stat st {};
-    if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)
-        || (whole && static_cast<unsigned long long>(st.st_size) > maxBytes))
-        return false;
+    if (::fstat(file.fd, &st) != 0)
+        return Reading::Failed;
+    if (!S_ISREG(st.st_mode))
+        return Reading::NotAFile;
+    if (whole && static_cast<unsigned long long>(st.st_size) > maxBytes)
+        return Reading::TooBig;
     const auto size = static_cast<std::size_t>(st.st_size);
     bytes.assign(size < maxBytes ? size : maxBytes, '\0');
     std::size_t got = 0;
@@ -183,20 +232,20 @@ bool ReadFile(const std::string& sub, const std::string& name, std::string& byte
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return false;
+            return Reading::Failed;
         got += static_cast<std::size_t>(n);
     }
-    return true;
+    return Reading::Read;
 }
 
 } // namespace
 
-bool Read(const std::string& sub, const std::string& name, std::string& bytes, std::size_t maxBytes)
+Reading Read(const std::string& sub, const std::string& name, std::string& bytes, std::size_t maxBytes)
 {
     return ReadFile(sub, name, bytes, maxBytes, true);
 }
 
-bool ReadStart(const std::string& sub, const std::string& name, std::string& bytes, std::size_t count)
+Reading ReadStart(const std::string& sub, const std::string& name, std::string& bytes, std::size_t count)
 {
     return ReadFile(sub, name, bytes, count, false);
 }

@@ -69,3 +69,37 @@ bool ListingGivesFileIds(const OpenFolder&)
 {
     return false;
 }
+
+bool IsRecordedFileAt(const OpenFolder& folder, const std::string& name, unsigned long long id,
+                      long long notBornAfterNs)
+{
+    std::wstring wide;
+    if (!folder.IsOpen() || !WideName(name, wide))
+        return false;
+    // The entry itself, never what a link or junction leads to.
+    std::wstring path = folder.WidePath();
+    if (path.empty() || path.back() != L'\\')
+        path += L'\\';
+    HANDLE file = CreateFileW((path + wide).c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION info {};
+    const bool read = GetFileInformationByHandle(file, &info);
+    const bool indexesMove = read && IndexesMove(file);
+    CloseHandle(file);
+    if (!read || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    const auto join = [](DWORD high, DWORD low) { return (static_cast<unsigned long long>(high) << 32) | low; };
+    const unsigned long long created = join(info.ftCreationTime.dwHighDateTime, info.ftCreationTime.dwLowDateTime);
+    const unsigned long long now = indexesMove
+        ? SizeAndTimeId(join(info.nFileSizeHigh, info.nFileSizeLow),
+                        join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime), created)
+        : join(info.nFileIndexHigh, info.nFileIndexLow);
+    if (now != id)
+        return false;
+    // Creation times count 100 ns from 1601.
+    constexpr long long From1601 = 116444736000000000LL;
+    return (static_cast<long long>(created) - From1601) * 100 <= notBornAfterNs;
+}

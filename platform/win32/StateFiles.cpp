@@ -61,17 +61,35 @@ std::string Folder()
     return NarrowName(local, true) + "/Korvalo";
 }
 
-bool WriteDurably(const std::string& sub, const std::string& name, const std::string& bytes)
+namespace {
+
+// The lock is a byte far beyond any plan's end: readers of the file are not
+// hindered, while a second lock on it fails.
+constexpr DWORD LockOffsetHigh = 0x7fffffff;
+
+bool LockByte(HANDLE file, DWORD flags)
+{
+    OVERLAPPED at {};
+    at.OffsetHigh = LockOffsetHigh;
+    return LockFileEx(file, flags | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at);
+}
+
+} // namespace
+
+bool WriteDurably(const std::string& sub, const std::string& name, const std::string& bytes, Lock* lock)
 {
     std::wstring folder, target;
     if (!SubFolder(sub, folder) || !FilePath(sub, name, target))
         return false;
     const std::wstring temp = folder + std::wstring(TempStart) + std::to_wstring(GetCurrentProcessId()) + L"-"
         + std::to_wstring(GetTickCount64()) + L".tmp";
-    HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Shared for reading and renaming, so that the file can get its name and
+    // be read while the handle keeps its lock.
+    HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
-    bool ok = true;
+    bool ok = !lock || LockByte(file, LOCKFILE_EXCLUSIVE_LOCK);
     std::string_view rest(bytes);
     while (ok && !rest.empty()) {
         DWORD written = 0;
@@ -80,50 +98,103 @@ bool WriteDurably(const std::string& sub, const std::string& name, const std::st
         rest.remove_prefix(written);
     }
     ok = ok && FlushFileBuffers(file);
-    CloseHandle(file);
     // Without MOVEFILE_REPLACE_EXISTING: a name that exists is never replaced.
     if (!ok || !MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        CloseHandle(file);
         DeleteFileW(temp.c_str());
         return false;
     }
+    if (lock)
+        lock->Take(reinterpret_cast<long long>(file));
+    else
+        CloseHandle(file);
     return true;
 }
 
-namespace {
-
-bool ReadFileBytes(const std::string& sub, const std::string& name, std::string& bytes, std::size_t maxBytes, bool whole)
+bool Busy(const std::string& sub, const std::string& name)
 {
     std::wstring path;
     if (!FilePath(sub, name, path))
         return false;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
+    const bool busy = !LockByte(file, 0) && GetLastError() == ERROR_LOCK_VIOLATION;
+    CloseHandle(file);
+    return busy;
+}
+
+Lock& Lock::operator=(Lock&& other) noexcept
+{
+    if (this != &other) {
+        Release();
+        handle_ = other.handle_;
+        other.handle_ = -1;
+    }
+    return *this;
+}
+
+void Lock::Take(long long handle)
+{
+    Release();
+    handle_ = handle;
+}
+
+// Closing the handle ends its lock.
+void Lock::Release()
+{
+    if (handle_ != -1)
+        CloseHandle(reinterpret_cast<HANDLE>(handle_));
+    handle_ = -1;
+}
+
+namespace {
+
+Reading ReadFileBytes(const std::string& sub, const std::string& name, std::string& bytes, std::size_t maxBytes,
+                      bool whole)
+{
+    std::wstring path;
+    if (!FilePath(sub, name, path))
+        return Reading::Failed;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Reading::Missing : Reading::Failed;
+    }
+    BY_HANDLE_FILE_INFORMATION info {};
     LARGE_INTEGER size {};
-    bool ok = GetFileSizeEx(file, &size) && (!whole || static_cast<unsigned long long>(size.QuadPart) <= maxBytes);
-    if (ok) {
+    Reading reading = Reading::Read;
+    if (!GetFileInformationByHandle(file, &info) || !GetFileSizeEx(file, &size))
+        reading = Reading::Failed;
+    else if (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE))
+        reading = Reading::NotAFile;
+    else if (whole && static_cast<unsigned long long>(size.QuadPart) > maxBytes)
+        reading = Reading::TooBig;
+    if (reading == Reading::Read) {
         const auto length = static_cast<std::size_t>(size.QuadPart);
         bytes.assign(length < maxBytes ? length : maxBytes, '\0');
         std::size_t got = 0;
-        while (ok && got < bytes.size()) {
+        while (reading == Reading::Read && got < bytes.size()) {
             DWORD n = 0;
-            ok = ReadFile(file, bytes.data() + got, static_cast<DWORD>(bytes.size() - got), &n, nullptr) && n > 0;
+            if (!ReadFile(file, bytes.data() + got, static_cast<DWORD>(bytes.size() - got), &n, nullptr) || n == 0)
+                reading = Reading::Failed;
             got += n;
         }
     }
     CloseHandle(file);
-    return ok;
+    return reading;
 }
 
 } // namespace
 
-bool Read(const std::string& sub, const std::string& name, std::string& bytes, std::size_t maxBytes)
+Reading Read(const std::string& sub, const std::string& name, std::string& bytes, std::size_t maxBytes)
 {
     return ReadFileBytes(sub, name, bytes, maxBytes, true);
 }
 
-bool ReadStart(const std::string& sub, const std::string& name, std::string& bytes, std::size_t count)
+Reading ReadStart(const std::string& sub, const std::string& name, std::string& bytes, std::size_t count)
 {
     return ReadFileBytes(sub, name, bytes, count, false);
 }

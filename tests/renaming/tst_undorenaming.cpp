@@ -17,9 +17,12 @@
 #include <QProcess>
 #include <QtTest>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -77,6 +80,42 @@ private:
     WalkState& state_;
     int row_;
 };
+
+// Runs what another window does when the row given is highlighted.
+class CallbackPanel : public FakePanel {
+public:
+    CallbackPanel(const std::string& folder, int row, std::function<void()> then)
+        : FakePanel(folder), row_(row), then_(std::move(then))
+    {
+    }
+    void SetItemIndex(int i) override
+    {
+        FakePanel::SetItemIndex(i);
+        if (i == row_ && then_)
+            std::exchange(then_, nullptr)();
+    }
+
+private:
+    int row_;
+    std::function<void()> then_;
+};
+
+#ifndef _WIN32
+// When the entry was made, in nanoseconds since 1970; -1 where the file
+// system keeps no birth time.
+long long BornAt(const std::string& path)
+{
+    struct statx st {};
+    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &st) != 0 || !(st.stx_mask & STATX_BTIME))
+        return -1;
+    return static_cast<long long>(st.stx_btime.tv_sec) * 1000000000LL + st.stx_btime.tv_nsec;
+}
+#endif
+
+QString Skipped(WalkKind kind, const std::string& name, TakeBackSkip why)
+{
+    return TakeBackSkippedText(kind, {{name, why}});
+}
 
 } // namespace
 
@@ -371,6 +410,246 @@ private Q_SLOTS:
         QCOMPARE(dialogs_.Texts(), QStringList{Question(2, folder_)});
         QCOMPARE(FileNames(folder_), (Names{"Cd", "a.b"}));
     }
+
+    // Another program at work while the question is open: the moves stay in
+    // the folder that was checked, and move only the files that were checked.
+    void meddledDuringQuestion_data()
+    {
+        QTest::addColumn<bool>("swapFolder");
+#ifndef _WIN32
+        QTest::newRow("folder moved away, a link to another folder in its place") << true;
+#endif
+        QTest::newRow("one file replaced") << false;
+    }
+
+    void meddledDuringQuestion()
+    {
+        QFETCH(bool, swapFolder);
+        const Names abc{"a.doc", "b.doc", "c.doc"};
+        MakeFiles(folder_, abc);
+        {
+            RenameHistory history;
+            RunCommand("ext-list", "txt", history);
+        }
+        const std::string moved = folder_ + "-moved";
+        const std::string other = folder_ + "-other";
+        RenameHistory history;
+        FakePanel panel(folder_);
+        dialogs_.answers = {mrYes};
+        bool meddled = false;
+        dialogs_.onCall = [&] {
+            if (std::exchange(meddled, true))
+                return;
+            if (swapFolder) {
+                std::filesystem::rename(Path(folder_), Path(moved));
+                std::filesystem::create_directory(Path(other));
+                MakeFiles(other, {"a.txt", "b.txt", "c.txt"});
+                std::filesystem::create_directory_symlink(Path(other), Path(folder_));
+            } else {
+                ReplaceWithOther(folder_, "b.txt");
+            }
+        };
+        QVERIFY(UndoRenaming(panel, dialogs_, files_, state_, history).Undo());
+        if (swapFolder) {
+            const Names inOther = FileNames(other);
+            const Names inMoved = FileNames(moved);
+            std::filesystem::remove(Path(folder_));
+            std::filesystem::rename(Path(moved), Path(folder_));
+            EmptyFolder(other);
+            std::filesystem::remove(Path(other));
+            QCOMPARE(inOther, (Names{"a.txt", "b.txt", "c.txt"}));
+            QCOMPARE(inMoved, abc);
+            QCOMPARE(dialogs_.Texts(), QStringList{Question(3, folder_)});
+        } else {
+            QCOMPARE(FileNames(folder_), (Names{"a.doc", "b.txt", "c.doc"}));
+            QCOMPARE(FileContent(folder_, "b.txt"), std::string(".other"));
+            QCOMPARE(dialogs_.Texts(),
+                     (QStringList{Question(3, folder_), Skipped(WalkKind::Undo, "b.txt", TakeBackSkip::Replaced)}));
+        }
+    }
+
+    // An undo from another window while the command still runs does nothing
+    // and says so; once the command has ended, all of it can be taken back.
+    void undoWhileRunning()
+    {
+        MakeFiles(folder_, {"a.doc", "b.doc", "c.doc"});
+        bool tried = false;
+        Names seen;
+        QStringList told;
+        {
+            RenameHistory history;
+            CallbackPanel panel(folder_, 2, [&] {
+                RenameHistory otherHistory;
+                FakePanel otherPanel(folder_);
+                ScriptedDialogs otherDialogs;
+                otherDialogs.answers = {mrYes};
+                PlatformFileServices otherFiles;
+                WalkState otherState;
+                tried = UndoRenaming(otherPanel, otherDialogs, otherFiles, otherState, otherHistory).Undo();
+                seen = FileNames(folder_);
+                told = otherDialogs.Texts();
+            });
+            ExtRenaming(panel, dialogs_, files_, state_, [] { return std::string("txt"); }, nullptr, &history)
+                .RenameList();
+        }
+        QVERIFY(tried);
+        QCOMPARE(told, QStringList{TakeBackBusyText(WalkKind::Undo, folder_ + "/")});
+        QCOMPARE(seen, (Names{"a.txt", "b.txt", "c.doc"}));
+        QCOMPARE(FileNames(folder_), (Names{"a.txt", "b.txt", "c.txt"}));
+        QVERIFY(TakeBack(true));
+        QCOMPARE(dialogs_.Texts(), QStringList{Question(3, folder_)});
+        QCOMPARE(FileNames(folder_), (Names{"a.doc", "b.doc", "c.doc"}));
+    }
+
+    // A command that renamed nothing is no undo step: the undo takes back the
+    // command before it. An undo that finds nothing to move is no redo step.
+    void emptySteps()
+    {
+        MakeFiles(folder_, {"a.doc", "b.doc"});
+        {
+            RenameHistory history;
+            RunCommand("ext-list", "rtf", history);
+            MakeFiles(folder_, {"a.txt", "b.txt"});
+            // Both in the way, both passed over.
+            FakePanel panel(folder_, "*.rtf");
+            dialogs_.answers = {mrYes, mrYes};
+            ExtRenaming(panel, dialogs_, files_, state_, [] { return std::string("txt"); }, nullptr, &history)
+                .RenameList();
+        }
+        QCOMPARE(FileNames(folder_), (Names{"a.rtf", "a.txt", "b.rtf", "b.txt"}));
+        QCOMPARE(Plans().size(), std::size_t(1));
+        QVERIFY(TakeBack(true));
+        QCOMPARE(dialogs_.Texts(), QStringList{Question(2, folder_)});
+        QCOMPARE(FileNames(folder_), (Names{"a.doc", "a.txt", "b.doc", "b.txt"}));
+
+        // Redone, then put back by another program: the undo has nothing to
+        // move, and leaves nothing to redo.
+        QVERIFY(TakeBack(false));
+        QCOMPARE(FileNames(folder_), (Names{"a.rtf", "a.txt", "b.rtf", "b.txt"}));
+        std::filesystem::rename(Path(folder_ + "/a.rtf"), Path(folder_ + "/a.doc"));
+        std::filesystem::rename(Path(folder_ + "/b.rtf"), Path(folder_ + "/b.doc"));
+        QVERIFY(TakeBack(true));
+        QVERIFY(dialogs_.calls.isEmpty());
+        QVERIFY(!TakeBack(false));
+        QVERIFY(!TakeBack(true));
+        QCOMPARE(FileNames(folder_), (Names{"a.doc", "a.txt", "b.doc", "b.txt"}));
+    }
+
+#ifndef _WIN32
+    // Whatever else lies in the history folder under a plan's name is set
+    // aside and told, never passed over, and never read whole when too big.
+    void strangePlans_data()
+    {
+        QTest::addColumn<bool>("pipe");
+        QTest::newRow("a pipe, newest of all") << true;
+        QTest::newRow("a plan too big to read") << false;
+    }
+
+    void strangePlans()
+    {
+        QFETCH(bool, pipe);
+        MakeFiles(folder_, {"a.doc"});
+        {
+            RenameHistory history;
+            RunCommand("ext-list", "txt", history);
+        }
+        const auto plans = Plans();
+        QCOMPARE(plans.size(), std::size_t(1));
+        const std::string historyFolder = StateFiles::Folder() + "/history/";
+        const std::string strange = historyFolder + "99999999999999999999-1-1.plan";
+        if (pipe) {
+            QCOMPARE(::mkfifo(strange.c_str(), 0600), 0);
+        } else {
+            // The real plan's text, made far longer without using the disk.
+            std::filesystem::copy_file(Path(historyFolder + plans[0]), Path(strange));
+            std::filesystem::resize_file(Path(strange), RenameHistory::MaxPlanBytes + 1);
+        }
+
+        const bool undone = TakeBack(true);
+
+        QVERIFY(QFile::exists(QString::fromStdString(strange + ".unreadable")));
+        QVERIFY(!QFile::exists(QString::fromStdString(strange)));
+        if (pipe) {
+            // Told, and the newest real command is the one taken back.
+            QVERIFY(undone);
+            QCOMPARE(dialogs_.Texts(), (QStringList{HistoryDamagedText(), Question(1, folder_)}));
+            QCOMPARE(FileNames(folder_), Names{"a.doc"});
+        } else {
+            QVERIFY(!undone);
+            QCOMPARE(dialogs_.Texts(), QStringList{PlanDamagedText(folder_ + "/")});
+            QCOMPARE(FileNames(folder_), Names{"a.txt"});
+            QVERIFY(TakeBack(true));
+            QCOMPARE(FileNames(folder_), Names{"a.doc"});
+        }
+    }
+
+    // A renamed file deleted, and a new file or link given its inode number
+    // and its name: the undo leaves the newcomer as it is.
+    void reusedNumber_data()
+    {
+        QTest::addColumn<bool>("link");
+        QTest::newRow("a new file") << false;
+        QTest::newRow("a new symbolic link") << true;
+    }
+
+    void reusedNumber()
+    {
+        QFETCH(bool, link);
+        MakeFiles(folder_, {"a.doc"});
+        {
+            RenameHistory history;
+            RunCommand("ext-list", "txt", history);
+        }
+        const auto plans = Plans();
+        QCOMPARE(plans.size(), std::size_t(1));
+        const long long planned = RenameHistory::PlanTime(plans[0]);
+        QVERIFY(planned > 0);
+        const std::string renamed = folder_ + "/a.txt";
+        if (BornAt(renamed) < 0)
+            QSKIP("this file system keeps no birth time");
+        // The file system's clock ticks coarser than the plan's: what is made
+        // from here on is born after the plan.
+        const std::string probe = folder_ + "/.probe";
+        QTRY_VERIFY([&] {
+            MakeFile(folder_, ".probe");
+            const bool later = BornAt(probe) > planned;
+            std::filesystem::remove(Path(probe));
+            return later;
+        }());
+        struct stat st {};
+        QCOMPARE(::stat(renamed.c_str(), &st), 0);
+        const ino_t number = st.st_ino;
+        QVERIFY(std::filesystem::remove(Path(renamed)));
+        // New entries until one gets the number again.
+        bool reused = false;
+        std::vector<std::string> made;
+        for (int i = 0; i < 2000 && !reused; ++i) {
+            const std::string name = folder_ + "/.n" + std::to_string(i);
+            if (link)
+                QCOMPARE(::symlink("a.doc", name.c_str()), 0);
+            else
+                MakeFile(folder_, ".n" + std::to_string(i));
+            QCOMPARE(::lstat(name.c_str(), &st), 0);
+            if (st.st_ino == number) {
+                QCOMPARE(::rename(name.c_str(), renamed.c_str()), 0);
+                reused = true;
+            } else {
+                made.push_back(name);
+            }
+        }
+        for (const std::string& name : made)
+            ::unlink(name.c_str());
+        if (!reused)
+            QSKIP("the file system gave the number to no new entry");
+
+        QVERIFY(TakeBack(true));
+
+        QCOMPARE(dialogs_.Texts(),
+                 (QStringList{Question(1, folder_), Skipped(WalkKind::Undo, "a.txt", TakeBackSkip::Replaced)}));
+        QVERIFY(::lstat(renamed.c_str(), &st) == 0 && st.st_ino == number);
+        QVERIFY(::lstat((folder_ + "/a.doc").c_str(), &st) != 0);
+    }
+#endif
 
 #ifndef _WIN32
     // A walk killed by the system between two moves, then undone by a new process.
