@@ -42,6 +42,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -482,6 +483,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 void TForm1::FormCreate()
 {
     m_history.Prune(QDateTime::currentSecsSinceEpoch());
+    m_historyOff = m_historyInUse && !m_historyInUse->Usable();
     const std::string start = StartFolder(ProgramDir);
     DriveComboBox1->SetDriveLetter(start);
     TN1->setCurrentIndex(0);
@@ -518,6 +520,7 @@ void TForm1::BitBtn1Click()
 {
     if (m_walkState.Running())
         return;
+    CheckHistory();
     const HeldRefills held(FileListBox1, FileListBox2);
     RenamePanelAdapter panel(*FileListBox1, *DirectoryListBox1);
     CaseRenaming(panel, *m_renameDialogs, m_fileServices, m_walkState,
@@ -531,6 +534,7 @@ void TForm1::BitBtn2Click()
 {
     if (m_walkState.Running())
         return;
+    CheckHistory();
     const HeldRefills held(FileListBox2, FileListBox1);
     RenamePanelAdapter panel(*FileListBox2, *DirectoryListBox2);
     ExtRenaming(panel, *m_renameDialogs, m_fileServices, m_walkState,
@@ -544,6 +548,7 @@ void TForm1::N1Click()
 {
     if (m_walkState.Running())
         return;
+    CheckHistory();
     const bool first = TN1->currentIndex() == 0;
     const HeldRefills held(first ? FileListBox1 : FileListBox2, first ? FileListBox2 : FileListBox1);
     if (TN1->currentIndex() == 0) {
@@ -599,10 +604,21 @@ void TForm1::TakeBack(bool undo)
     CloseIfAsked();
 }
 
+void TForm1::CheckHistory()
+{
+    m_historyOff = m_historyInUse && !m_historyInUse->Usable();
+    if (m_historyOff && !std::exchange(m_historyOffTold, true))
+        m_renameDialogs->ShowMessage(HistoryOffText(RenameHistory::Folder()));
+}
+
 void TForm1::ShowTakeBackHints()
 {
     if (!m_historyInUse || m_walkState.Running())
         return;
+    if (m_historyOff) {
+        Panel1->SetHints({HistoryOffHintText()});
+        return;
+    }
     RenamePanelAdapter panel(*PageFiles(), *PageDirs());
     UndoRenaming command(panel, *m_renameDialogs, m_fileServices, m_walkState, *m_historyInUse);
     QStringList hints;

@@ -129,11 +129,16 @@ private:
     void TakeBack(bool undo);
     // The status line offers what can be taken back in the shown page's folder.
     void ShowTakeBackHints();
+    // Before a command renames: whether its renames can be taken back; told
+    // once when they cannot.
+    void CheckHistory();
 
     // Group boxes draw their captions through it; created after the notebook
     // so that it outlives the boxes it draws.
     CaptionInsetStyle* m_captionStyle = nullptr;
     bool m_shownOnce = false;
+    bool m_historyOff = false;
+    bool m_historyOffTold = false;
     bool m_editFExtFocused = false;
     PlatformDialogs m_platformDialogs;
     IDialogs* m_renameDialogs = &m_platformDialogs;

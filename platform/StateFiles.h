@@ -55,6 +55,10 @@ enum class Reading {
 Reading Read(const std::string& sub, const std::string& name, std::string& bytes, std::size_t maxBytes);
 // The first count bytes at most, for a look at a file's head.
 Reading ReadStart(const std::string& sub, const std::string& name, std::string& bytes, std::size_t count);
+// Whether files can be written in sub now: a small file is made and removed
+// again, so that a folder that is full, read-only, a link or another user's
+// shows before anything depends on it.
+bool Usable(const std::string& sub);
 // Whether another writer still holds the lock of WriteDurably on the file.
 bool Busy(const std::string& sub, const std::string& name);
 // The names in sub, temporaries left out, in no particular order.

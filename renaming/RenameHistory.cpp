@@ -85,6 +85,16 @@ void RenameHistory::Forget(const std::string& name)
     Refresh();
 }
 
+bool RenameHistory::Usable() const
+{
+    return StateFiles::Usable(Sub);
+}
+
+std::string RenameHistory::Folder()
+{
+    return StateFiles::Folder() + "/" + Sub + "/";
+}
+
 bool RenameHistory::Busy(const std::string& name) const
 {
     return StateFiles::Busy(Sub, name);

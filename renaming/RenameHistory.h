@@ -30,6 +30,10 @@ public:
     // Removes the plan of a command that moved no file, with what was
     // written about it: it would be an undo step that does nothing.
     void Forget(const std::string& name);
+    // Whether plans can be written now; without, commands have no undo.
+    bool Usable() const;
+    // Where the plans are kept, with a final "/".
+    static std::string Folder();
     // Whether the command of the plan is still running, here or in another window.
     bool Busy(const std::string& name) const;
     // When the plan was written, in nanoseconds since 1970, from its name; 0

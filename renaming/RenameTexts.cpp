@@ -244,3 +244,15 @@ QString TakeBackBusyText(WalkKind kind, const std::string& folderPrefix)
                                                     "Отменить его можно будет, когда оно закончится."))
         .arg(DisplayFolder(folderPrefix));
 }
+
+QString HistoryOffText(const std::string& historyFolder)
+{
+    return QStringLiteral("В папку %1 не удаётся записать журнал переименований, поэтому отменить "
+                          "переименования не получится. Файлы переименовываются как обычно.")
+        .arg(DisplayFolder(historyFolder));
+}
+
+QString HistoryOffHintText()
+{
+    return QStringLiteral("отмена недоступна");
+}

@@ -62,3 +62,8 @@ QString PlanOfOtherFolderText(const std::string& folderPrefix);
 QString NothingToTakeBackText(WalkKind kind);
 // Told when the command to take back is still running in another window.
 QString TakeBackBusyText(WalkKind kind, const std::string& folderPrefix);
+// Told once, before the first rename, when no plans can be written in
+// historyFolder: the renames work, and cannot be taken back.
+QString HistoryOffText(const std::string& historyFolder);
+// In the status line meanwhile, in place of the undo hints.
+QString HistoryOffHintText();

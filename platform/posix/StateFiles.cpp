@@ -168,6 +168,20 @@ bool WriteDurably(const std::string& sub, const std::string& name, const std::st
     return true;
 }
 
+bool Usable(const std::string& sub)
+{
+    const Fd folder{OpenStateSubFolder(sub.c_str())};
+    if (folder.fd < 0)
+        return false;
+    const std::string temp = TempName();
+    const Fd file{::openat(folder.fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)};
+    if (file.fd < 0)
+        return false;
+    const bool written = WriteAll(file.fd, std::string(4096, '\n'));
+    ::unlinkat(folder.fd, temp.c_str(), 0);
+    return written;
+}
+
 bool Busy(const std::string& sub, const std::string& name)
 {
     if (!IsPlainName(name))

@@ -111,6 +111,24 @@ bool WriteDurably(const std::string& sub, const std::string& name, const std::st
     return true;
 }
 
+bool Usable(const std::string& sub)
+{
+    std::wstring folder;
+    if (!SubFolder(sub, folder))
+        return false;
+    const std::wstring temp = folder + std::wstring(TempStart) + std::to_wstring(GetCurrentProcessId()) + L"-probe.tmp";
+    HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    const std::string bytes(4096, '\n');
+    DWORD written = 0;
+    const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)
+        && written == bytes.size();
+    CloseHandle(file);
+    return ok;
+}
+
 bool Busy(const std::string& sub, const std::string& name)
 {
     std::wstring path;

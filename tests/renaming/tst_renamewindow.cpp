@@ -3,6 +3,7 @@
 #include "../platform/DialogAnswer.h"
 #include "PlatformErrors.h"
 #include "ProgramInfo.h"
+#include "RenameHistory.h"
 #include "RenameTexts.h"
 #include "ScriptedDialogs.h"
 #include "TDirectoryListBox.h"
@@ -323,6 +324,35 @@ private Q_SLOTS:
         QCOMPARE(dialogs_.Texts(), QStringList{ExistsQuestion("b.txt")});
         QCOMPARE(Sorted(Rows(form_->FileListBox2)), FileNames(folder_));
         QCOMPARE(StatusText(form_.get()), QStringLiteral("Переименовано 4 из 5, пропущено 1 · Ctrl+Z — отменить"));
+    }
+
+    // A history folder that cannot be written (here a link to elsewhere):
+    // the status line says so from the start, the first rename tells it
+    // once, and the files are renamed as ever.
+    void historyOff()
+    {
+        form_.reset();
+        const QString state = tmp_->path() + "/state";
+        QVERIFY(QDir(state + "/korvalo").removeRecursively());
+        QVERIFY(QDir().mkpath(state + "/elsewhere"));
+        QVERIFY(QFile::link(state + "/elsewhere", state + "/korvalo"));
+        form_ = std::make_unique<TForm1>();
+        form_->SetRenameDialogs(&dialogs_);
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        MakeFiles(folder_, {"a.doc", "b.doc"});
+        Open(1);
+        QCOMPARE(StatusText(form_.get()), HistoryOffHintText());
+        form_->EditExt->setText(QStringLiteral("txt"));
+
+        QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
+        form_->EditExt->setText(QStringLiteral("htm"));
+        QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
+
+        QCOMPARE(FileNames(folder_), (Names{"a.htm", "b.htm"}));
+        QCOMPARE(dialogs_.Texts(), QStringList{HistoryOffText(RenameHistory::Folder())});
+        QVERIFY(StatusText(form_.get()).endsWith(QStringLiteral(" · ") + HistoryOffHintText()));
+        QVERIFY(QDir(state + "/elsewhere").isEmpty());
     }
 
     // Each page's single-file command works on its own list.
