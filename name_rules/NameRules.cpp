@@ -87,3 +87,22 @@ bool IsPlainName(std::string_view name)
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos
         && name.find('\0') == std::string_view::npos;
 }
+
+bool IsWindowsFriendlyName(std::string_view name)
+{
+    if (name.empty() || name.back() == '.' || name.back() == ' ' || name.find(':') != std::string_view::npos)
+        return false;
+    // The device names take the part before the first dot, trailing spaces
+    // left out, in any case.
+    std::string_view stem = name.substr(0, name.find('.'));
+    while (!stem.empty() && stem.back() == ' ')
+        stem.remove_suffix(1);
+    std::string upper(stem);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL")
+        return false;
+    return !(upper.size() == 4 && (upper.compare(0, 3, "COM") == 0 || upper.compare(0, 3, "LPT") == 0)
+             && upper[3] >= '1' && upper[3] <= '9');
+}

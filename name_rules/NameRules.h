@@ -17,3 +17,8 @@ std::string ReplaceExt(const std::string& name, const std::string& ext);
 std::string FolderPrefix(const std::string& folder);
 // A name that stays in its folder: not empty, not "." or "..", without "/" or NUL.
 bool IsPlainName(std::string_view name);
+// A name that Windows' own programs can open, rename and delete: none ending
+// in "." or " ", none holding ":", and none of the device names (CON, PRN,
+// AUX, NUL, COM1-COM9, LPT1-LPT9) with or without an extension. Such names
+// can only be made through "\\?\" paths, and are then out of the user's reach.
+bool IsWindowsFriendlyName(std::string_view name);

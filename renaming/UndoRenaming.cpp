@@ -9,7 +9,9 @@
 #include "RenameWalk.h"
 #include "WalkTally.h"
 
+#include <algorithm>
 #include <chrono>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -84,6 +86,9 @@ bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
     std::vector<PlannedMove> moves;
     Skipped skipped;
     FolderIdentity identity;
+    // Every file the plan knows was there when it was written; one made
+    // since under a number given again is another file.
+    long long bornBy = 0;
     {
         FileIdMap ids;
         if (!files_.DescribeHeldFolder(identity, &ids))
@@ -96,6 +101,7 @@ bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
             return false;
         }
         planName = next->name;
+        bornBy = RenameHistory::PlanTime(planName);
         // Its command still runs, in another window: what it has done so far
         // is not all it will do.
         if (history_.Busy(planName)) {
@@ -110,12 +116,28 @@ bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
         }
         // A file listed twice (two parts of the mask matched it) was planned twice.
         std::unordered_set<std::string> taken;
+        // Names by their lower case, made at the first name not found as spelt.
+        std::unordered_multimap<std::string, const std::pair<const std::string, unsigned long long>*> folded;
         for (const PlannedMove& m : plan.moves) {
             const auto now = ids.find(m.to);
             if (now != ids.end() && now->second == m.id) {
                 if (taken.insert(m.to).second)
                     moves.push_back({m.to, m.from, m.id});
                 continue;
+            }
+            // Spelt otherwise since (another program changed its case), on a
+            // volume that ignores case: the name given still finds the file.
+            if (now == ids.end()) {
+                if (folded.empty())
+                    for (const auto& entry : ids)
+                        folded.emplace(ApplyNameCase(entry.first, ncLower), &entry);
+                const auto [first, last] = folded.equal_range(ApplyNameCase(m.to, ncLower));
+                const auto same = std::find_if(first, last, [&](const auto& f) { return f.second->second == m.id; });
+                if (same != last && files_.HeldFileIs(m.to, m.id, bornBy)) {
+                    if (taken.insert(same->second->first).second)
+                        moves.push_back({same->second->first, m.from, m.id});
+                    continue;
+                }
             }
             // Never made, or taken back already: nothing to do.
             const auto before = ids.find(m.from);
@@ -145,9 +167,6 @@ bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
     StateFiles::Lock running;
     const std::string takeBackName = history_.Record(takeBack, &running);
 
-    // Every file the plan knows was there when it was written; one made
-    // since under a number given again is another file.
-    const long long bornBy = RenameHistory::PlanTime(planName);
     std::vector<std::string> names;
     names.reserve(moves.size());
     for (const PlannedMove& m : moves)

@@ -1,6 +1,7 @@
 #include "FileServices.h"
 
 #include "MaskMatch.h"
+#include "NameRules.h"
 #include "WideNames.h"
 
 #include <windows.h>
@@ -50,6 +51,25 @@ bool SameIgnoringCase(std::wstring_view a, std::wstring_view b)
            == CSTR_EQUAL;
 }
 
+// Whether the folder also lists an entry whose name differs from name's in
+// case alone: a Linux folder seen through wine can hold both, and a rename
+// through another name could then find neither way back.
+bool OtherSpellingListed(const std::wstring& folder, std::wstring_view name)
+{
+    WIN32_FIND_DATAW data {};
+    HANDLE find = FindFirstFileExW((folder + L'*').c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
+                                   FIND_FIRST_EX_LARGE_FETCH);
+    if (find == INVALID_HANDLE_VALUE)
+        return false;
+    bool other = false;
+    do {
+        const std::wstring_view listed(data.cFileName);
+        other = listed != name && SameIgnoringCase(listed, name);
+    } while (!other && FindNextFileW(find, &data));
+    FindClose(find);
+    return other;
+}
+
 // Some file systems take a case-only rename as done and keep the old
 // spelling (wine on a Linux folder, some network shares). There the entry
 // takes two renames, through a name of this process's own in the same folder;
@@ -80,13 +100,31 @@ bool MoveWide(const std::wstring& from, const std::wstring& to)
 {
     if (from == to)
         return EntryExists(from);
+    // Names that Windows' own programs cannot handle are not made.
+    const std::wstring_view newName = LastPart(to);
+    if (!IsWindowsFriendlyName(NarrowName(newName))) {
+        errno = EINVAL;
+        return false;
+    }
+    // A listed name that now finds another entry only through its 8.3 short
+    // name ("PAGE~1.HTM") names a file that is gone.
+    const std::wstring listed = NameOnDisk(from);
+    if (listed.empty() || !SameIgnoringCase(listed, LastPart(from))) {
+        errno = ENOENT;
+        return false;
+    }
     if (!MoveFileExW(from.c_str(), to.c_str(), 0)) {
         SetErrnoFromLastError();
         return false;
     }
-    const std::wstring_view newName = LastPart(to);
-    if (SameIgnoringCase(from, to) && NameOnDisk(to) != newName)
+    if (SameIgnoringCase(from, to) && NameOnDisk(to) != newName) {
+        // The file keeps its old name where another spelling of it is listed too.
+        if (OtherSpellingListed(from.substr(0, from.size() - LastPart(from).size()), LastPart(from))) {
+            errno = EEXIST;
+            return false;
+        }
         return MoveCaseThroughTemp(from, to);
+    }
     return true;
 }
 

@@ -6,15 +6,15 @@
 
 #include <cerrno>
 
-// The handle shares everything: other programs may still rename or remove the
-// folder, as on Linux, and the moves then report it.
+// The handle denies deletion: while a command holds the folder, no program
+// can rename it or put another folder (or a junction) in its place, so the
+// moves by its path stay in the folder that was checked.
 OpenFolder::OpenFolder(const std::string& path)
 {
     if (!::WidePath(path, path_))
         return;
-    HANDLE handle = CreateFileW(path_.c_str(), FILE_LIST_DIRECTORY | SYNCHRONIZE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE handle = CreateFileW(path_.c_str(), FILE_LIST_DIRECTORY | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         SetErrnoFromLastError();
         return;

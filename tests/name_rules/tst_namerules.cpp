@@ -134,6 +134,35 @@ private Q_SLOTS:
         QCOMPARE(ReplaceExt(Bytes(name), Bytes(ext)), Bytes(expected));
     }
 
+    void windowsFriendlyName_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<bool>("friendly");
+        QTest::newRow("plain") << QByteArray("report.txt") << true;
+        QTest::newRow("Russian") << QByteArray("Отчёт.TXT") << true;
+        QTest::newRow("no extension") << QByteArray("README") << true;
+        QTest::newRow("trailing dot") << QByteArray("report.") << false;
+        QTest::newRow("trailing space") << QByteArray("report.txt ") << false;
+        QTest::newRow("colon") << QByteArray("a:b.txt") << false;
+        QTest::newRow("device") << QByteArray("CON") << false;
+        QTest::newRow("device, lower case, extension") << QByteArray("con.txt") << false;
+        QTest::newRow("device, two extensions") << QByteArray("Nul.tar.gz") << false;
+        QTest::newRow("device, spaces before the dot") << QByteArray("aux  .doc") << false;
+        QTest::newRow("numbered device") << QByteArray("COM1.log") << false;
+        QTest::newRow("numbered device, LPT9") << QByteArray("lpt9") << false;
+        QTest::newRow("COM0 is no device") << QByteArray("COM0.txt") << true;
+        QTest::newRow("COM10 is no device") << QByteArray("COM10.txt") << true;
+        QTest::newRow("device name inside a longer one") << QByteArray("CONSOLE.txt") << true;
+        QTest::newRow("device name as extension") << QByteArray("report.con") << true;
+    }
+
+    void windowsFriendlyName()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(bool, friendly);
+        QCOMPARE(IsWindowsFriendlyName(name.toStdString()), friendly);
+    }
+
     void folderPrefix_data()
     {
         QTest::addColumn<QByteArray>("folder");

@@ -133,6 +133,12 @@ private Q_SLOTS:
                                                            << false << EINVAL;
         // Windows-1251 bytes: no name that Windows can hold.
         QTest::newRow("bytes that are no UTF-8") << QByteArray("a.txt") << QByteArray("\xCF\xF0.txt") << false << EINVAL;
+        // Names that Windows' own programs could not open or delete are not made.
+        QTest::newRow("new name ends in a dot") << QByteArray("a.txt") << QByteArray("a.") << false << EINVAL;
+        QTest::newRow("new name ends in a space") << QByteArray("a.txt") << QByteArray("a.txt ") << false << EINVAL;
+        QTest::newRow("device name") << QByteArray("a.txt") << QByteArray("CON.txt") << false << EINVAL;
+        QTest::newRow("numbered device name") << QByteArray("a.txt") << QByteArray("lpt1") << false << EINVAL;
+        QTest::newRow("colon") << QByteArray("a.txt") << QByteArray("a:b") << false << EINVAL;
     }
     void move()
     {

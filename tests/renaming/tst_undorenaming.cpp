@@ -827,6 +827,62 @@ private Q_SLOTS:
     }
 #endif
 
+    // Another program changed the case of a renamed file: on a volume that
+    // ignores case the name given still finds the file, which goes back; on
+    // one that keeps case it is another name, and the file stays.
+    void caseChangedMeanwhile_data()
+    {
+        QTest::addColumn<int>("kind"); // -1: the test's own folder
+        QTest::newRow("this folder") << -1;
+#ifndef _WIN32
+        QTest::newRow("exFAT") << int(FuseVolume::ExFat);
+#endif
+    }
+
+    void caseChangedMeanwhile()
+    {
+        QFETCH(int, kind);
+        const std::string saved = folder_;
+#ifdef _WIN32
+        Q_UNUSED(kind);
+#else
+        std::unique_ptr<FuseVolume> volume;
+        if (kind >= 0) {
+            volume = std::make_unique<FuseVolume>(FuseVolume::Kind(kind));
+            if (!volume->ok())
+                QSKIP(qPrintable(volume->skipReason()));
+            folder_ = volume->root() + "/files";
+            QVERIFY(std::filesystem::create_directory(Path(folder_)));
+        }
+#endif
+        MakeFiles(folder_, {"a.doc", "b.doc"});
+        {
+            RenameHistory history;
+            RunCommand("ext-list", "txt", history);
+        }
+        // Through another name: a volume that ignores case may take a
+        // case-only rename for no change at all.
+        std::filesystem::rename(Path(folder_ + "/b.txt"), Path(folder_ + "/b.tmp"));
+        std::filesystem::rename(Path(folder_ + "/b.tmp"), Path(folder_ + "/B.TXT"));
+        const bool ignoresCase = std::filesystem::exists(Path(folder_ + "/b.txt"));
+
+        const bool undone = TakeBack(true);
+        const Names after = FileNames(folder_);
+        const QStringList texts = dialogs_.Texts();
+        const std::string shown = folder_;
+        EmptyFolder(folder_);
+        folder_ = saved;
+
+        QVERIFY(undone);
+        if (ignoresCase) {
+            QCOMPARE(after, (Names{"a.doc", "b.doc"}));
+            QCOMPARE(texts, QStringList{Question(2, shown)});
+        } else {
+            QCOMPARE(after, (Names{"B.TXT", "a.doc"}));
+            QCOMPARE(texts, (QStringList{Question(1, shown), Skipped(WalkKind::Undo, "b.txt", TakeBackSkip::Gone)}));
+        }
+    }
+
 #ifndef _WIN32
     // A history folder that is a link to elsewhere is never written through:
     // the command still renames, and has no undo.
