@@ -8,7 +8,9 @@
 #include "__Str.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -185,14 +187,39 @@ bool LooksLikeOneEntry(const std::string& oldName, const std::string& newName, c
         && a.st_nlink == b.st_nlink && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
-// A rename that changes only the case of a name whose new spelling already
-// resolves to the source. On a volume seen to ignore case, without renameat2,
-// one plain rename does it: the new name can stand for no entry but the
-// source, so nothing can be replaced. Elsewhere it goes through a temporary name.
-bool CaseOnlyMove(const OpenFolder& folder, const std::string& oldName, const std::string& newName)
+// Whether the folder's listing holds an entry under exactly this name. A
+// stream of its own, so that the held folder's offset is left alone.
+bool Listed(const OpenFolder& folder, const std::string& name)
 {
-    if (folder.Facts().noRename2 && folder.Facts().caseInsensitive)
+    const int fd = ::openat(folder.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(fd), ::closedir);
+    if (!dir) {
+        ::close(fd);
+        return true;
+    }
+    while (const dirent* entry = ::readdir(dir.get()))
+        if (name == entry->d_name)
+            return true;
+    return false;
+}
+
+// A rename that changes only the case of a name whose new spelling already
+// resolves to what looks like the source (a and b: the two spellings). Where
+// the folder lists no entry under the new spelling, the volume ignores case:
+// learnt so without moving anything, and the move is one rename of that
+// entry, which cannot replace another file, so nothing is parked. Where both
+// spellings give one inode, the kernel would take that rename for no change;
+// there, and where the new spelling is listed, it goes through a temporary name.
+bool CaseOnlyMove(const OpenFolder& folder, const std::string& oldName, const std::string& newName,
+                  const struct stat& a, const struct stat& b)
+{
+    VolumeFacts& facts = folder.Facts();
+    if (!SameFile(a, b) && (facts.caseInsensitive || !Listed(folder, newName))) {
+        facts.caseInsensitive = true;
         return ::renameat(folder.Fd(), oldName.c_str(), folder.Fd(), newName.c_str()) == 0;
+    }
     return MoveThroughTemp(folder, folder.Fd(), oldName, newName, true, true);
 }
 
@@ -211,7 +238,7 @@ bool MoveEntry(int oldDir, const std::string& oldName, const OpenFolder& folder,
             struct stat a {}, b {};
             if (sameFolder && StatAt(oldDir, oldName, a) && StatAt(oldDir, newName, b)
                 && LooksLikeOneEntry(oldName, newName, a, b))
-                return CaseOnlyMove(folder, oldName, newName);
+                return CaseOnlyMove(folder, oldName, newName, a, b);
             errno = EEXIST;
             return false;
         }
@@ -231,7 +258,7 @@ bool MoveEntry(int oldDir, const std::string& oldName, const OpenFolder& folder,
                 errno = EEXIST;
                 return false;
             }
-            return CaseOnlyMove(folder, oldName, newName);
+            return CaseOnlyMove(folder, oldName, newName, a, b);
         }
     }
     if (sameFolder && facts.link >= 0) {
