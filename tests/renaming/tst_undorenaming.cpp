@@ -179,19 +179,19 @@ private Q_SLOTS:
         QTest::newRow("another program renamed one")
             << "ext-list" << "txt" << abc << QList<int>{} << abcTxt << int(RenameOne) << QByteArray("b.txt") << 2
             << Names{"a.doc", "c.doc", "moved"}
-            << QStringList{"Не удалось вернуть прежние имена 1 файлу:\n\"b.txt\" — файла больше нет под этим именем"};
+            << QStringList{"Не удалось вернуть прежнее имя 1 файлу:\n\"b.txt\" — файла больше нет под этим именем"};
         QTest::newRow("another program deleted one")
             << "ext-list" << "txt" << abc << QList<int>{} << abcTxt << int(DeleteOne) << QByteArray("b.txt") << 2
             << Names{"a.doc", "c.doc"}
-            << QStringList{"Не удалось вернуть прежние имена 1 файлу:\n\"b.txt\" — файла больше нет под этим именем"};
+            << QStringList{"Не удалось вернуть прежнее имя 1 файлу:\n\"b.txt\" — файла больше нет под этим именем"};
         QTest::newRow("another program took an old name")
             << "ext-list" << "txt" << abc << QList<int>{} << abcTxt << int(TakeOldName) << QByteArray("b.doc") << 3
             << Names{"a.doc", "b.doc", "b.txt", "c.doc"}
-            << QStringList{"Не удалось вернуть прежние имена 1 файлу:\n\"b.txt\" — прежнее имя занято"};
+            << QStringList{"Не удалось вернуть прежнее имя 1 файлу:\n\"b.txt\" — прежнее имя занято"};
         QTest::newRow("another program put another file under a new name")
             << "ext-list" << "txt" << abc << QList<int>{} << abcTxt << int(ReplaceOne) << QByteArray("b.txt") << 2
             << Names{"a.doc", "b.txt", "c.doc"}
-            << QStringList{"Не удалось вернуть прежние имена 1 файлу:\n\"b.txt\" — под этим именем теперь другой файл"};
+            << QStringList{"Не удалось вернуть прежнее имя 1 файлу:\n\"b.txt\" — под этим именем теперь другой файл"};
     }
 
     void undo()
