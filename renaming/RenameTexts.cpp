@@ -3,6 +3,8 @@
 #include "NameDecoding.h"
 #include "WalkTally.h"
 
+#include <QDir>
+
 #include <cerrno>
 
 namespace {
@@ -10,6 +12,13 @@ namespace {
 QString Display(const std::string& bytes)
 {
     return QString::fromStdString(DisplayNameUtf8(bytes));
+}
+
+// A folder as the system writes it: "M:\Образец\" on Windows. Only the shown
+// text changes; the bytes the renames use keep their "/".
+QString DisplayFolderPath(const std::string& folder)
+{
+    return QDir::toNativeSeparators(Display(folder));
 }
 
 QString DisplayNewName(const std::string& newName, const std::string& ext)
@@ -22,7 +31,7 @@ QString DisplayNewName(const std::string& newName, const std::string& ext)
 
 QString DisplayPath(const std::string& folderPrefix, const std::string& name)
 {
-    return Display(folderPrefix) + Display(name);
+    return DisplayFolderPath(folderPrefix) + Display(name);
 }
 
 QString FolderProblemText(const std::string& folderPrefix, int cause)
@@ -42,7 +51,7 @@ QString FolderProblemText(const std::string& folderPrefix, int cause)
         why = QStringLiteral("том отключён");
         break;
     }
-    return QStringLiteral("Папка ") + QLatin1Char('"') + Display(folderPrefix) + QLatin1Char('"')
+    return QStringLiteral("Папка ") + QLatin1Char('"') + DisplayFolderPath(folderPrefix) + QLatin1Char('"')
         + QStringLiteral(" недоступна: ") + why + QStringLiteral(". Переименование прервано.");
 }
 
@@ -152,7 +161,7 @@ QString DisplayFolder(const std::string& folderPrefix)
     const std::string folder = folderPrefix.size() > 1 && folderPrefix.back() == '/'
         ? folderPrefix.substr(0, folderPrefix.size() - 1)
         : folderPrefix;
-    return QStringLiteral("«") + Display(folder) + QStringLiteral("»");
+    return QStringLiteral("«") + DisplayFolderPath(folder) + QStringLiteral("»");
 }
 
 } // namespace
