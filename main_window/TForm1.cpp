@@ -42,6 +42,7 @@
 #include <QShowEvent>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -529,8 +530,10 @@ void TForm1::FormCreate()
                 access = FolderAccess::NotReadable;
             }
         }
-        ShowMessage(OpenFolderProblemText(folder.empty() ? *m_openFolder : folder, access,
-                                          NormalizeFolder(start, "/")));
+        // Told once the window shows the folder it opened instead.
+        const QString text = OpenFolderProblemText(folder.empty() ? *m_openFolder : folder, access,
+                                                   NormalizeFolder(start, "/"));
+        QTimer::singleShot(0, this, [text] { ShowMessage(text); });
     }
     EnterStartFolder(start);
 }

@@ -181,6 +181,8 @@ void tst_startfolder::folderArgument()
         },
         2000);
     auto form = std::make_unique<TForm1>(std::string(argument.constData(), size_t(argument.size())));
+    // The message comes once the window's events run, over the folder opened instead.
+    QCoreApplication::processEvents();
     if (message.isEmpty()) {
         QVERIFY2(!seen.Shown, qPrintable(seen.Text));
     } else {
