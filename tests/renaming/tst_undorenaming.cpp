@@ -251,6 +251,12 @@ private Q_SLOTS:
         }
         QVERIFY(TakeBack(true, mrNo));
         QCOMPARE(FileNames(folder_), Names{"a.txt"});
+        // One file's former name, in the folder as the system writes it.
+        QString shown = QString::fromStdString(folder_);
+#ifdef _WIN32
+        shown.replace(QLatin1Char('/'), QLatin1Char('\\'));
+#endif
+        QCOMPARE(dialogs_.Texts(), QStringList{QStringLiteral("Вернуть прежнее имя 1 файлу в папке «%1»?").arg(shown)});
         QVERIFY(TakeBack(true, mrYes));
         QCOMPARE(FileNames(folder_), Names{"a.doc"});
     }
