@@ -11,8 +11,11 @@
 #include "WalkTally.h"
 #include "ResourcePicture.h"
 #include "Dialogs.h"
+#include "FolderCheck.h"
+#include "FolderListing.h"
 #include "NameRules.h"
 #include "PlatformErrors.h"
+#include "PathRoot.h"
 #include "ProgramInfo.h"
 #include "TDirectoryListBox.h"
 #include "TDriveComboBox.h"
@@ -24,6 +27,7 @@
 #include <QAction>
 #include <QDateTime>
 #include <QApplication>
+#include <QDir>
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QFontDatabase>
@@ -38,6 +42,7 @@
 #include <QShowEvent>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -167,15 +172,43 @@ private:
     TFileListBox* other_;
 };
 
+// Why the folder named on the command line was not opened, and what was instead.
+QString OpenFolderProblemText(const std::string& folder, FolderAccess access, const std::string& instead)
+{
+    const auto shown = [](const std::string& path) {
+        return QStringLiteral("«") + QDir::toNativeSeparators(DisplayText(path)) + QStringLiteral("»");
+    };
+    QString why;
+    switch (access) {
+    case FolderAccess::NotFolder:
+        why = QStringLiteral("%1 — не папка.");
+        break;
+    case FolderAccess::NotReadable:
+        why = QStringLiteral("Папку %1 не удаётся прочитать: нет доступа.");
+        break;
+    case FolderAccess::Missing:
+    case FolderAccess::Readable:
+        why = QStringLiteral("Папка %1 не найдена.");
+        break;
+    }
+    return why.arg(shown(folder)) + QStringLiteral(" Открыта папка %1.").arg(shown(instead));
+}
+
 } // namespace
 
 const QString TForm1::FilterText = QStringLiteral(
     "Все файлы (*.*)|*.*|HTM-файлы|*.HTM|HTML-файлы|*.HTML|Текстовые файлы|*.TXT|GIF-файлы|*.GIF|JPG-файлы|*.JPG");
 
 TForm1::TForm1(QWidget* parent)
+    : TForm1(std::nullopt, parent)
+{
+}
+
+TForm1::TForm1(std::optional<std::string> openFolder, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                          | Qt::WindowCloseButtonHint)
+                          | Qt::WindowCloseButtonHint),
+      m_openFolder(std::move(openFolder))
 {
     // Window: fixed size, 8-point desktop sans-serif
     Q_INIT_RESOURCE(korvalo);
@@ -485,10 +518,32 @@ void TForm1::FormCreate()
     m_history.Prune(QDateTime::currentSecsSinceEpoch());
     m_historyOff = m_historyInUse && !m_historyInUse->Usable();
     const std::string start = StartFolder(ProgramDir);
-    DriveComboBox1->SetDriveLetter(start);
     TN1->setCurrentIndex(0);
-    DirectoryListBox1->SetFolder(start);
-    DirectoryListBox2->SetFolder(start);
+    if (m_openFolder) {
+        // An empty argument names no folder, though it would normalise to the current one.
+        const std::string folder = m_openFolder->empty() ? std::string() : NormalizeFolder(*m_openFolder, CurrentFolder());
+        FolderAccess access = folder.empty() ? FolderAccess::Missing : CheckFolderAccess(folder);
+        if (access == FolderAccess::Readable) {
+            try {
+                EnterStartFolder(folder);
+                return;
+            } catch (const EInOutError&) {
+                access = FolderAccess::NotReadable;
+            }
+        }
+        // Told once the window shows the folder it opened instead.
+        const QString text = OpenFolderProblemText(folder.empty() ? *m_openFolder : folder, access,
+                                                   NormalizeFolder(start, "/"));
+        QTimer::singleShot(0, this, [text] { ShowMessage(text); });
+    }
+    EnterStartFolder(start);
+}
+
+void TForm1::EnterStartFolder(const std::string& folder)
+{
+    DriveComboBox1->SetDriveLetter(folder);
+    DirectoryListBox1->SetFolder(folder);
+    DirectoryListBox2->SetFolder(folder);
 }
 
 void TForm1::FormCloseQuery(bool& CanClose)

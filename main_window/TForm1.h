@@ -6,6 +6,9 @@
 
 #include <QWidget>
 
+#include <optional>
+#include <string>
+
 class CaptionInsetStyle;
 class QAction;
 class QCloseEvent;
@@ -32,6 +35,9 @@ class TForm1 : public QWidget {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);
+    // Both pages open on openFolder (a relative path is taken in the current
+    // folder); one that cannot be listed is told, and the usual start folder opens.
+    explicit TForm1(std::optional<std::string> openFolder, QWidget* parent = nullptr);
 
     // Whether EditFExt holds the focus as far as the handlers are concerned:
     // from entering it until the focus moves to another control of this window.
@@ -132,10 +138,14 @@ private:
     // Before a command renames: whether its renames can be taken back; told
     // once when they cannot.
     void CheckHistory();
+    // The drive selector and both folder lists go to folder; throws as SetFolder does.
+    void EnterStartFolder(const std::string& folder);
 
     // Group boxes draw their captions through it; created after the notebook
     // so that it outlives the boxes it draws.
     CaptionInsetStyle* m_captionStyle = nullptr;
+    // The folder named on the command line, if any.
+    std::optional<std::string> m_openFolder;
     bool m_shownOnce = false;
     bool m_historyOff = false;
     bool m_historyOffTold = false;

@@ -8,9 +8,11 @@
 int main(int argc, char** argv)
 {
     InitProgramDir();
+    // The application object takes Qt's own options out of argv; what is
+    // left may name the folder to open.
     TApplication app(argc, argv);
     InstallQtTranslation();
-    TForm1 form1;
+    TForm1 form1(FolderArgument(argc, argv));
     TAboutBox aboutBox;
     QuitOnSignal quitOnSignal(&form1);
     form1.show();

@@ -1,5 +1,6 @@
 #pragma once
-// Whether a failed move failed for its whole folder rather than its file.
+// Whether a failed move failed for its whole folder rather than its file, and
+// whether a path names a folder that can be listed.
 #include "OpenFolder.h"
 
 #include <string>
@@ -13,3 +14,8 @@ int VolumeErrorCause(int errnoValue);
 bool FolderRemoved(const OpenFolder& folder);
 // True when no folder is at path.
 bool FolderMissing(const std::string& path);
+
+// What is at a path that should name a folder to open.
+enum class FolderAccess { Readable, Missing, NotFolder, NotReadable };
+// Readable: a folder whose entries can be listed and entered.
+FolderAccess CheckFolderAccess(const std::string& path);

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 // Folder of the running program file with a trailing "/"; set by InitProgramDir()
@@ -25,3 +26,9 @@ std::string ProgramFilePath();
 std::string ApplicationTitleFor(const std::string& programPath);
 // ApplicationTitleFor(ProgramFilePath()), as UTF-8.
 std::string ApplicationTitle();
+
+// The folder named by the first command-line argument (after the application
+// object took Qt's own options out of argv), as given: its exact bytes on
+// Linux; on Windows the UTF-8 of the wide argument with "/" between its parts.
+// Nothing without an argument. Further arguments are ignored with a line on stderr.
+std::optional<std::string> FolderArgument(int argc, char** argv);

@@ -3,6 +3,8 @@
 #include "NameDecoding.h"
 #include "WalkTally.h"
 
+#include <QDir>
+
 #include <cerrno>
 
 namespace {
@@ -10,6 +12,13 @@ namespace {
 QString Display(const std::string& bytes)
 {
     return QString::fromStdString(DisplayNameUtf8(bytes));
+}
+
+// A folder as the system writes it: "M:\Образец\" on Windows. Only the shown
+// text changes; the bytes the renames use keep their "/".
+QString DisplayFolderPath(const std::string& folder)
+{
+    return QDir::toNativeSeparators(Display(folder));
 }
 
 QString DisplayNewName(const std::string& newName, const std::string& ext)
@@ -22,7 +31,7 @@ QString DisplayNewName(const std::string& newName, const std::string& ext)
 
 QString DisplayPath(const std::string& folderPrefix, const std::string& name)
 {
-    return Display(folderPrefix) + Display(name);
+    return DisplayFolderPath(folderPrefix) + Display(name);
 }
 
 QString FolderProblemText(const std::string& folderPrefix, int cause)
@@ -42,7 +51,7 @@ QString FolderProblemText(const std::string& folderPrefix, int cause)
         why = QStringLiteral("том отключён");
         break;
     }
-    return QStringLiteral("Папка ") + QLatin1Char('"') + Display(folderPrefix) + QLatin1Char('"')
+    return QStringLiteral("Папка ") + QLatin1Char('"') + DisplayFolderPath(folderPrefix) + QLatin1Char('"')
         + QStringLiteral(" недоступна: ") + why + QStringLiteral(". Переименование прервано.");
 }
 
@@ -87,6 +96,37 @@ QString GroupedNumber(long long count)
     return grouped;
 }
 
+namespace {
+
+// Russian number agreement: 1, 21 ...; 2-4, 22-24 ...; the rest.
+const char* ByCount(long long n, const char* one, const char* few, const char* many)
+{
+    const long long tens = n % 100, units = n % 10;
+    if (units == 1 && tens != 11)
+        return one;
+    if (units >= 2 && units <= 4 && (tens < 12 || tens > 14))
+        return few;
+    return many;
+}
+
+} // namespace
+
+QString CountPhrase(long long count, Counted what)
+{
+    switch (what) {
+    case Counted::Files:
+        return GroupedNumber(count) + QLatin1Char(' ')
+            + QString::fromUtf8(ByCount(count, "файл", "файла", "файлов"));
+    case Counted::ToFiles:
+        return GroupedNumber(count) + QLatin1Char(' ')
+            + QString::fromUtf8(ByCount(count, "файлу", "файлам", "файлам"));
+    case Counted::FormerNames:
+        // One file has one former name, whatever the number's ending.
+        return count == 1 ? QStringLiteral("прежнее имя") : QStringLiteral("прежние имена");
+    }
+    return {};
+}
+
 QString StatusLineText(const QString& state, const QStringList& hints)
 {
     QStringList parts{state};
@@ -121,18 +161,7 @@ QString DisplayFolder(const std::string& folderPrefix)
     const std::string folder = folderPrefix.size() > 1 && folderPrefix.back() == '/'
         ? folderPrefix.substr(0, folderPrefix.size() - 1)
         : folderPrefix;
-    return QStringLiteral("«") + Display(folder) + QStringLiteral("»");
-}
-
-// Russian number agreement: 1, 21 ...; 2-4, 22-24 ...; the rest.
-QString ByCount(long long n, const char* one, const char* few, const char* many)
-{
-    const long long tens = n % 100, units = n % 10;
-    if (units == 1 && tens != 11)
-        return QString::fromUtf8(one);
-    if (units >= 2 && units <= 4 && (tens < 12 || tens > 14))
-        return QString::fromUtf8(few);
-    return QString::fromUtf8(many);
+    return QStringLiteral("«") + DisplayFolderPath(folder) + QStringLiteral("»");
 }
 
 } // namespace
@@ -173,21 +202,22 @@ QString RedoHintText()
 QString TakeBackQuestionText(WalkKind kind, long long count, const std::string& folderPrefix)
 {
     if (kind == WalkKind::Redo)
-        return QStringLiteral("Снова переименовать %1 %2 в папке %3?")
-            .arg(GroupedNumber(count), ByCount(count, "файл", "файла", "файлов"), DisplayFolder(folderPrefix));
-    return QStringLiteral("Вернуть прежние имена %1 %2 в папке %3?")
-        .arg(GroupedNumber(count), ByCount(count, "файлу", "файлам", "файлам"), DisplayFolder(folderPrefix));
+        return QStringLiteral("Снова переименовать %1 в папке %2?")
+            .arg(CountPhrase(count, Counted::Files), DisplayFolder(folderPrefix));
+    return QStringLiteral("Вернуть %1 %2 в папке %3?")
+        .arg(CountPhrase(count, Counted::FormerNames), CountPhrase(count, Counted::ToFiles),
+             DisplayFolder(folderPrefix));
 }
 
 QString TakeBackSkippedText(WalkKind kind, const std::vector<std::pair<std::string, TakeBackSkip>>& skipped)
 {
     // A few lines are enough to see what happened; the rest are counted.
     constexpr std::size_t Shown = 15;
-    QString text = (kind == WalkKind::Redo ? QStringLiteral("Не удалось снова переименовать %1 %2:")
-                                           : QStringLiteral("Не удалось вернуть прежние имена %1 %2:"))
-                       .arg(GroupedNumber(static_cast<long long>(skipped.size())),
-                            kind == WalkKind::Redo ? ByCount(static_cast<long long>(skipped.size()), "файл", "файла", "файлов")
-                                                   : ByCount(static_cast<long long>(skipped.size()), "файлу", "файлам", "файлам"));
+    const auto count = static_cast<long long>(skipped.size());
+    QString text = kind == WalkKind::Redo
+        ? QStringLiteral("Не удалось снова переименовать %1:").arg(CountPhrase(count, Counted::Files))
+        : QStringLiteral("Не удалось вернуть %1 %2:")
+              .arg(CountPhrase(count, Counted::FormerNames), CountPhrase(count, Counted::ToFiles));
     for (std::size_t i = 0; i < skipped.size() && i < Shown; ++i) {
         QString why;
         switch (skipped[i].second) {
@@ -207,7 +237,7 @@ QString TakeBackSkippedText(WalkKind kind, const std::vector<std::pair<std::stri
         text += QStringLiteral("\n\"") + Display(skipped[i].first) + QStringLiteral("\" — ") + why;
     }
     if (skipped.size() > Shown)
-        text += QStringLiteral("\nи ещё ") + GroupedNumber(static_cast<long long>(skipped.size() - Shown));
+        text += QStringLiteral("\nи ещё ") + GroupedNumber(count - static_cast<long long>(Shown));
     return text;
 }
 

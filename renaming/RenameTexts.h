@@ -31,6 +31,14 @@ QString DisplayPath(const std::string& folderPrefix, const std::string& name);
 // groups are held together by a narrow no-break space, so a count never
 // breaks across lines.
 QString GroupedNumber(long long count);
+// What a count phrase counts.
+enum class Counted {
+    Files,         // "1 файл", "2 файла", "5 файлов"
+    ToFiles,       // "1 файлу", "2 файлам", "5 файлам"
+    FormerNames,   // "прежнее имя" for one file, "прежние имена" for any other count; no number
+};
+// Every phrase that agrees with a count, the count grouped as GroupedNumber does.
+QString CountPhrase(long long count, Counted what);
 // The status line: what is going on, then what the user can do about it, "a · b · c".
 QString StatusLineText(const QString& state, const QStringList& hints);
 // "Переименовано 12 400 из 100 000": files renamed so far and files listed;
@@ -47,7 +55,7 @@ QString UndoHintText();
 QString RedoHintText();
 
 // The one question before an undo ("Вернуть прежние имена 1 204 файлам в
-// папке «…»?") or a redo, with the count of files it will move.
+// папке «…»?", "Вернуть прежнее имя 1 файлу ...") or a redo, with the count of files it will move.
 QString TakeBackQuestionText(WalkKind kind, long long count, const std::string& folderPrefix);
 // Why a file was left as it is by an undo or a redo.
 enum class TakeBackSkip { Gone, Replaced, NameTaken, Failed };

@@ -73,7 +73,7 @@ QListWidgetItem* MakeRow(const QIcon& icon, const QString& text, const std::stri
     auto* item = new QListWidgetItem(icon, text);
     item->setData(PathRole, QByteArray(path.data(), static_cast<qsizetype>(path.size())));
     item->setData(DepthRole, depth);
-    item->setToolTip(DisplayText(path));
+    item->setToolTip(QDir::toNativeSeparators(DisplayText(path)));
     return item;
 }
 

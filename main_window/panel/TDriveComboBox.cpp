@@ -45,10 +45,20 @@ public:
         const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &row, widget);
         const QString name = row.text;
         row.text.clear();
-        style->drawControl(QStyle::CE_ItemViewItem, &row, painter, widget);
 
+        // The texts are drawn here, so a selected row takes its background
+        // from the same palette pair as its text: Highlight under
+        // HighlightedText. A style's own selection (a pale one on Windows)
+        // goes with the style's own text colour, which is not known here.
         const bool selected = row.state & QStyle::State_Selected;
         const QPalette::ColorGroup group = row.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (selected) {
+            painter->fillRect(row.rect, row.palette.brush(group, QPalette::Highlight));
+            row.state &= ~(QStyle::State_Selected | QStyle::State_MouseOver);
+        }
+        // The picture, and an unselected row's background, as the style draws them.
+        style->drawControl(QStyle::CE_ItemViewItem, &row, painter, widget);
+
         const QColor text = row.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
         const QColor back = row.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
         painter->save();

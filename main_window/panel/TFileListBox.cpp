@@ -10,6 +10,7 @@
 #include "PlatformErrors.h"
 #include "WaitCursor.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -146,7 +147,7 @@ void TFileListBox::TellDamagedJournals()
         return;
     QStringList paths;
     for (const std::string& path : damaged)
-        paths << QString::fromStdString(DisplayNameUtf8(path));
+        paths << QDir::toNativeSeparators(QString::fromStdString(DisplayNameUtf8(path)));
     paths.removeDuplicates();
     QTimer::singleShot(0, this, [paths] {
         ShowMessage(QStringLiteral("Журнал переименований повреждён или записан более новой версией программы, "

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 int VolumeErrorCause(int errnoValue)
 {
@@ -29,4 +30,15 @@ bool FolderMissing(const std::string& path)
 {
     struct stat st {};
     return ::stat(path.c_str(), &st) != 0;
+}
+
+FolderAccess CheckFolderAccess(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return errno == EACCES ? FolderAccess::NotReadable : FolderAccess::Missing;
+    if (!S_ISDIR(st.st_mode))
+        return FolderAccess::NotFolder;
+    // Listing needs read, and looking at the entries needs search permission.
+    return ::access(path.c_str(), R_OK | X_OK) == 0 ? FolderAccess::Readable : FolderAccess::NotReadable;
 }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
@@ -108,4 +109,22 @@ std::string ApplicationTitle()
     // otherwise turn every later caption into "... (deleted)".
     static const std::string title = DisplayNameUtf8(ApplicationTitleFor(ProgramFilePath()));
     return title;
+}
+
+std::optional<std::string> FolderArgument(int argc, char** argv)
+{
+    if (argc < 2)
+        return std::nullopt;
+    // One line names what was left out, so that a caller that passed several
+    // folders learns that only the first is opened.
+    if (argc > 2) {
+        std::string ignored;
+        for (int i = 2; i < argc; ++i)
+            ignored += std::string(" ") + argv[i];
+        std::fprintf(stderr, "korvalo: only the first argument names the folder to open; ignored:%s\n",
+                     ignored.c_str());
+    }
+    // The bytes as the shell or the file manager passed them: a name that is
+    // not UTF-8 stays the name of its folder.
+    return std::string(argv[1]);
 }

@@ -31,3 +31,24 @@ bool FolderMissing(const std::string& path)
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     return attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
+
+FolderAccess CheckFolderAccess(const std::string& path)
+{
+    std::wstring wide;
+    if (!WidePath(path, wide))
+        return FolderAccess::Missing;
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return GetLastError() == ERROR_ACCESS_DENIED ? FolderAccess::NotReadable : FolderAccess::Missing;
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return FolderAccess::NotFolder;
+    // The first entry shows whether the folder can be listed; an empty folder
+    // has none, which is no fault.
+    wide += wide.back() == L'\\' ? L"*" : L"\\*";
+    WIN32_FIND_DATAW entry;
+    const HANDLE find = FindFirstFileExW(wide.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+    if (find == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_FILE_NOT_FOUND ? FolderAccess::Readable : FolderAccess::NotReadable;
+    FindClose(find);
+    return FolderAccess::Readable;
+}

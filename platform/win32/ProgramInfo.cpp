@@ -4,9 +4,13 @@
 #include "WideNames.h"
 #include "__Str.h"
 
+#include <QCoreApplication>
+#include <QStringList>
+
 #include <windows.h>
 #include <shlobj.h>
 
+#include <cstdio>
 #include <string_view>
 #include <vector>
 
@@ -163,4 +167,22 @@ std::string ApplicationTitle()
 {
     static const std::string title = DisplayNameUtf8(ApplicationTitleFor(ProgramFilePath()));
     return title;
+}
+
+std::optional<std::string> FolderArgument(int, char**)
+{
+    // The wide command line, which Qt reads and parses the Windows way; argv
+    // holds it in the ANSI code page, which cannot hold every name.
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() < 2)
+        return std::nullopt;
+    if (arguments.size() > 2)
+        std::fprintf(stderr, "korvalo: only the first argument names the folder to open; ignored: %s\n",
+                     arguments.mid(2).join(QLatin1Char(' ')).toUtf8().constData());
+    std::wstring wide = arguments[1].toStdWString();
+    // A root passed quoted ("M:\") reaches programs as M:" under the
+    // Windows rules for backslashes before a quote.
+    if (wide.size() > 1 && wide.back() == L'"')
+        wide.pop_back();
+    return NarrowName(wide, true);
 }

@@ -203,6 +203,56 @@ private Q_SLOTS:
         QVERIFY2(form->DriveComboBox1->currentText().startsWith(drive), qPrintable(form->DriveComboBox1->currentText()));
         QVERIFY2(form->DriveComboBox2->currentText().startsWith(drive), qPrintable(form->DriveComboBox2->currentText()));
     }
+
+    // A folder named on the command line opens on both pages; one that is no
+    // folder is told with the path as Windows writes it, and Documents opens.
+    void folderArgument_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("opens");     // empty: Documents
+        QTest::addColumn<QString>("message");   // %1: Documents as Windows writes it
+        QTest::newRow("folder with Russian letters") << "M:/Папка" << "M:/Папка" << QString();
+        QTest::newRow("root of a drive") << "m:/" << "M:/" << QString();
+        QTest::newRow("relative to the working folder") << "Папка" << "M:/Папка" << QString();
+        QTest::newRow("a file") << "M:/Первый.TXT" << QString()
+                                << QStringLiteral("«M:\\Первый.TXT» — не папка. Открыта папка «%1».");
+        QTest::newRow("missing") << "M:/Нет такой" << QString()
+                                 << QStringLiteral("Папка «M:\\Нет такой» не найдена. Открыта папка «%1».");
+    }
+    void folderArgument()
+    {
+        QFETCH(QString, argument);
+        QFETCH(QString, opens);
+        QFETCH(QString, message);
+        const std::string saved = ProgramDir;
+        const auto restore = qScopeGuard([&] {
+            ProgramDir = saved;
+            SetCurrentDirectoryW(L"C:\\");
+        });
+        QVERIFY(SetCurrentDirectoryW(L"M:\\"));
+        ProgramDir = "C:/Program Files/Korvalo/";
+
+        DialogAnswer::Seen seen;
+        DialogAnswer::Next(
+            [&](QDialog* dialog) {
+                seen = DialogAnswer::Look(dialog);
+                DialogAnswer::Key(dialog, Qt::Key_Return);
+            },
+            2000);
+        auto form = std::make_unique<TForm1>(argument.toStdString());
+        QCoreApplication::processEvents();
+        const std::string documents = WithoutSlash(HomeFolder());
+        if (message.isEmpty()) {
+            QVERIFY2(!seen.Shown, qPrintable(seen.Text));
+        } else {
+            QVERIFY(seen.Shown);
+            QCOMPARE(seen.Text, message.arg(QDir::toNativeSeparators(QString::fromStdString(documents))));
+        }
+        const std::string expected = opens.isEmpty() ? documents : opens.toStdString();
+        QCOMPARE(form->DirectoryListBox1->Folder(), expected);
+        QCOMPARE(form->DirectoryListBox2->Folder(), expected);
+        QCOMPARE(form->FileListBox2->Directory(), expected);
+    }
 };
 
 QTEST_MAIN(tst_drives_win32)

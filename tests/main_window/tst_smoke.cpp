@@ -1,5 +1,6 @@
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
@@ -13,6 +14,7 @@ class tst_smoke : public QObject {
 private Q_SLOTS:
     void startsAndEndsCleanly_data();
     void startsAndEndsCleanly();
+    void extraArgumentsIgnored();
 };
 
 // True once the process has a handler of its own for the signal (the SigCgt
@@ -58,6 +60,26 @@ void tst_smoke::startsAndEndsCleanly()
     QVERIFY(korvalo.waitForFinished(10000));
     QCOMPARE(korvalo.exitStatus(), QProcess::NormalExit);
     QCOMPARE(korvalo.exitCode(), 0);
+}
+
+// A folder and more: the program opens on the folder and names what it
+// ignored in one line on stderr.
+void tst_smoke::extraArgumentsIgnored()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QProcess korvalo;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    korvalo.setProcessEnvironment(env);
+    korvalo.start(QStringLiteral(KORVALO_BINARY), {folder.path(), QStringLiteral("Второй"), QStringLiteral("third")});
+    QVERIFY2(korvalo.waitForStarted(10000), qPrintable(korvalo.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(Catches(korvalo.processId(), SIGTERM), 60000);
+    QCOMPARE(::kill(pid_t(korvalo.processId()), SIGTERM), 0);
+    QVERIFY(korvalo.waitForFinished(10000));
+    QCOMPARE(korvalo.exitCode(), 0);
+    const QString err = QString::fromUtf8(korvalo.readAllStandardError());
+    QVERIFY2(err.contains(QStringLiteral("ignored: Второй third\n")), qPrintable(err));
 }
 
 QTEST_GUILESS_MAIN(tst_smoke)

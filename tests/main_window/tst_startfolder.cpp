@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <memory>
@@ -22,12 +23,16 @@ class tst_startfolder : public QObject {
 
 private Q_SLOTS:
     void initTestCase();
+    void cleanupTestCase();
     void bothPagesStart_data();
     void bothPagesStart();
+    void folderArgument_data();
+    void folderArgument();
 
 private:
     QTemporaryDir m_home;
     QTemporaryDir m_copy;
+    QTemporaryDir m_args;
 };
 
 static bool Touch(const QString& path)
@@ -45,6 +50,19 @@ void tst_startfolder::initTestCase()
     QVERIFY(m_copy.isValid());
     QVERIFY(Touch(m_home.filePath(QStringLiteral("в-домашнем.txt"))));
     QVERIFY(Touch(m_copy.filePath(QStringLiteral("Korvalo"))));
+    // Folders to name on the command line: Latin, Russian, and a name in
+    // Windows-1251 ("Папка"), which is no UTF-8; and a plain file.
+    QVERIFY(m_args.isValid());
+    const QByteArray args = m_args.path().toUtf8();
+    for (const QByteArray& name : {QByteArray("plain"), QByteArray("Отчёты 2024"), QByteArray("\xCF\xE0\xEF\xEA\xE0")})
+        QCOMPARE(::mkdir((args + '/' + name).constData(), 0755), 0);
+    QVERIFY(Touch(m_args.filePath(QStringLiteral("файл.txt"))));
+}
+
+// QTemporaryDir removes names by their UTF-8 text; the one that is not UTF-8 goes by its bytes.
+void tst_startfolder::cleanupTestCase()
+{
+    ::rmdir((m_args.path().toUtf8() + "/\xCF\xE0\xEF\xEA\xE0").constData());
 }
 
 void tst_startfolder::bothPagesStart_data()
@@ -94,6 +112,90 @@ void tst_startfolder::bothPagesStart()
         for (int i = 0; i < files->Count(); ++i)
             rows << files->DisplayItem(i);
         QCOMPARE(rows, QStringList{marker});
+    }
+    QCOMPARE(form->DriveComboBox2->Drive(), form->DriveComboBox1->Drive());
+}
+
+// The folder named on the command line opens on both pages; a path that is no
+// readable folder is told in one message, and the usual start folder opens.
+void tst_startfolder::folderArgument_data()
+{
+    QTest::addColumn<QByteArray>("argument");
+    QTest::addColumn<QByteArray>("opens");     // empty: the usual start folder
+    QTest::addColumn<QString>("message");      // empty: none may come; %1 the argument's folder, %2 home
+
+    QTest::newRow("folder") << QByteArray("/plain") << QByteArray("/plain") << QString();
+    QTest::newRow("folder with a trailing slash") << QByteArray("/plain/") << QByteArray("/plain") << QString();
+    QTest::newRow("Russian letters") << QByteArray("/Отчёты 2024") << QByteArray("/Отчёты 2024") << QString();
+    QTest::newRow("name not UTF-8") << QByteArray("/\xCF\xE0\xEF\xEA\xE0") << QByteArray("/\xCF\xE0\xEF\xEA\xE0")
+                                    << QString();
+    QTest::newRow("relative to the current folder") << QByteArray("Отчёты 2024/../plain") << QByteArray("/plain")
+                                                    << QString();
+    QTest::newRow("a file") << QByteArray("/файл.txt") << QByteArray()
+                            << QStringLiteral("«%1/файл.txt» — не папка. Открыта папка «%2».");
+    QTest::newRow("missing") << QByteArray("/нет такой") << QByteArray()
+                             << QStringLiteral("Папка «%1/нет такой» не найдена. Открыта папка «%2».");
+    QTest::newRow("missing, under a file") << QByteArray("/файл.txt/plain") << QByteArray()
+                                           << QStringLiteral("Папка «%1/файл.txt/plain» не найдена. Открыта папка «%2».");
+    QTest::newRow("not readable") << QByteArray("/closed") << QByteArray()
+                                  << QStringLiteral("Папку «%1/closed» не удаётся прочитать: нет доступа. Открыта папка «%2».");
+}
+
+void tst_startfolder::folderArgument()
+{
+    QFETCH(QByteArray, argument);
+    QFETCH(QByteArray, opens);
+    QFETCH(QString, message);
+
+    const QByteArray args = m_args.path().toUtf8();
+    if (argument.startsWith('/'))
+        argument.prepend(args);
+    if (!opens.isEmpty())
+        opens.prepend(args);
+    const bool closed = argument.endsWith("/closed");
+    if (closed) {
+        if (::geteuid() == 0)
+            QSKIP("Permissions do not hold for root");
+        QCOMPARE(::mkdir(argument.constData(), 0), 0);
+    }
+
+    const std::string savedProgramDir = ProgramDir;
+    const QByteArray savedHome = qgetenv("HOME");
+    const QString savedCurrent = QDir::currentPath();
+    const auto restore = qScopeGuard([&] {
+        ProgramDir = savedProgramDir;
+        qputenv("HOME", savedHome);
+        QDir::setCurrent(savedCurrent);
+        if (closed)
+            ::rmdir(argument.constData());
+    });
+    ProgramDir = "/usr/bin/";
+    qputenv("HOME", m_home.path().toUtf8());
+    QVERIFY(QDir::setCurrent(m_args.path()));
+
+    DialogAnswer::Seen seen;
+    DialogAnswer::Next(
+        [&](QDialog* dialog) {
+            seen = DialogAnswer::Look(dialog);
+            DialogAnswer::Key(dialog, Qt::Key_Return);
+        },
+        2000);
+    auto form = std::make_unique<TForm1>(std::string(argument.constData(), size_t(argument.size())));
+    // The message comes once the window's events run, over the folder opened instead.
+    QCoreApplication::processEvents();
+    if (message.isEmpty()) {
+        QVERIFY2(!seen.Shown, qPrintable(seen.Text));
+    } else {
+        QVERIFY(seen.Shown);
+        QCOMPARE(seen.Text, message.arg(m_args.path(), m_home.path()));
+        QCOMPARE(seen.Buttons, QStringList{QStringLiteral("OK")});
+    }
+
+    const std::string expected = opens.isEmpty() ? m_home.path().toStdString() : opens.toStdString();
+    for (const auto& [dirs, files] : {std::pair{form->DirectoryListBox1, form->FileListBox1},
+                                      std::pair{form->DirectoryListBox2, form->FileListBox2}}) {
+        QCOMPARE(dirs->Folder(), expected);
+        QCOMPARE(files->Directory(), expected);
     }
     QCOMPARE(form->DriveComboBox2->Drive(), form->DriveComboBox1->Drive());
 }

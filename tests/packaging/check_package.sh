@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks of the Debian package that "cpack -G DEB" made.
 #   check_package.sh CHECK DEB VERSION
-# CHECK is one of: fields contents desktop metainfo lintian run.
+# CHECK is one of: fields contents desktop folders metainfo lintian run.
 # Exits 77 (CTest: skipped) with a message when a tool it needs is missing.
 set -euo pipefail
 
@@ -90,6 +90,46 @@ desktop)
   icon=$(sed -n 's/^Icon=//p' "$entry")
   [ -x "$scratch/root/usr/bin/$exec" ] || fail "Exec=$exec is not a program of the package"
   [ -f "$scratch/root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "Icon=$icon is not in the package"
+  ;;
+
+folders)
+  # The entry takes a folder, so that file managers offer it under "Open
+  # with" for folders, but installing it must not make it their default.
+  need xdg-mime xdg-utils
+  need update-desktop-database desktop-file-utils
+  unpack
+  entry=$scratch/root/usr/share/applications/$app_id.desktop
+  grep -qx 'MimeType=inode/directory;' "$entry" || fail "the entry is not offered for folders"
+  grep -Eqx 'Exec=[^ ]+ %f' "$entry" || fail "Exec does not take the folder (%f)"
+  if find "$scratch/root" \( -name '*mimeapps.list' -o -name 'defaults.list' \) | grep .; then
+    fail "the package sets default applications"
+  fi
+
+  # A desktop session as Debian's desktops set one up: this system's menu
+  # entries, a file manager, and the desktop's own list of defaults naming it.
+  # The file manager's id sorts after ours, as most do.
+  sys=$scratch/sys
+  apps=$sys/share/applications
+  mkdir -p "$apps" "$sys/config" "$sys/home"
+  cp /usr/share/applications/*.desktop "$apps/" 2>/dev/null || true
+  printf '%s\n' '[Desktop Entry]' 'Type=Application' 'Name=Files' 'Exec=true %U' 'MimeType=inode/directory;' \
+    >"$apps/org.kde.files.desktop"
+  printf '%s\n' '[Default Applications]' 'inode/directory=org.kde.files.desktop' >"$apps/x-test-mimeapps.list"
+  query() {
+    env -i PATH="$PATH" HOME="$sys/home" XDG_CURRENT_DESKTOP=X-Test XDG_CONFIG_HOME="$sys/home/config" \
+      XDG_DATA_HOME="$sys/home/data" XDG_CONFIG_DIRS="$sys/config" XDG_DATA_DIRS="$sys/share" \
+      xdg-mime query default inode/directory
+  }
+  update-desktop-database "$apps"
+  before=$(query)
+  [ "$before" = org.kde.files.desktop ] || fail "the session's default for folders is '$before' before installing"
+  # As dpkg installs the entry; its trigger then renews the cache of handlers.
+  cp "$entry" "$apps/"
+  update-desktop-database "$apps"
+  grep -q "^inode/directory=.*$app_id.desktop;" "$apps/mimeinfo.cache" || fail "not listed as a handler of folders"
+  after=$(query)
+  [ "$after" = "$before" ] || fail "installing made '$after' the default for folders (was '$before')"
+  echo "default for folders: $after before and after installing; offered: $(grep '^inode/directory=' "$apps/mimeinfo.cache")"
   ;;
 
 metainfo)

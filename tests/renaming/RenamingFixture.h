@@ -5,6 +5,7 @@
 #include "WalkState.h"
 
 #include <QObject>
+#include <QString>
 #include <QTemporaryDir>
 #include <memory>
 #include <string>
@@ -22,6 +23,15 @@ protected:
         folder_ = tmp_->path().toStdString();
         dialogs_ = ScriptedDialogs();
         return true;
+    }
+
+    // A path of the test folder as messages show it: with "\" on Windows.
+    static QString Shown(QString path)
+    {
+#ifdef _WIN32
+        path.replace(QLatin1Char('/'), QLatin1Char('\\'));
+#endif
+        return path;
     }
 
     // From cleanup(): Qt's own removal would leave names that are not UTF-8 behind.

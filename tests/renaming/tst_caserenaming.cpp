@@ -87,7 +87,7 @@ private Q_SLOTS:
         QCOMPARE(dialogs_.calls.size(), 1);
         QVERIFY(dialogs_.calls[0].plain);
         QCOMPARE(dialogs_.calls[0].text,
-                 QStringLiteral("Проблема с файлом : \"%1/A.TXT\"").arg(tmp_->path()));
+                 QStringLiteral("Проблема с файлом : \"%1\"").arg(Shown(tmp_->path() + QStringLiteral("/A.TXT"))));
     }
 
     // "с‘)" in Windows-1251 would become the UTF-8 bytes of "Ё)": the list
@@ -132,9 +132,9 @@ private Q_SLOTS:
         QCOMPARE(FileNames(folder_), (Names{"B.TXT", "a.txt", "c.txt", "d.txt", "Ж.TXT"}));
         QCOMPARE(dialogs_.calls.size(), 2);
         QCOMPARE(dialogs_.calls[0].text,
-                 QStringLiteral("Проблема с файлом : \"%1/B.TXT\"").arg(tmp_->path()));
+                 QStringLiteral("Проблема с файлом : \"%1\"").arg(Shown(tmp_->path() + QStringLiteral("/B.TXT"))));
         QCOMPARE(dialogs_.calls[1].text,
-                 QStringLiteral("Проблема с файлом : \"%1/Ж.TXT\"").arg(tmp_->path()));
+                 QStringLiteral("Проблема с файлом : \"%1\"").arg(Shown(tmp_->path() + QStringLiteral("/Ж.TXT"))));
         QVERIFY(dialogs_.calls[0].plain && dialogs_.calls[1].plain);
         QCOMPARE(panel.rereads, 1);
     }
@@ -154,7 +154,7 @@ private Q_SLOTS:
         QCOMPARE(FileNames(folder_), Names{"\xC0\xC1.TXT"});
         QCOMPARE(dialogs_.calls.size(), 1);
         QCOMPARE(dialogs_.calls[0].text,
-                 QStringLiteral("Проблема с файлом : \"%1/АБ.TXT\"").arg(tmp_->path()));
+                 QStringLiteral("Проблема с файлом : \"%1\"").arg(Shown(tmp_->path() + QStringLiteral("/АБ.TXT"))));
     }
 
     // The mode is read at each file, not once per walk.
@@ -232,7 +232,7 @@ private Q_SLOTS:
 #endif
         QCOMPARE(dialogs_.calls.size(), 1);
         QCOMPARE(dialogs_.calls[0].text,
-                 QStringLiteral("Проблема с файлом : \"%1/A.txt\"").arg(tmp_->path()));
+                 QStringLiteral("Проблема с файлом : \"%1\"").arg(Shown(tmp_->path() + QStringLiteral("/A.txt"))));
         QCOMPARE(panel.ItemIndex(), 0);
     }
 

@@ -131,7 +131,7 @@ private Q_SLOTS:
         QCOMPARE(dialogs_.calls.size(), 1);
         QVERIFY(dialogs_.calls[0].plain);
         QCOMPARE(dialogs_.calls[0].text,
-                 QStringLiteral("Проблема с файлом : \"%1/x.doc\"").arg(tmp_->path()));
+                 QStringLiteral("Проблема с файлом : \"%1\"").arg(Shown(tmp_->path() + QStringLiteral("/x.doc"))));
     }
 
     // Listed twice: renamed at the first row, in its own way at the second.

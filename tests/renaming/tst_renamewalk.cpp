@@ -102,6 +102,76 @@ private Q_SLOTS:
         QCOMPARE(GroupedNumber(count), text.replace(QLatin1Char('_'), QChar(0x202F)));
     }
 
+    // Every count phrase agrees with its number, one and the teens included.
+    void countPhrases_data()
+    {
+        QTest::addColumn<long long>("count");
+        QTest::addColumn<QString>("files");
+        QTest::addColumn<QString>("toFiles");
+        QTest::addColumn<QString>("formerNames");
+        const QString many = QStringLiteral("прежние имена");
+        QTest::newRow("0") << 0LL << "0 файлов" << "0 файлам" << many;
+        QTest::newRow("1") << 1LL << "1 файл" << "1 файлу" << "прежнее имя";
+        QTest::newRow("2") << 2LL << "2 файла" << "2 файлам" << many;
+        QTest::newRow("5") << 5LL << "5 файлов" << "5 файлам" << many;
+        QTest::newRow("11") << 11LL << "11 файлов" << "11 файлам" << many;
+        QTest::newRow("21") << 21LL << "21 файл" << "21 файлу" << many;
+        QTest::newRow("22") << 22LL << "22 файла" << "22 файлам" << many;
+        QTest::newRow("25") << 25LL << "25 файлов" << "25 файлам" << many;
+        QTest::newRow("101") << 101LL << "101 файл" << "101 файлу" << many;
+        QTest::newRow("111") << 111LL << "111 файлов" << "111 файлам" << many;
+        QTest::newRow("1 000 000") << 1000000LL << "1_000_000 файлов" << "1_000_000 файлам" << many;
+    }
+
+    void countPhrases()
+    {
+        QFETCH(long long, count);
+        QFETCH(QString, files);
+        QFETCH(QString, toFiles);
+        QFETCH(QString, formerNames);
+        const QChar narrow(0x202F);
+        QCOMPARE(CountPhrase(count, Counted::Files), files.replace(QLatin1Char('_'), narrow));
+        QCOMPARE(CountPhrase(count, Counted::ToFiles), toFiles.replace(QLatin1Char('_'), narrow));
+        QCOMPARE(CountPhrase(count, Counted::FormerNames), formerNames);
+    }
+
+    // The questions and the closing message of an undo or a redo use the
+    // phrases that fit their count.
+    void takeBackTexts_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("skipped");
+        const int undo = int(WalkKind::Undo), redo = int(WalkKind::Redo);
+        QTest::newRow("undo, 1") << undo << 1 << "Вернуть прежнее имя 1 файлу в папке «/d/Папка»?"
+                                 << "Не удалось вернуть прежнее имя 1 файлу:";
+        QTest::newRow("undo, 21") << undo << 21 << "Вернуть прежние имена 21 файлу в папке «/d/Папка»?"
+                                  << "Не удалось вернуть прежние имена 21 файлу:";
+        QTest::newRow("undo, 3") << undo << 3 << "Вернуть прежние имена 3 файлам в папке «/d/Папка»?"
+                                 << "Не удалось вернуть прежние имена 3 файлам:";
+        QTest::newRow("redo, 1") << redo << 1 << "Снова переименовать 1 файл в папке «/d/Папка»?"
+                                 << "Не удалось снова переименовать 1 файл:";
+        QTest::newRow("redo, 2") << redo << 2 << "Снова переименовать 2 файла в папке «/d/Папка»?"
+                                 << "Не удалось снова переименовать 2 файла:";
+        QTest::newRow("redo, 11") << redo << 11 << "Снова переименовать 11 файлов в папке «/d/Папка»?"
+                                  << "Не удалось снова переименовать 11 файлов:";
+    }
+
+    void takeBackTexts()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, count);
+        QFETCH(QString, question);
+        QFETCH(QString, skipped);
+        const auto walk = static_cast<WalkKind>(kind);
+        QCOMPARE(TakeBackQuestionText(walk, count, "/d/Папка/"), question);
+        std::vector<std::pair<std::string, TakeBackSkip>> left;
+        for (int i = 0; i < count; ++i)
+            left.emplace_back("f" + std::to_string(i), TakeBackSkip::Gone);
+        QCOMPARE(TakeBackSkippedText(walk, left).section(QLatin1Char('\n'), 0, 0), skipped);
+    }
+
     // The list refilled during the walk: the walk keeps to the names and the
     // folder it started with, and never joins names from elsewhere to its folder.
     void listRefilledMeanwhile_data()

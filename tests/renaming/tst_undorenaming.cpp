@@ -218,19 +218,19 @@ private Q_SLOTS:
         QTest::newRow("another program renamed one")
             << "ext-list" << "txt" << abc << QList<int>{} << abcTxt << int(RenameOne) << QByteArray("b.txt") << 2
             << Names{"a.doc", "c.doc", "moved"}
-            << QStringList{"Не удалось вернуть прежние имена 1 файлу:\n\"b.txt\" — файла больше нет под этим именем"};
+            << QStringList{"Не удалось вернуть прежнее имя 1 файлу:\n\"b.txt\" — файла больше нет под этим именем"};
         QTest::newRow("another program deleted one")
             << "ext-list" << "txt" << abc << QList<int>{} << abcTxt << int(DeleteOne) << QByteArray("b.txt") << 2
             << Names{"a.doc", "c.doc"}
-            << QStringList{"Не удалось вернуть прежние имена 1 файлу:\n\"b.txt\" — файла больше нет под этим именем"};
+            << QStringList{"Не удалось вернуть прежнее имя 1 файлу:\n\"b.txt\" — файла больше нет под этим именем"};
         QTest::newRow("another program took an old name")
             << "ext-list" << "txt" << abc << QList<int>{} << abcTxt << int(TakeOldName) << QByteArray("b.doc") << 3
             << Names{"a.doc", "b.doc", "b.txt", "c.doc"}
-            << QStringList{"Не удалось вернуть прежние имена 1 файлу:\n\"b.txt\" — прежнее имя занято"};
+            << QStringList{"Не удалось вернуть прежнее имя 1 файлу:\n\"b.txt\" — прежнее имя занято"};
         QTest::newRow("another program put another file under a new name")
             << "ext-list" << "txt" << abc << QList<int>{} << abcTxt << int(ReplaceOne) << QByteArray("b.txt") << 2
             << Names{"a.doc", "b.txt", "c.doc"}
-            << QStringList{"Не удалось вернуть прежние имена 1 файлу:\n\"b.txt\" — под этим именем теперь другой файл"};
+            << QStringList{"Не удалось вернуть прежнее имя 1 файлу:\n\"b.txt\" — под этим именем теперь другой файл"};
     }
 
     void undo()
@@ -290,6 +290,12 @@ private Q_SLOTS:
         }
         QVERIFY(TakeBack(true, mrNo));
         QCOMPARE(FileNames(folder_), Names{"a.txt"});
+        // One file's former name, in the folder as the system writes it.
+        QString shown = QString::fromStdString(folder_);
+#ifdef _WIN32
+        shown.replace(QLatin1Char('/'), QLatin1Char('\\'));
+#endif
+        QCOMPARE(dialogs_.Texts(), QStringList{QStringLiteral("Вернуть прежнее имя 1 файлу в папке «%1»?").arg(shown)});
         QVERIFY(TakeBack(true, mrYes));
         QCOMPARE(FileNames(folder_), Names{"a.doc"});
     }
