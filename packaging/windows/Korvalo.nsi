@@ -65,7 +65,7 @@ Function ${UN}KorvaloRunning
 FunctionEnd
 
 ; Returns with $0 = 0 once no Korvalo runs. Otherwise asks the user to close
-; it, again and again until "Отмена"; a silent run waits ten seconds instead.
+; it, again and again until they cancel; a silent run waits ten seconds instead.
 ; $0 = 1 when Korvalo is still open: the caller then stops, having changed nothing.
 Function ${UN}WaitForKorvaloClosed
   StrCpy $2 40
@@ -80,8 +80,9 @@ Function ${UN}WaitForKorvaloClosed
       IntOp $2 $2 - 1
     ${Else}
       MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
-        "Korvalo сейчас открыт. Закройте его и нажмите «Повтор»." IDRETRY +2
+        "Korvalo сейчас открыт. Закройте его и повторите попытку." IDRETRY retry
       ${Break}
+      retry:
     ${EndIf}
   ${Loop}
 FunctionEnd
