@@ -1,5 +1,6 @@
 #include "About.h"
 
+#include "LicenceNote.h"
 #include "ResourcePicture.h"
 
 #include <QFontDatabase>
@@ -56,6 +57,12 @@ TAboutBox::TAboutBox(QWidget* parent)
     Contact->setTextInteractionFlags(Qt::TextSelectableByMouse);
     Contact->move(8, 88);
 
+    // Where the licences are
+    Licences = new QLabel(QString::fromStdString(LicenceNote()), Panel1);
+    Licences->setObjectName(QStringLiteral("Licences"));
+    Licences->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Licences->move(8, 104);
+
     // What the program does
     Comments = new QLabel(QStringLiteral("Программа преобразовывает имена файлов заданного каталога "
                                          "согласно выбранному Пользователем условию."),
@@ -63,7 +70,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     Comments->setObjectName(QStringLiteral("Comments"));
     Comments->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Comments->setWordWrap(true);
-    Comments->setGeometry(8, 104, 265, 49);
+    Comments->setGeometry(8, 120, 265, 39);
 
     // The only button; Enter presses it
     OKButton = new QPushButton(QStringLiteral("OK"), this);

@@ -19,6 +19,7 @@ public:
     QLabel* Version;
     QLabel* Copyright;
     QLabel* Contact;
+    QLabel* Licences;
     QLabel* Comments;
     QPushButton* OKButton;
 

@@ -2,11 +2,13 @@
 #include "ProgramInfo.h"
 #include "QtTranslation.h"
 #include "QuitOnSignal.h"
+#include "RunningMark.h"
 #include "TApplication.h"
 #include "TForm1.h"
 
 int main(int argc, char** argv)
 {
+    HoldRunningMark();
     InitProgramDir();
     // The application object takes Qt's own options out of argv; what is
     // left may name the folder to open.

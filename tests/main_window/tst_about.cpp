@@ -110,6 +110,8 @@ void tst_about::layout()
     QCOMPARE(m_about->Contact->pos(), QPoint(8, 88));
     QVERIFY(m_about->Copyright->text().contains(QStringLiteral("Korvalo")));
     QVERIFY(!m_about->Contact->text().isEmpty());
+    QCOMPARE(m_about->Licences->pos(), QPoint(8, 104));
+    QVERIFY(m_about->Licences->text().contains(QStringLiteral("Лиценз")));
     // Every text fits its frame.
     m_about->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_about.get()));
@@ -120,6 +122,14 @@ void tst_about::layout()
                                                                 label->text());
         QVERIFY2(label->rect().contains(needed), qPrintable(label->objectName()));
         QVERIFY2(m_about->Panel1->contentsRect().contains(label->geometry()), qPrintable(label->objectName()));
+    }
+    // No text covers another.
+    const QList<QLabel*> labels = m_about->Panel1->findChildren<QLabel*>();
+    for (QLabel* a : labels) {
+        for (QLabel* b : labels) {
+            if (a != b)
+                QVERIFY2(!a->geometry().intersects(b->geometry()), qPrintable(a->objectName() + " " + b->objectName()));
+        }
     }
     m_about->hide();
 }

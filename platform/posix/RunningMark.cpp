@@ -1,0 +1,6 @@
+#include "RunningMark.h"
+
+// Debian's package manager replaces a running program safely: nothing to mark.
+void HoldRunningMark()
+{
+}

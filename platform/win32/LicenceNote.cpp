@@ -1,0 +1,7 @@
+#include "LicenceNote.h"
+
+// The zip and the installer put both files beside Korvalo.exe.
+std::string LicenceNote()
+{
+    return "Лицензии: LICENSE.txt, THIRD-PARTY.txt";
+}
