@@ -22,8 +22,10 @@
 namespace {
 
 constexpr std::string_view TempPrefix = ".korvalo~";
-constexpr std::string_view Header = "korvalo-journal 1\n";
-constexpr std::string_view HeaderStart = "korvalo-journal ";
+// Version 2 adds the volume's identity and the folder's path in it to each
+// record; records of version 1 are still read, without them.
+constexpr std::string_view Header = "korvalo-journal 2\n";
+constexpr std::string_view OldHeader = "korvalo-journal 1\n";
 constexpr std::string_view JournalSuffix = ".journal";
 // No journal of ours grows anywhere near this; a bigger file is not ours.
 constexpr off_t MaxJournalSize = 16 << 20;
@@ -38,7 +40,7 @@ std::string RecordLine(const MoveRecord& r)
 {
     std::ostringstream line;
     line << "P " << r.token << ' ' << r.folder.fsType << ' ' << r.folder.fsid << ' ' << r.folder.dev << ' '
-         << r.folder.ino << ' ' << r.entry.type << ' ' << r.entry.ino << ' ' << r.entry.size << ' '
+         << r.folder.ino << ' ' << NameField(r.folder.volume) << ' ' << NameField(r.folder.path) << ' ' << r.entry.type << ' ' << r.entry.ino << ' ' << r.entry.size << ' '
          << r.entry.mtimeNs << ' ' << NameField(r.oldName) << ' ' << NameField(r.tempName) << ' ' << Hex(r.newName)
          << ' ' << static_cast<long long>(std::time(nullptr)) << '\n';
     std::string text = line.str();
@@ -55,7 +57,8 @@ bool ParseJournal(const std::string& text, std::vector<MoveRecord>& records, std
 {
     if (text.empty())
         return true;
-    if (text.compare(0, Header.size(), Header) != 0)
+    const bool old = text.compare(0, OldHeader.size(), OldHeader) == 0;
+    if (!old && text.compare(0, Header.size(), Header) != 0)
         return false;
     std::map<std::string, std::size_t> byToken;
     std::istringstream lines(text.substr(Header.size()));
@@ -73,12 +76,15 @@ bool ParseJournal(const std::string& text, std::vector<MoveRecord>& records, std
         if (kind == "P") {
             MoveRecord r;
             r.token = token;
-            std::string oldHex, tempHex, newHex;
+            std::string volumeHex = "-", pathHex = "-", oldHex, tempHex, newHex;
             long long when = 0;
-            f >> r.folder.fsType >> r.folder.fsid >> r.folder.dev >> r.folder.ino >> r.entry.type >> r.entry.ino
-                >> r.entry.size >> r.entry.mtimeNs >> oldHex >> tempHex >> newHex >> when;
-            if (!f || (oldHex != "-" && !Unhex(oldHex, r.oldName)) || (tempHex != "-" && !Unhex(tempHex, r.tempName))
-                || !Unhex(newHex, r.newName) || byToken.count(token)) {
+            f >> r.folder.fsType >> r.folder.fsid >> r.folder.dev >> r.folder.ino;
+            if (!old)
+                f >> volumeHex >> pathHex;
+            f >> r.entry.type >> r.entry.ino >> r.entry.size >> r.entry.mtimeNs >> oldHex >> tempHex >> newHex >> when;
+            if (!f || (volumeHex != "-" && !Unhex(volumeHex, r.folder.volume))
+                || (pathHex != "-" && !Unhex(pathHex, r.folder.path)) || (oldHex != "-" && !Unhex(oldHex, r.oldName))
+                || (tempHex != "-" && !Unhex(tempHex, r.tempName)) || !Unhex(newHex, r.newName) || byToken.count(token)) {
                 if (!lines.eof())
                     damaged.push_back(line);
                 continue;
@@ -333,7 +339,7 @@ void End(const std::string& token, bool settled)
     own.ShrinkIfIdle();
 }
 
-void Settle(const FolderIdentity& folder, const std::function<bool(const MoveRecord&)>& check,
+void Settle(const OpenFolder& folder, const std::function<bool(const MoveRecord&)>& check,
             const std::function<bool(const MoveRecord&)>& act)
 {
     // This process's own moves that were left unsettled.
@@ -341,7 +347,7 @@ void Settle(const FolderIdentity& folder, const std::function<bool(const MoveRec
     {
         const std::lock_guard lock(journalMutex);
         for (auto& [token, entry] : Own().records_)
-            if (!entry.live && SameFolder(entry.record.folder, folder)) {
+            if (!entry.live && SameFolder(entry.record.folder, folder.Identity())) {
                 entry.live = true; // held while it is acted on
                 mine.push_back(entry.record);
             }
@@ -405,7 +411,8 @@ void Settle(const FolderIdentity& folder, const std::function<bool(const MoveRec
         // before anything is done, so a kill meanwhile loses none of them.
         std::vector<MoveRecord> keep, adopted;
         for (const MoveRecord& r : records) {
-            if (!SameFolder(r.folder, folder)) {
+            // Kept, whatever it says, unless this folder is proven its own.
+            if (!SameFolder(r.folder, folder.Identity())) {
                 keep.push_back(r);
                 continue;
             }

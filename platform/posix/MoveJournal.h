@@ -55,13 +55,14 @@ void Fail(const std::string& token);
 // The move is over; settled says nothing of it is left on the disk.
 void End(const std::string& token, bool settled = true);
 
-// Offers each record for this folder that no live move holds: this
-// process's unsettled ones and those of journals whose process is gone.
+// Offers each record proven to be this folder's (SameFolder) that no live
+// move holds: this process's unsettled ones and those of journals whose
+// process is gone. Every other record is kept as it is.
 // A record taken from another journal is first adopted into this one, so a
 // recovery killed midway leaves it recorded still. act returns true when
 // nothing of the move is left to do. Records whose names could not be in
 // this folder (check) are reported once and dropped, never followed.
-void Settle(const FolderIdentity& folder, const std::function<bool(const MoveRecord&)>& check,
+void Settle(const OpenFolder& folder, const std::function<bool(const MoveRecord&)>& check,
             const std::function<bool(const MoveRecord&)>& act);
 
 // $XDG_STATE_HOME/korvalo, else ~/.local/state/korvalo.
