@@ -167,8 +167,9 @@ public:
         if (fd < 0)
             return false;
         name_ = std::to_string(::getpid()) + "-" + token + std::string(JournalSuffix);
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !WriteAll(fd, Header)
-            || ::renameat(stateFd_, fresh.c_str(), stateFd_, name_.c_str()) != 0) {
+        // Its name is on the disk before any record counts on it.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !WriteAll(fd, Header) || ::fdatasync(fd) != 0
+            || ::renameat(stateFd_, fresh.c_str(), stateFd_, name_.c_str()) != 0 || ::fsync(stateFd_) != 0) {
             const int saved = errno;
             ::unlinkat(stateFd_, fresh.c_str(), 0);
             ::close(fd);
@@ -179,7 +180,25 @@ public:
         return true;
     }
 
-    bool Append(const std::string& text) { return fd_ >= 0 && WriteAll(fd_, text); }
+    // A line is on the disk when this returns true: a move steps on only
+    // after its record would outlast a power loss. A line written in part
+    // is cut off again, so that the next one starts on a line of its own.
+    bool Append(const std::string& text)
+    {
+        if (fd_ < 0) {
+            errno = EBADF;
+            return false;
+        }
+        struct stat st {};
+        const bool sized = ::fstat(fd_, &st) == 0;
+        if (WriteAll(fd_, text) && ::fdatasync(fd_) == 0)
+            return true;
+        const int saved = errno;
+        if (sized)
+            (void)!::ftruncate(fd_, st.st_size);
+        errno = saved;
+        return false;
+    }
 
     struct Entry {
         MoveRecord record;
@@ -293,35 +312,40 @@ bool Begin(const MoveRecord& record)
     return true;
 }
 
-void NotePlaceholder(const std::string& token, const std::string& name)
+bool NotePlaceholder(const std::string& token, const std::string& name)
 {
     const std::lock_guard lock(journalMutex);
     OwnJournal& own = Own();
-    own.Append("H " + token + ' ' + Hex(name) + '\n');
+    if (!own.Append("H " + token + ' ' + Hex(name) + '\n'))
+        return false;
     if (const auto found = own.records_.find(token); found != own.records_.end())
         found->second.record.placeholders.push_back(name);
+    return true;
 }
 
-void RetractPlaceholder(const std::string& token, const std::string& name)
+bool RetractPlaceholder(const std::string& token, const std::string& name)
 {
     const std::lock_guard lock(journalMutex);
     OwnJournal& own = Own();
-    own.Append("X " + token + ' ' + Hex(name) + '\n');
+    const bool written = own.Append("X " + token + ' ' + Hex(name) + '\n');
     if (const auto found = own.records_.find(token); found != own.records_.end()) {
         auto& names = found->second.record.placeholders;
         names.erase(std::remove(names.begin(), names.end(), name), names.end());
     }
+    return written;
 }
 
-void Fail(const std::string& token)
+bool Fail(const std::string& token)
 {
     const std::lock_guard lock(journalMutex);
     OwnJournal& own = Own();
-    own.Append("F " + token + '\n');
+    const bool written = own.Append("F " + token + '\n');
+    // This process goes by what it knows, whether or not the line was written.
     if (const auto found = own.records_.find(token); found != own.records_.end()) {
         found->second.record.failed = true;
         found->second.live = false;
     }
+    return written;
 }
 
 void End(const std::string& token, bool settled)

@@ -43,15 +43,19 @@ bool IsTempName(std::string_view name);
 
 namespace MoveJournal {
 
-// Records a move before it parks anything; false (errno set) when the
-// journal cannot be written, and then the move must not park.
+// Every write below is on the disk (fdatasync) before it returns true;
+// false (errno set) when it could not be written.
+
+// Records a move before it parks anything; when this fails the move must
+// not begin.
 bool Begin(const MoveRecord& record);
-void NotePlaceholder(const std::string& token, const std::string& name);
+// A placeholder is about to be made under name; when this fails it must not be.
+bool NotePlaceholder(const std::string& token, const std::string& name);
 // The placeholder was not made (the name was taken): an empty entry there is
 // somebody else's.
-void RetractPlaceholder(const std::string& token, const std::string& name);
+bool RetractPlaceholder(const std::string& token, const std::string& name);
 // The move gave up with its entry parked.
-void Fail(const std::string& token);
+bool Fail(const std::string& token);
 // The move is over; settled says nothing of it is left on the disk.
 void End(const std::string& token, bool settled = true);
 

@@ -1098,6 +1098,101 @@ private Q_SLOTS:
         QCOMPARE(SameFolder(recorded, open.Identity()), same);
     }
 
+    // A move that needs a record has it on the disk before its first step:
+    // the record is written and flushed (fdatasync) before the first rename
+    // or link on the volume succeeds.
+    void recordOnDiskBeforeTheFirstStep_data()
+    {
+        QTest::addColumn<QString>("fs");
+        QTest::addColumn<QByteArray>("to");
+        QTest::newRow("exfat: extension") << "exfat" << QByteArray("IMG_0001.jpeg");
+        QTest::newRow("exfat: case only") << "exfat" << QByteArray("img_0001.jpg");
+        QTest::newRow("ntfs-3g: extension") << "ntfs-3g" << QByteArray("IMG_0001.jpeg");
+        QTest::newRow("ext2-fuse: extension") << "ext2-fuse" << QByteArray("IMG_0001.jpeg");
+    }
+    void recordOnDiskBeforeTheFirstStep()
+    {
+        QFETCH(QString, fs);
+        QFETCH(QByteArray, to);
+        const QString strace = FindTool("strace");
+        if (strace.isEmpty())
+            QSKIP("strace not installed (see TEST_PACKAGES in tools/packages.sh)");
+        if (const QString refusal = StraceRefusal(strace); !refusal.isEmpty())
+            QSKIP(qPrintable(refusal));
+        QString skip;
+        const std::string dir = FolderOn(fs, skip);
+        if (dir.empty())
+            QSKIP(qPrintable(skip));
+        WriteFile(dir + "/IMG_0001.JPG", "picture");
+        QTemporaryDir logDir;
+        const QString log = logDir.filePath("calls.log");
+        QProcess p;
+        p.start(strace, QStringList{"-qq", "-y", "-o", log, "-e",
+                                    "trace=write,fdatasync,fsync,rename,renameat,renameat2,link,linkat", MOVE_HELPER}
+                            + MoverArgs(dir + "/IMG_0001.JPG", dir + "/" + Bytes(to), true));
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        QFile file(log);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray state = QFile::encodeName(state_.path());
+        int written = -1, synced = -1, firstStep = -1, i = 0;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            ++i;
+            const bool journal = line.contains(".journal>");
+            if (written < 0 && journal && line.startsWith("write(") && line.contains(", \"P "))
+                written = i;
+            else if (written >= 0 && synced < 0 && journal && line.startsWith("fdatasync(") && line.endsWith("= 0"))
+                synced = i;
+            else if (firstStep < 0 && (line.startsWith("rename") || line.startsWith("link")) && line.endsWith("= 0")
+                     && !line.contains(state))
+                firstStep = i;
+        }
+        QVERIFY2(firstStep > 0, "the move made no step");
+        QVERIFY2(written > 0, "the move wrote no record");
+        QVERIFY2(written < synced && synced < firstStep,
+                 qPrintable(QString("record written at call %1, flushed at %2, first step at %3").arg(written).arg(synced).arg(firstStep)));
+    }
+
+    // The journal cannot take a move's record (its write or its flush fails,
+    // as on a full or failing state folder): the move does not begin, the
+    // file keeps its name, and errno tells the journal from the volume.
+    void unwritableRecord_data()
+    {
+        QTest::addColumn<QString>("fs");
+        QTest::addColumn<QString>("failure");
+        for (const QString fs : {"exfat", "ntfs-3g"}) {
+            // The first write and flush are the journal's head, the second its first record.
+            QTest::newRow(qPrintable(fs + ": head not written")) << fs << "write:error=ENOSPC:when=1";
+            QTest::newRow(qPrintable(fs + ": record not written")) << fs << "write:error=ENOSPC:when=2";
+            QTest::newRow(qPrintable(fs + ": record not flushed")) << fs << "fdatasync:error=EIO:when=2";
+        }
+    }
+    void unwritableRecord()
+    {
+        QFETCH(QString, fs);
+        QFETCH(QString, failure);
+        const QString strace = FindTool("strace");
+        if (strace.isEmpty())
+            QSKIP("strace not installed (see TEST_PACKAGES in tools/packages.sh)");
+        if (const QString refusal = StraceRefusal(strace); !refusal.isEmpty())
+            QSKIP(qPrintable(refusal));
+        QString skip;
+        const std::string dir = FolderOn(fs, skip);
+        if (dir.empty())
+            QSKIP(qPrintable(skip));
+        WriteFile(dir + "/IMG_0001.JPG", "picture");
+        const Tree before = ScanTree(dir);
+        QProcess p;
+        p.start(strace, QStringList{"-qq", "-o", "/dev/null", "-e", "inject=" + failure, MOVE_HELPER}
+                            + MoverArgs(dir + "/IMG_0001.JPG", dir + "/IMG_0001.jpeg", true));
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 1);
+        QCOMPARE(p.readAllStandardOutput().trimmed().toInt(), MoveJournalUnwritable);
+        QCOMPARE(ScanTree(dir), before);
+        RecoverMoves(dir);
+        QCOMPARE(ScanTree(dir), before);
+    }
+
     // Another program acts on the old or the new name while we move. Where
     // the volume has an atomic no-replace step its file is never deleted or
     // replaced; where it has not (FUSE exFAT), what is left of the window
