@@ -171,7 +171,9 @@ public:
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !WriteAll(fd, Header) || ::fdatasync(fd) != 0
             || ::renameat(stateFd_, fresh.c_str(), stateFd_, name_.c_str()) != 0 || ::fsync(stateFd_) != 0) {
             const int saved = errno;
+            // Under whichever name it got: it holds no record yet.
             ::unlinkat(stateFd_, fresh.c_str(), 0);
+            ::unlinkat(stateFd_, name_.c_str(), 0);
             ::close(fd);
             errno = saved;
             return false;
