@@ -947,20 +947,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("fs");
         QTest::addColumn<QString>("killAt");
-        QTest::addColumn<QString>("meanwhile");
-        for (const QString meanwhile :
-             {"other stick, same mount point", "other stick, other mount point", "same stick, other folder first"}) {
+        QTest::addColumn<QStringList>("meanwhile");
+        const QStringList all{"other stick, same mount point", "other stick, other mount point",
+                              "same stick, other folder first"};
+        for (const QStringList& meanwhile : {QStringList{all[0]}, QStringList{all[1]}, QStringList{all[2]}, all}) {
+            const QString what = meanwhile.size() == 1 ? meanwhile[0] : QString("all of them in turn");
             // exFAT: killed on landing, the new name holding the placeholder;
             // ntfs-3g: killed between the second link and the old name's removal.
-            QTest::newRow(qPrintable("exfat: " + meanwhile)) << "exfat" << "renameat:3" << meanwhile;
-            QTest::newRow(qPrintable("ntfs-3g: " + meanwhile)) << "ntfs-3g" << "renameat:2" << meanwhile;
+            QTest::newRow(qPrintable("exfat: " + what)) << "exfat" << "renameat:3" << meanwhile;
+            QTest::newRow(qPrintable("ntfs-3g: " + what)) << "ntfs-3g" << "renameat:2" << meanwhile;
         }
     }
     void killedMoveOnAStick()
     {
         QFETCH(QString, fs);
         QFETCH(QString, killAt);
-        QFETCH(QString, meanwhile);
+        QFETCH(QStringList, meanwhile);
         const QString strace = FindTool("strace");
         if (strace.isEmpty())
             QSKIP("strace not installed (see TEST_PACKAGES in tools/packages.sh)");
@@ -987,26 +989,28 @@ private Q_SLOTS:
         QVERIFY2(!visibleOnce(ScanTree(dir)), qPrintable("the kill left nothing to recover: " + TreeText(ScanTree(dir))));
         qInfo("killed: %s", qPrintable(TreeText(ScanTree(dir))));
 
+        const Tree stickTree = ScanTree(stick.root());
+        const Tree otherTree = ScanTree(other.root());
         QVERIFY(stick.Unmount());
-        std::string met;
-        if (meanwhile == "other stick, same mount point") {
-            QCOMPARE(other.MountAt(stick.homeMountPoint()), QString());
-            met = other.root();
-        } else if (meanwhile == "other stick, other mount point") {
-            met = other.root();
-        } else {
-            QCOMPARE(stick.Remount(), QString());
-            met = stick.root();
+        for (const QString& step : meanwhile) {
+            if (step == "other stick, same mount point")
+                QCOMPARE(other.MountAt(stick.homeMountPoint()), QString());
+            else if (step == "other stick, other mount point")
+                QCOMPARE(other.Remount(), QString());
+            else
+                QCOMPARE(stick.Remount(), QString());
+            const bool sameStick = step.startsWith("same");
+            const std::string met = sameStick ? stick.root() : other.root();
+            // The first lookups after the mount: the folder opened, then the root listed.
+            RecoverMoves(met + (sameStick ? "/Other" : "/DCIM"));
+            RecoverMoves(met);
+            if (ScanTree(met) != (sameStick ? stickTree : otherTree))
+                QFAIL(qPrintable(step + ", changed: " + TreeText(ScanTree(met))));
+            QVERIFY(other.Unmount());
+            QVERIFY(stick.Unmount());
         }
-        const Tree before = ScanTree(met);
-        // Opened first, and listed again at its root.
-        RecoverMoves(met + (met == stick.root() ? "/Other" : "/DCIM"));
-        RecoverMoves(met);
-        if (ScanTree(met) != before)
-            QFAIL(qPrintable("changed: " + TreeText(ScanTree(met))));
 
         // The right stick, put back where it was, and its folder opened.
-        QVERIFY(other.Unmount());
         QCOMPARE(stick.Remount(), QString());
         dir = stick.root() + "/DCIM";
         RecoverMoves(dir);
