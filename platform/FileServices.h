@@ -2,6 +2,7 @@
 // File services on raw name bytes (POSIX *at() calls, never Qt's file classes).
 #include "OpenFolder.h"
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@
 // temporary name recorded first in this user's journal; a move killed there
 // is finished by RecoverMoves.
 bool MoveFileNoReplace(const std::string& oldPath, const std::string& newPath);
+// errno of a move that needed a record in the journal in the state folder and
+// could not write it there: nothing was moved. No volume gives it for a rename.
+inline constexpr int MoveJournalUnwritable = ENOLCK;
 // The same move between two bare names of one folder that the caller holds
 // open: a walk over many files of one folder need not open it for each.
 bool MoveFileNoReplaceAt(const OpenFolder& folder, const std::string& oldName, const std::string& newName);

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #ifndef _WIN32
+#include <mutex>
 #include <sys/types.h>
 #endif
 
@@ -25,10 +26,21 @@ struct FolderIdentity {
     unsigned long long fsid = 0;
     unsigned long long dev = 0;
     unsigned long long ino = 0;
+    // What the volume itself says it is: its file system type and UUID or
+    // serial number ("exfat EF73-5A3F"; on Windows the volume GUID path and
+    // the serial number). Empty where the volume tells none.
+    std::string volume;
+    // The folder's path from the volume's root ("/" for the root), where
+    // inode numbers do not outlast a mount (FUSE, FAT, exFAT); else empty.
+    std::string path;
 };
 
-// Whether a folder recorded earlier is the one open now. On FUSE volumes the
-// numbers change between mounts, and the volume's identity must do.
+// Whether a folder recorded earlier is proven to be the one open now. On
+// file systems whose inode numbers last, the volume and the inode number
+// prove it (a record without the volume's identity, by the statfs fsid where
+// that is not zero). On FUSE, FAT and exFAT, which number folders in lookup
+// order, only the volume's identity and the folder's path from its root do;
+// where the volume tells no identity nothing is proven.
 bool SameFolder(const FolderIdentity& recorded, const FolderIdentity& now);
 
 // An open folder: the *at() calls work relative to it, so a path is resolved
@@ -59,14 +71,18 @@ private:
     bool IsOpen() const { return fd_ >= 0; }
     int Fd() const { return fd_; }
     dev_t Device() const { return static_cast<dev_t>(identity_.dev); }
-    const FolderIdentity& Identity() const { return identity_; }
+    // The volume's identity and the folder's path in it are read at the
+    // first call, once for the open folder: a walk that needs no record
+    // never reads them.
+    const FolderIdentity& Identity() const;
     // Learnt while moving in the folder; mutable, since a const folder is
     // still one whose volume can teach something.
     VolumeFacts& Facts() const { return facts_; }
 
 private:
     int fd_ = -1;
-    FolderIdentity identity_;
+    mutable FolderIdentity identity_;
+    mutable std::once_flag identityRead_;
     mutable VolumeFacts facts_;
 #endif
 };

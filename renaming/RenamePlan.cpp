@@ -10,7 +10,9 @@
 namespace {
 
 constexpr std::string_view Magic = "korvalo-renames ";
-constexpr int Version = 1;
+// Version 2 adds the line "volume": the volume's identity and the folder's
+// path in it. Plans of version 1 are still read, without them.
+constexpr int Version = 2;
 
 std::uint64_t Fnv1a(std::string_view bytes)
 {
@@ -115,6 +117,21 @@ bool IsFolderPath(const std::string& path)
     return true;
 }
 
+// A text field that may be empty, written as "-".
+bool UnhexField(std::string_view hex, std::string& out)
+{
+    if (hex == "-") {
+        out.clear();
+        return true;
+    }
+    return !hex.empty() && Unhex(hex, out) && !out.empty();
+}
+
+std::string HexField(const std::string& text)
+{
+    return text.empty() ? std::string("-") : Hex(text);
+}
+
 // Moves after the head: "id fromLength toLength from to\n" for each.
 PlanReading ReadHead(Reader& in, RenamePlan& plan, std::size_t& count)
 {
@@ -126,7 +143,7 @@ PlanReading ReadHead(Reader& in, RenamePlan& plan, std::size_t& count)
         return PlanReading::Damaged;
     if (version > Version)
         return PlanReading::Newer;
-    if (version != Version)
+    if (version != Version && version != 1)
         return PlanReading::Damaged;
     if (!in.Line("folder", v) || !Unhex(v, plan.folder) || !IsFolderPath(plan.folder))
         return PlanReading::Damaged;
@@ -138,6 +155,17 @@ PlanReading ReadHead(Reader& in, RenamePlan& plan, std::size_t& count)
         Reader r(parts);
         if (!r.Number(plan.identity.fsType, ' ') || !r.Number(plan.identity.fsid, ' ')
             || !r.Number(plan.identity.dev, ' ') || !r.Number(plan.identity.ino, '\n'))
+            return PlanReading::Damaged;
+    }
+    plan.identity.volume.clear();
+    plan.identity.path.clear();
+    if (version >= 2) {
+        // "volume <identity> <path>", each in hex, "-" for none.
+        if (!in.Line("volume", v))
+            return PlanReading::Damaged;
+        const std::size_t space = v.find(' ');
+        if (space == std::string_view::npos || !UnhexField(v.substr(0, space), plan.identity.volume)
+            || !UnhexField(v.substr(space + 1), plan.identity.path))
             return PlanReading::Damaged;
     }
     if (!in.Line("command", v) || v.empty() || v.find(' ') != std::string_view::npos)
@@ -181,6 +209,7 @@ std::string PlanHeadText(const RenamePlan& plan, std::size_t moves)
     text += "\nfolder " + Hex(plan.folder);
     text += "\nidentity " + std::to_string(plan.identity.fsType) + ' ' + std::to_string(plan.identity.fsid) + ' '
         + std::to_string(plan.identity.dev) + ' ' + std::to_string(plan.identity.ino);
+    text += "\nvolume " + HexField(plan.identity.volume) + ' ' + HexField(plan.identity.path);
     text += "\ncommand " + plan.command;
     text += "\ntime " + std::to_string(plan.time);
     text += std::string("\nkind ") + KindWord(plan.kind);

@@ -1,6 +1,8 @@
 #include "RenameTexts.h"
 
+#include "FileServices.h"
 #include "NameDecoding.h"
+#include "StateFiles.h"
 #include "WalkTally.h"
 
 #include <QDir>
@@ -36,6 +38,12 @@ QString DisplayPath(const std::string& folderPrefix, const std::string& name)
 
 QString FolderProblemText(const std::string& folderPrefix, int cause)
 {
+    // Not the volume's fault: the moves there need a record in the state
+    // folder first, and it cannot be written.
+    if (cause == MoveJournalUnwritable)
+        return QStringLiteral("Нельзя записать журнал переименований в папку ") + QLatin1Char('"')
+            + Display(StateFiles::Folder()) + QLatin1Char('"') + QStringLiteral(". Файлы папки ") + QLatin1Char('"')
+            + Display(folderPrefix) + QLatin1Char('"') + QStringLiteral(" остались под прежними именами. Переименование прервано.");
     QString why;
     switch (cause) {
     case ENOENT:

@@ -12,7 +12,8 @@ enum class WalkKind;
 
 // "Проблема с файлом : " + the old path between double quotes.
 QString RenameProblemText(const std::string& folderPrefix, const std::string& name);
-// The folder of a walk failed as a whole; cause is an errno value.
+// The folder of a walk failed as a whole; cause is an errno value. For
+// MoveJournalUnwritable the text names the state folder, not the volume.
 QString FolderProblemText(const std::string& folderPrefix, int cause);
 // Said after the problem when a failed move left its file under a hidden
 // name, so the user knows where it is.

@@ -1,5 +1,5 @@
 # Debian packages, shared by ./run and ./test.
-BUILD_PACKAGES=(cmake g++ make qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev libicu-dev fontconfig fonts-dejavu-core qt6-translations-l10n)
+BUILD_PACKAGES=(cmake g++ make qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev libicu-dev fontconfig fonts-dejavu-core qt6-translations-l10n libblkid-dev pkg-config)
 # The file-service tests mount real FUSE volumes on loop devices and kill moves with strace; the benches use a Russian locale;
 # the window tests queue input as the window system does (Qt's private window-system interface).
 TEST_PACKAGES=(util-linux mount strace fuse3 exfat-fuse exfatprogs fuse2fs e2fsprogs ntfs-3g locales qt6-base-private-dev)

@@ -12,6 +12,7 @@ int VolumeErrorCause(int errnoValue)
     case EIO:
     case ENODEV:
     case ENXIO:
+    case ENOLCK: // the journal's, which every further move on the volume needs
         return errnoValue;
     case ESTALE:
         return ENOENT;

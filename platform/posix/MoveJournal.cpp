@@ -22,8 +22,10 @@
 namespace {
 
 constexpr std::string_view TempPrefix = ".korvalo~";
-constexpr std::string_view Header = "korvalo-journal 1\n";
-constexpr std::string_view HeaderStart = "korvalo-journal ";
+// Version 2 adds the volume's identity and the folder's path in it to each
+// record; records of version 1 are still read, without them.
+constexpr std::string_view Header = "korvalo-journal 2\n";
+constexpr std::string_view OldHeader = "korvalo-journal 1\n";
 constexpr std::string_view JournalSuffix = ".journal";
 // No journal of ours grows anywhere near this; a bigger file is not ours.
 constexpr off_t MaxJournalSize = 16 << 20;
@@ -38,7 +40,7 @@ std::string RecordLine(const MoveRecord& r)
 {
     std::ostringstream line;
     line << "P " << r.token << ' ' << r.folder.fsType << ' ' << r.folder.fsid << ' ' << r.folder.dev << ' '
-         << r.folder.ino << ' ' << r.entry.type << ' ' << r.entry.ino << ' ' << r.entry.size << ' '
+         << r.folder.ino << ' ' << NameField(r.folder.volume) << ' ' << NameField(r.folder.path) << ' ' << r.entry.type << ' ' << r.entry.ino << ' ' << r.entry.size << ' '
          << r.entry.mtimeNs << ' ' << NameField(r.oldName) << ' ' << NameField(r.tempName) << ' ' << Hex(r.newName)
          << ' ' << static_cast<long long>(std::time(nullptr)) << '\n';
     std::string text = line.str();
@@ -55,7 +57,8 @@ bool ParseJournal(const std::string& text, std::vector<MoveRecord>& records, std
 {
     if (text.empty())
         return true;
-    if (text.compare(0, Header.size(), Header) != 0)
+    const bool old = text.compare(0, OldHeader.size(), OldHeader) == 0;
+    if (!old && text.compare(0, Header.size(), Header) != 0)
         return false;
     std::map<std::string, std::size_t> byToken;
     std::istringstream lines(text.substr(Header.size()));
@@ -73,12 +76,15 @@ bool ParseJournal(const std::string& text, std::vector<MoveRecord>& records, std
         if (kind == "P") {
             MoveRecord r;
             r.token = token;
-            std::string oldHex, tempHex, newHex;
+            std::string volumeHex = "-", pathHex = "-", oldHex, tempHex, newHex;
             long long when = 0;
-            f >> r.folder.fsType >> r.folder.fsid >> r.folder.dev >> r.folder.ino >> r.entry.type >> r.entry.ino
-                >> r.entry.size >> r.entry.mtimeNs >> oldHex >> tempHex >> newHex >> when;
-            if (!f || (oldHex != "-" && !Unhex(oldHex, r.oldName)) || (tempHex != "-" && !Unhex(tempHex, r.tempName))
-                || !Unhex(newHex, r.newName) || byToken.count(token)) {
+            f >> r.folder.fsType >> r.folder.fsid >> r.folder.dev >> r.folder.ino;
+            if (!old)
+                f >> volumeHex >> pathHex;
+            f >> r.entry.type >> r.entry.ino >> r.entry.size >> r.entry.mtimeNs >> oldHex >> tempHex >> newHex >> when;
+            if (!f || (volumeHex != "-" && !Unhex(volumeHex, r.folder.volume))
+                || (pathHex != "-" && !Unhex(pathHex, r.folder.path)) || (oldHex != "-" && !Unhex(oldHex, r.oldName))
+                || (tempHex != "-" && !Unhex(tempHex, r.tempName)) || !Unhex(newHex, r.newName) || byToken.count(token)) {
                 if (!lines.eof())
                     damaged.push_back(line);
                 continue;
@@ -161,10 +167,13 @@ public:
         if (fd < 0)
             return false;
         name_ = std::to_string(::getpid()) + "-" + token + std::string(JournalSuffix);
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !WriteAll(fd, Header)
-            || ::renameat(stateFd_, fresh.c_str(), stateFd_, name_.c_str()) != 0) {
+        // Its name is on the disk before any record counts on it.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !WriteAll(fd, Header) || ::fdatasync(fd) != 0
+            || ::renameat(stateFd_, fresh.c_str(), stateFd_, name_.c_str()) != 0 || ::fsync(stateFd_) != 0) {
             const int saved = errno;
+            // Under whichever name it got: it holds no record yet.
             ::unlinkat(stateFd_, fresh.c_str(), 0);
+            ::unlinkat(stateFd_, name_.c_str(), 0);
             ::close(fd);
             errno = saved;
             return false;
@@ -173,7 +182,25 @@ public:
         return true;
     }
 
-    bool Append(const std::string& text) { return fd_ >= 0 && WriteAll(fd_, text); }
+    // A line is on the disk when this returns true: a move steps on only
+    // after its record would outlast a power loss. A line written in part
+    // is cut off again, so that the next one starts on a line of its own.
+    bool Append(const std::string& text)
+    {
+        if (fd_ < 0) {
+            errno = EBADF;
+            return false;
+        }
+        struct stat st {};
+        const bool sized = ::fstat(fd_, &st) == 0;
+        if (WriteAll(fd_, text) && ::fdatasync(fd_) == 0)
+            return true;
+        const int saved = errno;
+        if (sized)
+            (void)!::ftruncate(fd_, st.st_size);
+        errno = saved;
+        return false;
+    }
 
     struct Entry {
         MoveRecord record;
@@ -287,35 +314,40 @@ bool Begin(const MoveRecord& record)
     return true;
 }
 
-void NotePlaceholder(const std::string& token, const std::string& name)
+bool NotePlaceholder(const std::string& token, const std::string& name)
 {
     const std::lock_guard lock(journalMutex);
     OwnJournal& own = Own();
-    own.Append("H " + token + ' ' + Hex(name) + '\n');
+    if (!own.Append("H " + token + ' ' + Hex(name) + '\n'))
+        return false;
     if (const auto found = own.records_.find(token); found != own.records_.end())
         found->second.record.placeholders.push_back(name);
+    return true;
 }
 
-void RetractPlaceholder(const std::string& token, const std::string& name)
+bool RetractPlaceholder(const std::string& token, const std::string& name)
 {
     const std::lock_guard lock(journalMutex);
     OwnJournal& own = Own();
-    own.Append("X " + token + ' ' + Hex(name) + '\n');
+    const bool written = own.Append("X " + token + ' ' + Hex(name) + '\n');
     if (const auto found = own.records_.find(token); found != own.records_.end()) {
         auto& names = found->second.record.placeholders;
         names.erase(std::remove(names.begin(), names.end(), name), names.end());
     }
+    return written;
 }
 
-void Fail(const std::string& token)
+bool Fail(const std::string& token)
 {
     const std::lock_guard lock(journalMutex);
     OwnJournal& own = Own();
-    own.Append("F " + token + '\n');
+    const bool written = own.Append("F " + token + '\n');
+    // This process goes by what it knows, whether or not the line was written.
     if (const auto found = own.records_.find(token); found != own.records_.end()) {
         found->second.record.failed = true;
         found->second.live = false;
     }
+    return written;
 }
 
 void End(const std::string& token, bool settled)
@@ -333,7 +365,7 @@ void End(const std::string& token, bool settled)
     own.ShrinkIfIdle();
 }
 
-void Settle(const FolderIdentity& folder, const std::function<bool(const MoveRecord&)>& check,
+void Settle(const OpenFolder& folder, const std::function<bool(const MoveRecord&)>& check,
             const std::function<bool(const MoveRecord&)>& act)
 {
     // This process's own moves that were left unsettled.
@@ -341,7 +373,7 @@ void Settle(const FolderIdentity& folder, const std::function<bool(const MoveRec
     {
         const std::lock_guard lock(journalMutex);
         for (auto& [token, entry] : Own().records_)
-            if (!entry.live && SameFolder(entry.record.folder, folder)) {
+            if (!entry.live && SameFolder(entry.record.folder, folder.Identity())) {
                 entry.live = true; // held while it is acted on
                 mine.push_back(entry.record);
             }
@@ -405,7 +437,8 @@ void Settle(const FolderIdentity& folder, const std::function<bool(const MoveRec
         // before anything is done, so a kill meanwhile loses none of them.
         std::vector<MoveRecord> keep, adopted;
         for (const MoveRecord& r : records) {
-            if (!SameFolder(r.folder, folder)) {
+            // Kept, whatever it says, unless this folder is proven its own.
+            if (!SameFolder(r.folder, folder.Identity())) {
                 keep.push_back(r);
                 continue;
             }

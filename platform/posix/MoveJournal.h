@@ -43,25 +43,30 @@ bool IsTempName(std::string_view name);
 
 namespace MoveJournal {
 
-// Records a move before it parks anything; false (errno set) when the
-// journal cannot be written, and then the move must not park.
+// Every write below is on the disk (fdatasync) before it returns true;
+// false (errno set) when it could not be written.
+
+// Records a move before it parks anything; when this fails the move must
+// not begin.
 bool Begin(const MoveRecord& record);
-void NotePlaceholder(const std::string& token, const std::string& name);
+// A placeholder is about to be made under name; when this fails it must not be.
+bool NotePlaceholder(const std::string& token, const std::string& name);
 // The placeholder was not made (the name was taken): an empty entry there is
 // somebody else's.
-void RetractPlaceholder(const std::string& token, const std::string& name);
+bool RetractPlaceholder(const std::string& token, const std::string& name);
 // The move gave up with its entry parked.
-void Fail(const std::string& token);
+bool Fail(const std::string& token);
 // The move is over; settled says nothing of it is left on the disk.
 void End(const std::string& token, bool settled = true);
 
-// Offers each record for this folder that no live move holds: this
-// process's unsettled ones and those of journals whose process is gone.
+// Offers each record proven to be this folder's (SameFolder) that no live
+// move holds: this process's unsettled ones and those of journals whose
+// process is gone. Every other record is kept as it is.
 // A record taken from another journal is first adopted into this one, so a
 // recovery killed midway leaves it recorded still. act returns true when
 // nothing of the move is left to do. Records whose names could not be in
 // this folder (check) are reported once and dropped, never followed.
-void Settle(const FolderIdentity& folder, const std::function<bool(const MoveRecord&)>& check,
+void Settle(const OpenFolder& folder, const std::function<bool(const MoveRecord&)>& check,
             const std::function<bool(const MoveRecord&)>& act);
 
 // $XDG_STATE_HOME/korvalo, else ~/.local/state/korvalo.

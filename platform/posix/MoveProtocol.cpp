@@ -8,6 +8,8 @@
 #include "__Str.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -47,8 +49,9 @@ bool GoBack(const OpenFolder& folder, const std::string& token, const std::strin
     return ::renameat(folder.Fd(), temp.c_str(), oldDir, oldName.c_str()) == 0;
 }
 
-// Records a move under a fresh token before anything is parked; false
-// (errno set) when the journal cannot take it.
+// Records a move under a fresh token before anything is parked, on the disk
+// before the first step; false with errno MoveJournalUnwritable when the
+// journal cannot take it, and then nothing is moved.
 bool BeginRecord(const OpenFolder& folder, const struct stat& source, const std::string& oldName,
                  const std::string& newName, MoveRecord& record)
 {
@@ -58,7 +61,20 @@ bool BeginRecord(const OpenFolder& folder, const struct stat& source, const std:
     record.oldName = oldName;
     record.tempName = TempNameFor(record.token);
     record.newName = newName;
-    return MoveJournal::Begin(record);
+    if (MoveJournal::Begin(record))
+        return true;
+    JournalUnwritable(errno);
+    return false;
+}
+
+// The entry stays parked: the record says it goes back to its old name.
+void FailRecord(const std::string& token)
+{
+    if (!MoveJournal::Fail(token))
+        // Recovery by another process may then land it under its new name
+        // instead; it stays visible either way.
+        std::fprintf(stderr, "korvalo: a failed move could not be noted in the journal in %s: %s\n",
+                     MoveJournal::StateFolder().c_str(), std::strerror(errno));
 }
 
 // A move in two steps through a temporary name in the new folder: the first
@@ -116,7 +132,7 @@ bool MoveThroughTemp(const OpenFolder& folder, int oldDir, const std::string& ol
     // Both names taken meanwhile by another program: the entry stays under
     // its temporary name, recorded as failed, and goes back to its old name
     // when recovery finds that name free.
-    MoveJournal::Fail(token);
+    FailRecord(token);
     lastParked = temp;
     errno = saved;
     return false;
@@ -163,7 +179,7 @@ bool MoveByLink(const OpenFolder& folder, const std::string& oldName, const std:
     // another program renamed onto one of the names meanwhile. It goes back.
     const bool ours = haveMoved && SameFile(moved, source);
     if (haveMoved && !GoBack(folder, token, temp, fd, oldName)) {
-        MoveJournal::Fail(token);
+        FailRecord(token);
         if (ours)
             lastParked = temp;
     } else {

@@ -50,11 +50,13 @@ bool SettleRecord(const OpenFolder& folder, const MoveRecord& r)
     }
     struct stat parked {};
     if (!StatAt(fd, r.tempName, parked))
-        // Settled only where the record is surely this folder's.
-        return errno == ENOENT && r.folder.ino == folder.Identity().ino;
-    // Something else now bears the name: not ours to move.
+        // The record's own folder (proven before it was offered) shows the
+        // move finished or undone.
+        return errno == ENOENT;
+    // Something else now bears the name: not ours to move, and the record
+    // stays until the folder shows what became of the entry.
     if (!SameEntry(r.entry, parked, folder.Facts().fuse))
-        return true;
+        return false;
     const std::string* targets[] = {r.failed ? nullptr : &r.newName, &r.oldName};
     for (const std::string* target : targets) {
         if (!target || target->empty())
@@ -90,13 +92,8 @@ void RecoverMoves(const std::string& path)
     if (!folder.IsOpen())
         return;
     MoveJournal::Settle(
-        folder.Identity(), [&](const MoveRecord& r) { return FitsFolder(folder, r); },
-        [&](const MoveRecord& r) {
-            // The record's folder may be another one that merely looks alike
-            // (FUSE numbers folders anew at each mount): only a parked entry
-            // under the record's own unguessable name says it is this one.
-            return SettleRecord(folder, r);
-        });
+        folder, [&](const MoveRecord& r) { return FitsFolder(folder, r); },
+        [&](const MoveRecord& r) { return SettleRecord(folder, r); });
 }
 
 std::vector<std::string> TakeMoveJournalWarnings()

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -61,11 +63,25 @@ bool PlaceholderStep(const OpenFolder& folder, const std::string& token, int fro
                      const std::string& to, bool isDir)
 {
     const int toDir = folder.Fd();
-    MoveJournal::NotePlaceholder(token, to);
+    // Recovery tells an empty placeholder from another program's empty file
+    // by this note alone: no note on the disk, no placeholder.
+    if (!MoveJournal::NotePlaceholder(token, to)) {
+        JournalUnwritable(errno);
+        return false;
+    }
+    // Taken meanwhile: the note is withdrawn, and where even that cannot be
+    // written the move fails for the journal.
+    const auto retract = [&] {
+        const int saved = errno;
+        if (MoveJournal::RetractPlaceholder(token, to))
+            errno = saved;
+        else
+            JournalUnwritable(errno);
+    };
     struct stat made {};
     if (isDir) {
         if (::mkdirat(toDir, to.c_str(), 0700) != 0) {
-            KeepingErrno([&] { MoveJournal::RetractPlaceholder(token, to); });
+            retract();
             return false;
         }
         struct stat now {};
@@ -77,7 +93,7 @@ bool PlaceholderStep(const OpenFolder& folder, const std::string& token, int fro
         const int fd = ::openat(toDir, to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
             // Another program's file, which may be empty for a moment yet.
-            KeepingErrno([&] { MoveJournal::RetractPlaceholder(token, to); });
+            retract();
             return false;
         }
         const bool written = ::write(fd, token.data(), token.size()) == static_cast<ssize_t>(token.size());
@@ -147,6 +163,13 @@ bool IsOurPlaceholder(int dirFd, const std::string& name, const std::string& tok
     }
     ::close(fd);
     return ours;
+}
+
+void JournalUnwritable(int cause)
+{
+    std::fprintf(stderr, "korvalo: cannot write the move journal in %s: %s\n", MoveJournal::StateFolder().c_str(),
+                 std::strerror(cause));
+    errno = MoveJournalUnwritable;
 }
 
 bool Land(const OpenFolder& folder, const std::string& token, int fromDir, const std::string& from,

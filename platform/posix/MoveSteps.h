@@ -1,5 +1,6 @@
 #pragma once
 // Single steps of a move that never replace anything, on what the volume offers.
+#include "FileServices.h"
 #include "NameRules.h"
 #include "OpenFolder.h"
 
@@ -16,6 +17,10 @@ bool NameFits(const OpenFolder& folder, const std::string& name);
 // alone, or, where a placeholder was recorded as about to be made there
 // (mayBeEmpty), an empty file or folder.
 bool IsOurPlaceholder(int dirFd, const std::string& name, const std::string& token, bool mayBeEmpty);
+
+// Tells on stderr why the journal could not be written, and sets errno to
+// MoveJournalUnwritable, which the caller tells from the volume's errors.
+void JournalUnwritable(int cause);
 
 // One no-replace step from one name to another inside the folder:
 // renameat2, else a hard link and the removal of the name it came from

@@ -1,5 +1,7 @@
 #include "OpenFolder.h"
 
+#include "VolumeIdentity.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -13,6 +15,16 @@
 namespace {
 
 constexpr unsigned long FuseMagic = 0x65735546UL;
+constexpr unsigned long ExfatMagic = 0x2011BAB0UL;
+constexpr unsigned long FatMagic = 0x4d44UL;
+
+// Where an inode number names one entry for as long as the volume lives.
+// FUSE volumes may number entries in lookup order (exfat-fuse does), and the
+// kernel's FAT and exFAT number them afresh at each mount.
+bool InodesLast(unsigned long long type)
+{
+    return type != FuseMagic && type != ExfatMagic && type != FatMagic;
+}
 
 // FUSE volumes name their driver only sometimes: fuse2fs says "fuse.ext4",
 // while exfat-fuse and ntfs-3g mount as bare "fuseblk" or "fuse".
@@ -48,8 +60,8 @@ VolumeFacts::NameCount FuseNameCount(dev_t dev)
 VolumeFacts::NameCount CountRuleOf(unsigned long type, dev_t dev)
 {
     switch (type) {
-    case 0x2011BAB0UL: // exfat
-    case 0x4d44UL:     // vfat, msdos
+    case ExfatMagic:
+    case FatMagic: // vfat, msdos
     case 0x5346544eUL: // ntfs
     case 0x7366746eUL: // ntfs3
         return VolumeFacts::NameCount::Utf16Units;
@@ -81,7 +93,10 @@ OpenFolder::OpenFolder(const std::string& path) : fd_(::open(path.c_str(), O_RDO
     std::memcpy(parts, &sf.f_fsid, sizeof parts);
     fsid = (static_cast<unsigned long long>(static_cast<unsigned>(parts[0])) << 32) | static_cast<unsigned>(parts[1]);
     const auto type = static_cast<unsigned long>(sf.f_type);
-    identity_ = {type, fsid, static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+    identity_.fsType = type;
+    identity_.fsid = fsid;
+    identity_.dev = static_cast<unsigned long long>(st.st_dev);
+    identity_.ino = static_cast<unsigned long long>(st.st_ino);
     facts_.count = CountRuleOf(type, st.st_dev);
     facts_.fuse = type == FuseMagic;
 }
@@ -96,8 +111,34 @@ OpenFolder::~OpenFolder()
     }
 }
 
+const FolderIdentity& OpenFolder::Identity() const
+{
+    std::call_once(identityRead_, [this] {
+        if (fd_ < 0)
+            return;
+        const int saved = errno;
+        const MountEntry mount = MountOf(fd_);
+        identity_.volume = VolumeIdOf(mount, static_cast<dev_t>(identity_.dev), facts_.fuse);
+        if (!InodesLast(identity_.fsType))
+            identity_.path = PathFromVolumeRoot(fd_, mount);
+        errno = saved;
+    });
+    return identity_;
+}
+
 bool SameFolder(const FolderIdentity& recorded, const FolderIdentity& now)
 {
-    return recorded.fsType == now.fsType && recorded.fsid == now.fsid
-        && (recorded.ino == now.ino || recorded.fsType == FuseMagic);
+    if (recorded.fsType != now.fsType || recorded.fsid != now.fsid)
+        return false;
+    if (!recorded.volume.empty() && !now.volume.empty()) {
+        if (!SameVolumeId(recorded.volume, now.volume))
+            return false;
+    } else if (!InodesLast(now.fsType) || now.fsid == 0) {
+        // Nothing else tells the volume: a stick swapped for another gets
+        // the same numbers.
+        return false;
+    }
+    if (InodesLast(now.fsType))
+        return recorded.ino == now.ino;
+    return !recorded.path.empty() && recorded.path == now.path;
 }

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstdio>
 
 // The handle denies deletion: while a command holds the folder, no program
 // can rename it or put another folder (or a junction) in its place, so the
@@ -28,11 +29,31 @@ OpenFolder::OpenFolder(const std::string& path)
     handle_ = handle;
     identity_.fsid = info.dwVolumeSerialNumber;
     identity_.ino = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    // What the volume says it is: its GUID path ("\\?\Volume{...}\") and
+    // serial number; and the folder's path from the volume's root.
+    wchar_t mountPoint[MAX_PATH + 1] = {};
+    wchar_t guid[64] = {};
+    if (GetVolumePathNameW(path_.c_str(), mountPoint, MAX_PATH + 1)
+        && GetVolumeNameForVolumeMountPointW(mountPoint, guid, 64)) {
+        char serial[16];
+        std::snprintf(serial, sizeof serial, "%08lX", static_cast<unsigned long>(info.dwVolumeSerialNumber));
+        identity_.volume = NarrowName(guid) + ' ' + serial;
+    }
+    std::wstring inVolume(32768, L'\0');
+    const DWORD length = GetFinalPathNameByHandleW(handle, inVolume.data(), static_cast<DWORD>(inVolume.size()),
+                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_NONE);
+    if (length > 0 && length < inVolume.size()) {
+        inVolume.resize(length);
+        identity_.path = NarrowName(inVolume, true);
+    }
 }
 
+// The serial number and the file index, and the volume's GUID path where
+// both know it (wine and some network drives tell none).
 bool SameFolder(const FolderIdentity& recorded, const FolderIdentity& now)
 {
-    return recorded.fsid == now.fsid && recorded.ino == now.ino;
+    return recorded.fsid == now.fsid && recorded.ino == now.ino
+        && (recorded.volume.empty() || now.volume.empty() || recorded.volume == now.volume);
 }
 
 // Keeps errno: a failed move's reason outlives the folder it failed in.

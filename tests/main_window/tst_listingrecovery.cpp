@@ -85,12 +85,14 @@ class tst_listingrecovery : public QObject {
         const std::string dir = QFile::encodeName(state_.path()).toStdString() + "/korvalo";
         QDir().mkpath(QFile::decodeName(dir.c_str()));
         ::chmod(dir.c_str(), 0700);
+        const auto field = [](const std::string& text) { return text.empty() ? std::string("-") : Hex(text); };
         const std::string line = "P " + token + " " + std::to_string(id.fsType) + " " + std::to_string(id.fsid) + " "
-            + std::to_string(id.dev) + " " + std::to_string(id.ino) + " " + std::to_string(st.st_mode & S_IFMT) + " "
+            + std::to_string(id.dev) + " " + std::to_string(id.ino) + " " + field(id.volume) + " " + field(id.path) + " "
+            + std::to_string(st.st_mode & S_IFMT) + " "
             + std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " "
             + std::to_string(st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec) + " " + Hex(oldName) + " "
             + Hex(temp) + " " + Hex(newName) + " 0\n";
-        Write(dir + "/1-" + token + ".journal", "korvalo-journal 1\n" + line);
+        Write(dir + "/1-" + token + ".journal", "korvalo-journal 2\n" + line);
     }
 
 private Q_SLOTS:
@@ -232,7 +234,7 @@ private Q_SLOTS:
             Write(temp, "parked");
             WriteJournal(folder, token, "x.txt", "y.txt");
             const std::string dir = QFile::encodeName(state_.path()).toStdString() + "/korvalo";
-            Write(dir + "/1-" + token + ".journal", "korvalo-journal 2\n");
+            Write(dir + "/1-" + token + ".journal", "korvalo-journal 3\n");
         }
         const auto before = Snapshot(root);
         Listed(folder);

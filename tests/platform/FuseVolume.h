@@ -50,7 +50,7 @@ public:
     ~FuseVolume()
     {
         if (!Unmount())
-            Run(FindTool("umount"), {"-l", mountPoint_});
+            Run(FindTool("umount"), {"-l", at_});
         if (!loopDevice_.isEmpty()) {
             for (int i = 0; i < 20 && !Run(FindTool("losetup"), {"-d", loopDevice_}).ok; ++i)
                 QThread::msleep(200);
@@ -61,7 +61,8 @@ public:
 
     bool ok() const { return skipReason_.isEmpty(); }
     const QString& skipReason() const { return skipReason_; }
-    std::string root() const { return QFile::encodeName(mountPoint_).toStdString(); }
+    // Where the volume is mounted now.
+    std::string root() const { return QFile::encodeName(at_).toStdString(); }
 
     QString image() const { return work_.filePath("volume.img"); }
     bool Unmount()
@@ -69,7 +70,7 @@ public:
         if (!mounted_)
             return true;
         for (int i = 0; i < 20; ++i) {
-            if (Run(FindTool("umount"), {mountPoint_}).ok) {
+            if (Run(FindTool("umount"), {at_}).ok) {
                 mounted_ = false;
                 return true;
             }
@@ -80,16 +81,24 @@ public:
 
     // Unmounts and mounts the same file system again: a stick pulled and
     // put back. Empty on success, else why not.
-    QString Remount()
+    QString Remount() { return MountAt(mountPoint_); }
+
+    // Unmounts and mounts the same file system at another place (an empty
+    // folder), as a stick put into another port may be. Empty on success,
+    // else why not.
+    QString MountAt(const QString& place)
     {
         if (!Unmount())
             return "cannot unmount";
         const QString device = loopDevice_.isEmpty() ? work_.filePath("volume.img") : loopDevice_;
-        if (const auto r = Run(Mounter(), {device, mountPoint_}); !r.ok)
+        if (const auto r = Run(Mounter(), {device, place}); !r.ok)
             return "mount refused: " + r.output;
+        at_ = place;
         mounted_ = true;
         return {};
     }
+    // Where the volume is mounted when nothing else is asked.
+    QString homeMountPoint() const { return mountPoint_; }
 
     // Unmounts, makes a new file system of the other kind on the same
     // device, and mounts that: a stick swapped for another one. Empty on
@@ -171,8 +180,15 @@ private:
             return "file system tools not installed (see TEST_PACKAGES in tools/packages.sh)";
         if (const auto r = Run(mkfs, mkfsArgs); !r.ok)
             return "mkfs failed: " + r.output;
+        // mkntfs draws the serial number from the clock: two sticks made in
+        // one second would be told apart by nothing.
+        if (kind_ == Ntfs3g) {
+            if (const auto r = Run(FindTool("ntfslabel"), {"--new-serial", device}); !r.ok)
+                return "ntfslabel failed: " + r.output;
+        }
         if (const auto r = Run(mounter, {device, mountPoint_}); !r.ok)
             return "mount refused: " + r.output;
+        at_ = mountPoint_;
         mounted_ = true;
         return {};
     }
@@ -181,6 +197,7 @@ private:
     Kind kind_;
     QTemporaryDir work_;
     QString mountPoint_;
+    QString at_;
     QString loopDevice_;
     QString skipReason_;
     bool mounted_ = false;

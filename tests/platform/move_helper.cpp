@@ -1,16 +1,25 @@
 // Runs one move in a process of its own, so that a test can kill it at any
 // system call: "move_helper OLD NEW" exits 0 when the move succeeded. With
 // "--held" first, the folder is opened before the move and the move made
-// inside it, as a renaming walk makes it.
+// inside it, as a renaming walk makes it. A failed move prints its errno.
 #include "FileServices.h"
 #include "OpenFolder.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+static int Outcome(bool moved)
+{
+    if (moved)
+        return 0;
+    std::printf("%d\n", errno);
+    return 1;
+}
 
 int main(int argc, char** argv)
 {
@@ -35,12 +44,12 @@ int main(int argc, char** argv)
     if (!held) {
         // A call seen nowhere else: the test counts the system calls of the move from here.
         ::syscall(SYS_getppid);
-        return MoveFileNoReplace(from, to) ? 0 : 1;
+        return Outcome(MoveFileNoReplace(from, to));
     }
     const auto slash = from.rfind('/');
     if (slash == std::string::npos || to.compare(0, slash + 1, from, 0, slash + 1) != 0)
         return 2;
     const OpenFolder folder(from.substr(0, slash + 1));
     ::syscall(SYS_getppid);
-    return MoveFileNoReplaceAt(folder, from.substr(slash + 1), to.substr(slash + 1)) ? 0 : 1;
+    return Outcome(MoveFileNoReplaceAt(folder, from.substr(slash + 1), to.substr(slash + 1)));
 }

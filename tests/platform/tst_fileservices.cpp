@@ -828,9 +828,11 @@ private Q_SLOTS:
         auto hex = [](const std::string& s) { return QByteArray::fromStdString(s).toHex().toStdString(); };
         const std::string state = Native(state_.path()) + "/korvalo";
         ::mkdir(state.c_str(), 0700);
+        QVERIFY2(!id.volume.empty() && !id.path.empty(), "the volume tells no identity");
         WriteFile(state + "/1-" + token + ".journal",
-                  "korvalo-journal 1\nP " + token + " " + std::to_string(id.fsType) + " " + std::to_string(id.fsid) + " "
-                      + std::to_string(id.dev) + " " + std::to_string(id.ino) + " " + std::to_string(st.st_mode & S_IFMT)
+                  "korvalo-journal 2\nP " + token + " " + std::to_string(id.fsType) + " " + std::to_string(id.fsid) + " "
+                      + std::to_string(id.dev) + " " + std::to_string(id.ino) + " " + hex(id.volume) + " " + hex(id.path)
+                      + " " + std::to_string(st.st_mode & S_IFMT)
                       + " " + std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " "
                       + std::to_string(st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec) + " " + hex("a.txt") + " "
                       + hex(".korvalo~" + token) + " " + hex(std::string(256, 'n')) + " 0\n");
@@ -932,6 +934,283 @@ private Q_SLOTS:
         QCOMPARE(after.size(), olds.size());
         for (const auto& [name, content] : after)
             QVERIFY2(name.size() < 20 ? !movedTo[name] : true, name.c_str());
+    }
+
+    // A move on a stick killed while its file is parked, then the stick met
+    // again as a user may meet it: another stick at the same or another
+    // mount point, or the same stick put back with another folder opened
+    // first (FUSE exFAT gives that folder the inode number the first one
+    // had, and FUSE volumes all say fsid 0). Nothing there is touched, and
+    // the record is kept until the right folder of the right stick is
+    // opened: the file is then visible under one name, with its data.
+    void killedMoveOnAStick_data()
+    {
+        QTest::addColumn<QString>("fs");
+        QTest::addColumn<QString>("killAt");
+        QTest::addColumn<QStringList>("meanwhile");
+        const QStringList all{"other stick, same mount point", "other stick, other mount point",
+                              "same stick, other folder first"};
+        for (const QStringList& meanwhile : {QStringList{all[0]}, QStringList{all[1]}, QStringList{all[2]}, all}) {
+            const QString what = meanwhile.size() == 1 ? meanwhile[0] : QString("all of them in turn");
+            // exFAT: killed on landing, the new name holding the placeholder;
+            // ntfs-3g: killed between the second link and the old name's removal.
+            QTest::newRow(qPrintable("exfat: " + what)) << "exfat" << "renameat:3" << meanwhile;
+            QTest::newRow(qPrintable("ntfs-3g: " + what)) << "ntfs-3g" << "renameat:2" << meanwhile;
+        }
+    }
+    void killedMoveOnAStick()
+    {
+        QFETCH(QString, fs);
+        QFETCH(QString, killAt);
+        QFETCH(QStringList, meanwhile);
+        const QString strace = FindTool("strace");
+        if (strace.isEmpty())
+            QSKIP("strace not installed (see TEST_PACKAGES in tools/packages.sh)");
+        if (const QString refusal = StraceRefusal(strace); !refusal.isEmpty())
+            QSKIP(qPrintable(refusal));
+        const FuseVolume::Kind kind = fs == "exfat" ? FuseVolume::ExFat : FuseVolume::Ntfs3g;
+        FuseVolume stick(kind), other(kind);
+        if (!stick.ok() || !other.ok())
+            QSKIP(qPrintable(fs + ": " + stick.skipReason() + other.skipReason()));
+        // Two cameras' cards: the same folders, a picture of the same name.
+        for (FuseVolume* v : {&stick, &other}) {
+            for (const char* folder : {"/DCIM", "/Other"})
+                QCOMPARE(::mkdir((v->root() + folder).c_str(), 0755), 0);
+            WriteFile(v->root() + "/Other/note.txt", "note");
+        }
+        WriteFile(stick.root() + "/DCIM/IMG_0001.JPG", "picture");
+        WriteFile(other.root() + "/DCIM/IMG_0001.JPG", "another picture");
+        const auto visibleOnce = [](const Tree& tree) {
+            return tree.size() == 1 && tree.begin()->second == "picture"
+                && (tree.begin()->first == "IMG_0001.JPG" || tree.begin()->first == "IMG_0001.jpeg");
+        };
+        std::string dir = stick.root() + "/DCIM";
+        KilledAt(strace, killAt, MoverArgs(dir + "/IMG_0001.JPG", dir + "/IMG_0001.jpeg", true));
+        QVERIFY2(!visibleOnce(ScanTree(dir)), qPrintable("the kill left nothing to recover: " + TreeText(ScanTree(dir))));
+        qInfo("killed: %s", qPrintable(TreeText(ScanTree(dir))));
+
+        const Tree stickTree = ScanTree(stick.root());
+        const Tree otherTree = ScanTree(other.root());
+        QVERIFY(stick.Unmount());
+        for (const QString& step : meanwhile) {
+            if (step == "other stick, same mount point")
+                QCOMPARE(other.MountAt(stick.homeMountPoint()), QString());
+            else if (step == "other stick, other mount point")
+                QCOMPARE(other.Remount(), QString());
+            else
+                QCOMPARE(stick.Remount(), QString());
+            const bool sameStick = step.startsWith("same");
+            const std::string met = sameStick ? stick.root() : other.root();
+            // The first lookups after the mount: the folder opened, then the root listed.
+            RecoverMoves(met + (sameStick ? "/Other" : "/DCIM"));
+            RecoverMoves(met);
+            if (ScanTree(met) != (sameStick ? stickTree : otherTree))
+                QFAIL(qPrintable(step + ", changed: " + TreeText(ScanTree(met))));
+            QVERIFY(other.Unmount());
+            QVERIFY(stick.Unmount());
+        }
+
+        // The right stick, put back where it was, and its folder opened.
+        QCOMPARE(stick.Remount(), QString());
+        dir = stick.root() + "/DCIM";
+        RecoverMoves(dir);
+        QVERIFY2(visibleOnce(ScanTree(dir)), qPrintable("after recovery: " + TreeText(ScanTree(dir))));
+        QCOMPARE(ScanTree(stick.root() + "/Other"), (Tree{{"note.txt", "note"}}));
+    }
+
+    // Whether a folder recorded in a plan or a record is the one open now,
+    // with real mounts: proven for the same folder after a remount, never
+    // for another volume at the same path (also holding a copy of the
+    // folder made with cp -a), for another folder of the same volume that
+    // happens to get the same inode number, or, on FUSE, for a record that
+    // knows no identity of its volume.
+    void folderIdentity_data()
+    {
+        QTest::addColumn<QString>("fs");
+        QTest::addColumn<QString>("now");
+        QTest::addColumn<bool>("same");
+        for (const QString fs : {"exfat", "ntfs-3g", "ext2-fuse"}) {
+            auto row = [&](const char* what) -> QTestData& { return QTest::newRow(qPrintable(fs + ": " + what)) << fs << what; };
+            row("same folder, remounted") << true;
+            row("same folder, other mount point") << true;
+            row("other folder opened first") << false;
+            row("other volume, same path") << false;
+            row("copy on another volume, same path") << false;
+            row("record without the volume's identity") << false;
+        }
+        QTest::newRow("host: same folder") << "host" << "same folder, remounted" << true;
+        QTest::newRow("host: record without the volume's identity") << "host" << "record without the volume's identity"
+                                                                   << true;
+    }
+    void folderIdentity()
+    {
+        QFETCH(QString, fs);
+        QFETCH(QString, now);
+        QFETCH(bool, same);
+        if (fs == "host") {
+            const std::string dir = hostWork_.root() + "/identity" + std::to_string(++fixtureCounter_);
+            QCOMPARE(::mkdir(dir.c_str(), 0755), 0);
+            FolderIdentity recorded = OpenFolder(dir).Identity();
+            if (now.startsWith("record without")) {
+                if (recorded.fsid == 0)
+                    QSKIP("this volume's statfs says fsid 0");
+                recorded.volume.clear();
+            }
+            QCOMPARE(SameFolder(recorded, OpenFolder(dir).Identity()), same);
+            return;
+        }
+        const FuseVolume::Kind kind = fs == "exfat" ? FuseVolume::ExFat : fs == "ntfs-3g" ? FuseVolume::Ntfs3g : FuseVolume::Ext2Fuse;
+        FuseVolume stick(kind), other(kind);
+        if (!stick.ok() || !other.ok())
+            QSKIP(qPrintable(fs + ": " + stick.skipReason() + other.skipReason()));
+        QCOMPARE(::mkdir((stick.root() + "/Photos").c_str(), 0755), 0);
+        QCOMPARE(::mkdir((stick.root() + "/Other").c_str(), 0755), 0);
+        WriteFile(stick.root() + "/Photos/a.jpg", "a");
+        FolderIdentity recorded = OpenFolder(stick.root() + "/Photos").Identity();
+        QVERIFY2(!recorded.volume.empty(), "the volume tells no identity");
+        QCOMPARE(recorded.path, std::string("/Photos"));
+        if (now == "copy on another volume, same path") {
+            const CommandResult copy = Run(FindTool("cp"), {"-a", QFile::decodeName((stick.root() + "/Photos").c_str()),
+                                                            QFile::decodeName(other.root().c_str())});
+            QVERIFY2(copy.ok, qPrintable(copy.output));
+        } else {
+            QCOMPARE(::mkdir((other.root() + "/Photos").c_str(), 0755), 0);
+        }
+        std::string opened = "/Photos";
+        if (now.startsWith("record without"))
+            recorded.volume.clear();
+        if (now == "other folder opened first")
+            opened = "/Other";
+        QVERIFY(stick.Unmount());
+        std::string root;
+        if (now.startsWith("other volume") || now.startsWith("copy")) {
+            QCOMPARE(other.MountAt(stick.homeMountPoint()), QString());
+            root = other.root();
+        } else if (now == "same folder, other mount point") {
+            const std::string elsewhere = hostWork_.root() + "/elsewhere" + std::to_string(++fixtureCounter_);
+            QCOMPARE(::mkdir(elsewhere.c_str(), 0755), 0);
+            QCOMPARE(stick.MountAt(QFile::decodeName(elsewhere.c_str())), QString());
+            root = stick.root();
+        } else {
+            QCOMPARE(stick.Remount(), QString());
+            root = stick.root();
+        }
+        const OpenFolder open(root + opened);
+        QVERIFY(open.IsOpen());
+        if (now == "other folder opened first" && fs == "exfat" && open.Identity().ino != recorded.ino)
+            qInfo("the other folder got another inode number (%llu, was %llu)", open.Identity().ino, recorded.ino);
+        QCOMPARE(SameFolder(recorded, open.Identity()), same);
+    }
+
+    // A move that needs a record has it on the disk before its first step:
+    // the record is written and flushed (fdatasync) before the first rename
+    // or link on the volume succeeds.
+    void recordOnDiskBeforeTheFirstStep_data()
+    {
+        QTest::addColumn<QString>("fs");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<bool>("recorded");
+        QTest::newRow("exfat: extension") << "exfat" << QByteArray("IMG_0001.jpeg") << true;
+        // One rename of the same entry, learnt from the listing: nothing is
+        // parked, so nothing needs a record.
+        QTest::newRow("exfat: case only") << "exfat" << QByteArray("img_0001.jpg") << false;
+        QTest::newRow("ntfs-3g: extension") << "ntfs-3g" << QByteArray("IMG_0001.jpeg") << true;
+        QTest::newRow("ext2-fuse: extension") << "ext2-fuse" << QByteArray("IMG_0001.jpeg") << true;
+    }
+    void recordOnDiskBeforeTheFirstStep()
+    {
+        QFETCH(QString, fs);
+        QFETCH(QByteArray, to);
+        QFETCH(bool, recorded);
+        const QString strace = FindTool("strace");
+        if (strace.isEmpty())
+            QSKIP("strace not installed (see TEST_PACKAGES in tools/packages.sh)");
+        if (const QString refusal = StraceRefusal(strace); !refusal.isEmpty())
+            QSKIP(qPrintable(refusal));
+        QString skip;
+        const std::string dir = FolderOn(fs, skip);
+        if (dir.empty())
+            QSKIP(qPrintable(skip));
+        WriteFile(dir + "/IMG_0001.JPG", "picture");
+        QTemporaryDir logDir;
+        const QString log = logDir.filePath("calls.log");
+        QProcess p;
+        p.start(strace, QStringList{"-qq", "-y", "-o", log, "-e",
+                                    "trace=write,fdatasync,fsync,rename,renameat,renameat2,link,linkat", MOVE_HELPER}
+                            + MoverArgs(dir + "/IMG_0001.JPG", dir + "/" + Bytes(to), true));
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        QFile file(log);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray state = QFile::encodeName(state_.path());
+        int written = -1, synced = -1, firstStep = -1, steps = 0, i = 0;
+        QByteArray firstStepLine;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            ++i;
+            const bool journal = line.contains(".journal>");
+            const bool step = (line.startsWith("rename") || line.startsWith("link")) && line.endsWith("= 0")
+                && !line.contains(state);
+            steps += step;
+            if (written < 0 && journal && line.startsWith("write(") && line.contains(", \"P "))
+                written = i;
+            else if (written >= 0 && synced < 0 && journal && line.startsWith("fdatasync(") && line.endsWith("= 0"))
+                synced = i;
+            else if (firstStep < 0 && step) {
+                firstStep = i;
+                firstStepLine = line;
+            }
+        }
+        QVERIFY2(firstStep > 0, "the move made no step");
+        if (!recorded) {
+            QCOMPARE(written, -1);
+            QCOMPARE(steps, 1);
+            QVERIFY2(firstStepLine.contains("\"" + to + "\"") && !firstStepLine.contains(".korvalo~"),
+                     firstStepLine.constData());
+            return;
+        }
+        QVERIFY2(written > 0, "the move wrote no record");
+        QVERIFY2(written < synced && synced < firstStep,
+                 qPrintable(QString("record written at call %1, flushed at %2, first step at %3").arg(written).arg(synced).arg(firstStep)));
+    }
+
+    // The journal cannot take a move's record (its write or its flush fails,
+    // as on a full or failing state folder): the move does not begin, the
+    // file keeps its name, and errno tells the journal from the volume.
+    void unwritableRecord_data()
+    {
+        QTest::addColumn<QString>("fs");
+        QTest::addColumn<QString>("failure");
+        for (const QString fs : {"exfat", "ntfs-3g"}) {
+            // The first write and flush are the journal's head, the second its first record.
+            QTest::newRow(qPrintable(fs + ": head not written")) << fs << "write:error=ENOSPC:when=1";
+            QTest::newRow(qPrintable(fs + ": record not written")) << fs << "write:error=ENOSPC:when=2";
+            QTest::newRow(qPrintable(fs + ": record not flushed")) << fs << "fdatasync:error=EIO:when=2";
+        }
+    }
+    void unwritableRecord()
+    {
+        QFETCH(QString, fs);
+        QFETCH(QString, failure);
+        const QString strace = FindTool("strace");
+        if (strace.isEmpty())
+            QSKIP("strace not installed (see TEST_PACKAGES in tools/packages.sh)");
+        if (const QString refusal = StraceRefusal(strace); !refusal.isEmpty())
+            QSKIP(qPrintable(refusal));
+        QString skip;
+        const std::string dir = FolderOn(fs, skip);
+        if (dir.empty())
+            QSKIP(qPrintable(skip));
+        WriteFile(dir + "/IMG_0001.JPG", "picture");
+        const Tree before = ScanTree(dir);
+        QProcess p;
+        p.start(strace, QStringList{"-qq", "-o", "/dev/null", "-e", "inject=" + failure, MOVE_HELPER}
+                            + MoverArgs(dir + "/IMG_0001.JPG", dir + "/IMG_0001.jpeg", true));
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 1);
+        QCOMPARE(p.readAllStandardOutput().trimmed().toInt(), MoveJournalUnwritable);
+        QCOMPARE(ScanTree(dir), before);
+        RecoverMoves(dir);
+        QCOMPARE(ScanTree(dir), before);
     }
 
     // Another program acts on the old or the new name while we move. Where

@@ -1,7 +1,9 @@
+#include "../platform/FuseVolume.h"
 #include "CaseRenaming.h"
 #include "ExtRenaming.h"
 #include "FakePanel.h"
 #include "FakeStatus.h"
+#include "NameRules.h"
 #include "RenameTexts.h"
 #include "RenamingFixture.h"
 
@@ -57,6 +59,8 @@ private Q_SLOTS:
             QTest::newRow(qPrintable(command + ", deleted before the walk")) << command << "deleted" << "папка удалена";
             QTest::newRow(qPrintable(command + ", deleted during the walk")) << command << "deleted during" << "папка удалена";
             QTest::newRow(qPrintable(command + ", read-only")) << command << "read-only" << "том доступен только для чтения";
+            // On exFAT every move but a case-only one needs a record in the state folder first.
+            QTest::newRow(qPrintable(command + ", no journal on exFAT")) << command << "no journal" << "";
         }
     }
     void folderFails()
@@ -64,6 +68,19 @@ private Q_SLOTS:
         QFETCH(QString, command);
         QFETCH(QString, failure);
         QFETCH(QString, cause);
+        std::unique_ptr<FuseVolume> stick;
+        const QByteArray stateHome = qgetenv("XDG_STATE_HOME");
+        const auto restoreState = qScopeGuard([&] { qputenv("XDG_STATE_HOME", stateHome); });
+        if (failure == "no journal") {
+            stick = std::make_unique<FuseVolume>(FuseVolume::ExFat);
+            if (!stick->ok())
+                QSKIP(qPrintable(stick->skipReason()));
+            walked_ = stick->root() + "/карта";
+            QCOMPARE(::mkdir(walked_.c_str(), 0755), 0);
+            // A state folder that cannot be made.
+            qputenv("XDG_STATE_HOME", QFile::encodeName(QString::fromStdString(folder_) + "/file"));
+            MakeFiles(folder_, {"file"});
+        }
         MakeFiles(walked_, Many());
         FakePanel panel(walked_);
         QCOMPARE(panel.Count(), 200);
@@ -80,7 +97,7 @@ private Q_SLOTS:
                 EmptyFolder(walked_);
                 ::rmdir(walked_.c_str());
             };
-        } else {
+        } else if (failure == "read-only") {
             if (::geteuid() != 0 || ::mount(walked_.c_str(), walked_.c_str(), nullptr, MS_BIND, nullptr) != 0)
                 QSKIP("a read-only bind mount needs root");
             if (::mount(nullptr, walked_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
@@ -91,14 +108,32 @@ private Q_SLOTS:
 
         RunCommand(command, panel, status);
 
-        const QString folderText = QStringLiteral("Папка \"") + QString::fromStdString(walked_)
-            + QStringLiteral("/\" недоступна: ") + cause + QStringLiteral(". Переименование прервано.");
+        // Without its journal the message names the state folder, not the volume.
+        const QString folderText = failure == "no journal"
+            ? QStringLiteral("Нельзя записать журнал переименований в папку \"") + QString::fromStdString(folder_)
+                + QStringLiteral("/file/korvalo\". Файлы папки \"") + QString::fromStdString(walked_)
+                + QStringLiteral("/\" остались под прежними именами. Переименование прервано.")
+            : QStringLiteral("Папка \"") + QString::fromStdString(walked_) + QStringLiteral("/\" недоступна: ") + cause
+                + QStringLiteral(". Переименование прервано.");
         const QStringList texts = dialogs_.Texts();
+        if (failure == "no journal" && command == "case") {
+            // A case-only move on exFAT is one rename of the same entry and
+            // needs no record: the walk goes on as anywhere else.
+            QVERIFY2(texts.isEmpty(), qPrintable(texts.join("\n")));
+            Names upper;
+            for (const std::string& name : Many())
+                upper.push_back(ApplyNameCase(name, ncUpper));
+            QCOMPARE(FileNames(walked_), Sorted(upper));
+            return;
+        }
         QCOMPARE(texts.size(), failure == "deleted during" ? 2 : 1);
         if (failure == "deleted during")
             QVERIFY2(texts.front().startsWith(QStringLiteral("Проблема с файлом : ")), qPrintable(texts.front()));
         QCOMPARE(texts.back(), folderText);
         QCOMPARE(panel.rereads, rereads + 1);
+        if (failure == "no journal") {
+            QCOMPARE(FileNames(walked_), Sorted(Many()));
+        }
         QCOMPARE(status.finished.size(), std::size_t(1));
         // Each message stands for a file that failed.
         QCOMPARE(WalkOutcomeText(status.finished[0]),

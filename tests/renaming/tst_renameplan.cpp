@@ -13,7 +13,12 @@ RenamePlan Sample()
 {
     RenamePlan plan;
     plan.folder = "/home/u/Фото/";
-    plan.identity = {0xEF53, 0x1234567890ULL, 2049, 131073};
+    plan.identity.fsType = 0x65735546;
+    plan.identity.fsid = 0x1234567890ULL;
+    plan.identity.dev = 2049;
+    plan.identity.ino = 131073;
+    plan.identity.volume = "exfat EF73-5A3F";
+    plan.identity.path = "/DCIM/Фото 2024\nновые";
     plan.command = "case-list";
     plan.time = 1765843200;
     plan.moves = {{"a.txt", "A.TXT", 11},
@@ -40,6 +45,8 @@ private Q_SLOTS:
         QCOMPARE(read.folder, plan.folder);
         QCOMPARE(read.identity.fsid, plan.identity.fsid);
         QCOMPARE(read.identity.ino, plan.identity.ino);
+        QCOMPARE(read.identity.volume, plan.identity.volume);
+        QCOMPARE(read.identity.path, plan.identity.path);
         QCOMPARE(read.command, plan.command);
         QCOMPARE(read.time, plan.time);
         QCOMPARE(read.moves.size(), plan.moves.size());
@@ -48,6 +55,45 @@ private Q_SLOTS:
             QCOMPARE(read.moves[i].to, plan.moves[i].to);
             QCOMPARE(read.moves[i].id, plan.moves[i].id);
         }
+    }
+
+    // A plan of the version before, which knew the folder by numbers alone,
+    // is read with the volume's identity and the path left empty; a plan
+    // made where the volume told none reads back the same way.
+    void planWithoutVolume_data()
+    {
+        QTest::addColumn<bool>("formerVersion");
+        QTest::newRow("former version") << true;
+        QTest::newRow("volume without identity") << false;
+    }
+    void planWithoutVolume()
+    {
+        QFETCH(bool, formerVersion);
+        RenamePlan plan = Sample();
+        std::string text;
+        if (formerVersion) {
+            text = PlanHeadText(plan, plan.moves.size());
+            const std::size_t line = text.find("\nvolume ");
+            QVERIFY(line != std::string::npos);
+            text.erase(line, text.find('\n', line + 1) - line);
+            QCOMPARE(text.substr(0, 18), std::string("korvalo-renames 2\n"));
+            text[16] = '1';
+            for (const PlannedMove& m : plan.moves)
+                AppendPlannedMove(text, m.id, m.from, m.to);
+            EndPlanText(text);
+        } else {
+            plan.identity.volume.clear();
+            plan.identity.path.clear();
+            text = PlanText(plan);
+        }
+        RenamePlan read;
+        read.identity.volume = "stale";
+        read.identity.path = "stale";
+        QCOMPARE(ReadPlan(text, read), PlanReading::Read);
+        QCOMPARE(read.identity.ino, plan.identity.ino);
+        QCOMPARE(read.identity.volume, std::string());
+        QCOMPARE(read.identity.path, std::string());
+        QCOMPARE(read.moves.size(), plan.moves.size());
     }
 
     void undoOfAPlanNamesIt()
@@ -86,7 +132,7 @@ private Q_SLOTS:
         QTest::newRow("a byte added at the end")
             << Edit([](std::string& t) { t += 'x'; }) << PlanReading::Damaged;
         QTest::newRow("a newer version")
-            << Edit([](std::string& t) { t.replace(0, 17, "korvalo-renames 2"); }) << PlanReading::Newer;
+            << Edit([](std::string& t) { t.replace(0, 17, "korvalo-renames 3"); }) << PlanReading::Newer;
         QTest::newRow("not a plan")
             << Edit([](std::string& t) { t = "korvalo-journal 1\n"; }) << PlanReading::Damaged;
     }

@@ -760,6 +760,10 @@ private Q_SLOTS:
         RenameHistory history;
         RenamePlan plan;
         plan.folder = "/f/";
+        // A folder of a volume that tells who it is: one of no identity matches nothing.
+        plan.identity.fsType = 0xEF53;
+        plan.identity.fsid = 0x1234;
+        plan.identity.ino = 2;
         plan.command = "ext-list";
         plan.moves = {{"a", "b", 1}};
         for (int i = 0; i < old + recent; ++i) {
