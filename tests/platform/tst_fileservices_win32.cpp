@@ -201,6 +201,26 @@ private Q_SLOTS:
         QCOMPARE(ScanTree(root_), (Tree{{"S\xED\xA0\x80.TXT", ""}}));
     }
 
+    // While a command holds a folder, no program can rename it or put
+    // another in its place, so the moves by its path stay in it; once it is
+    // let go, the folder can be renamed again.
+    void heldFolderStaysPut()
+    {
+        MakeFolder(root_ + "/dir");
+        WriteTo(root_ + "/dir/a.txt", "a");
+        std::wstring dir, moved;
+        QVERIFY(WidePath(root_ + "/dir", dir) && WidePath(root_ + "/moved", moved));
+        {
+            const OpenFolder held(root_ + "/dir");
+            QVERIFY(held.IsOpen());
+            QVERIFY(!MoveFileExW(dir.c_str(), moved.c_str(), 0));
+            QVERIFY(!RemoveDirectoryW(dir.c_str()));
+            QVERIFY(MoveFileNoReplaceAt(held, "a.txt", "b.txt"));
+        }
+        QCOMPARE(ScanTree(root_), (Tree{{"dir", "<dir>"}, {"dir/b.txt", "a"}}));
+        QVERIFY(MoveFileExW(dir.c_str(), moved.c_str(), 0));
+    }
+
     // Paths past MAX_PATH work in every call.
     void longPath()
     {
