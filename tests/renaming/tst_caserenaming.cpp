@@ -236,6 +236,27 @@ private Q_SLOTS:
         QCOMPARE(panel.ItemIndex(), 0);
     }
 
+#ifdef _WIN32
+    // Two names that differ in case alone (a Linux folder under wine; the
+    // test drive s: holds them): neither can get the other's spelling, and
+    // each keeps its name and its content, with no temporary name left.
+    void twoSpellingsOfOneName()
+    {
+        const std::string drive = "S:";
+        if (FileNames(drive) != Names{"NOTES.TXT", "Notes.txt"})
+            QSKIP("no drive s: with NOTES.TXT and Notes.txt (made by tools/test-windows under wine)");
+        FakePanel panel(drive);
+        QCOMPARE(panel.Count(), 2);
+
+        CaseRenaming(panel, dialogs_, files_, state_, [] { return 0; }).RenameList();
+
+        QCOMPARE(FileNames(drive), (Names{"NOTES.TXT", "Notes.txt"}));
+        QCOMPARE(FileContent(drive, "NOTES.TXT"), std::string("upper\n"));
+        QCOMPARE(FileContent(drive, "Notes.txt"), std::string("mixed\n"));
+        QCOMPARE(dialogs_.calls.size(), 2);
+    }
+#endif
+
     // No row: the command ends with the list-index error before touching anything.
     void singleFileOnEmptyList()
     {
