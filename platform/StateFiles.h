@@ -19,14 +19,26 @@ public:
     Lock() = default;
     ~Lock() { Release(); }
     Lock(Lock&& other) noexcept : handle_(other.handle_) { other.handle_ = -1; }
-    Lock& operator=(Lock&& other) noexcept;
+    Lock& operator=(Lock&& other) noexcept
+    {
+        if (this != &other) {
+            Release();
+            handle_ = other.handle_;
+            other.handle_ = -1;
+        }
+        return *this;
+    }
     Lock(const Lock&) = delete;
     Lock& operator=(const Lock&) = delete;
 
     bool Held() const { return handle_ != -1; }
     void Release();
     // For the platform's side: the open file that carries the lock.
-    void Take(long long handle);
+    void Take(long long handle)
+    {
+        Release();
+        handle_ = handle;
+    }
 
 private:
     long long handle_ = -1;

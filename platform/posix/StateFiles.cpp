@@ -193,22 +193,6 @@ bool Busy(const std::string& sub, const std::string& name)
     return file.fd >= 0 && ::flock(file.fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
 }
 
-Lock& Lock::operator=(Lock&& other) noexcept
-{
-    if (this != &other) {
-        Release();
-        handle_ = other.handle_;
-        other.handle_ = -1;
-    }
-    return *this;
-}
-
-void Lock::Take(long long handle)
-{
-    Release();
-    handle_ = handle;
-}
-
 // Closing the file ends its lock.
 void Lock::Release()
 {

@@ -143,22 +143,6 @@ bool Busy(const std::string& sub, const std::string& name)
     return busy;
 }
 
-Lock& Lock::operator=(Lock&& other) noexcept
-{
-    if (this != &other) {
-        Release();
-        handle_ = other.handle_;
-        other.handle_ = -1;
-    }
-    return *this;
-}
-
-void Lock::Take(long long handle)
-{
-    Release();
-    handle_ = handle;
-}
-
 // Closing the handle ends its lock.
 void Lock::Release()
 {
