@@ -2,6 +2,7 @@
 
 #include "About.h"
 #include "CaptionInsetStyle.h"
+#include "CaseModeItems.h"
 #include "CaseRenaming.h"
 #include "ExtRenaming.h"
 #include "RenamePanelAdapter.h"
@@ -305,8 +306,7 @@ void TForm1::BuildPage0()
     RadioGroup1->setStyle(m_captionStyle);
     RadioGroup1->setTitle(QStringLiteral("Имена файлов преобразовать : "));
     RadioGroup1->SetColumns(2);
-    RadioGroup1->SetItems({QStringLiteral("маленькие буквы"), QStringLiteral("ЗАГЛАВНЫЕ буквы"),
-                           QStringLiteral("первая буква Заглавная")});
+    RadioGroup1->SetItems(CaseModeItemTexts());
     RadioGroup1->SetItemIndex(0);
     // A caption drawn above the frame takes room from the items: the group
     // grows until both rows fit, and the panel under it gives the room.
@@ -579,7 +579,7 @@ void TForm1::BitBtn1Click()
     const HeldRefills held(FileListBox1, FileListBox2);
     RenamePanelAdapter panel(*FileListBox1, *DirectoryListBox1);
     CaseRenaming(panel, *m_renameDialogs, m_fileServices, m_walkState,
-                 [this] { return RadioGroup1->ItemIndex(); }, Panel1, m_historyInUse)
+                 [this] { return CaseModeOfItem(RadioGroup1->ItemIndex()); }, Panel1, m_historyInUse)
         .RenameList();
     ShowTakeBackHints();
     CloseIfAsked();
@@ -609,7 +609,7 @@ void TForm1::N1Click()
     if (TN1->currentIndex() == 0) {
         RenamePanelAdapter panel(*FileListBox1, *DirectoryListBox1);
         CaseRenaming(panel, *m_renameDialogs, m_fileServices, m_walkState,
-                     [this] { return RadioGroup1->ItemIndex(); }, nullptr, m_historyInUse)
+                     [this] { return CaseModeOfItem(RadioGroup1->ItemIndex()); }, nullptr, m_historyInUse)
             .RenameFile();
     } else if (TN1->currentIndex() == 1) {
         RenamePanelAdapter panel(*FileListBox2, *DirectoryListBox2);
