@@ -371,28 +371,6 @@ void tst_dirpanel::volumeThatCannotBeEntered()
     QCOMPARE(panel.drive.currentIndex(), panel.drive.VolumeIndexOf("/"));
 }
 
-namespace {
-
-// Counts the message windows shown while it lives; any after the first is
-// closed at once, so that a second report fails the test instead of hanging it.
-class ReportCounter : public QObject {
-public:
-    ReportCounter() { qApp->installEventFilter(this); }
-    ~ReportCounter() override { qApp->removeEventFilter(this); }
-    int shown = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* dialog = qobject_cast<QDialog*>(watched);
-        if (event->type() == QEvent::Show && dialog && dialog->isWindow() && ++shown > 1)
-            QTimer::singleShot(0, dialog, [dialog] { dialog->done(-1); });
-        return false;
-    }
-};
-
-} // namespace
-
 // The user's own pick, key or click on a folder that cannot be entered or
 // listed: the control's handler shows the general error report once, and the
 // error goes no further (here no application object would catch it).
@@ -434,7 +412,7 @@ void tst_dirpanel::controlErrorReportedOnce()
         report = DialogAnswer::Look(dialog);
         DialogAnswer::Key(dialog, Qt::Key_Return);
     });
-    const ReportCounter reports;
+    const DialogAnswer::ShownCount reports;
     if (control == "drive") {
         // Keys move the closed selector onto the volume as a pick does.
         const int goneIndex = panel.drive.VolumeIndexOf(m_root + "/gone");
