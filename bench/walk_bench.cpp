@@ -1,5 +1,6 @@
 // The renaming walks on the real main window (offscreen) against a bare loop
 // of renames over the same names in a fresh copy of the folder.
+#include "CaseModeItems.h"
 #include "NameRules.h"
 #include "RenameHistory.h"
 #include "TApplication.h"
@@ -227,14 +228,14 @@ int main(int argc, char** argv)
             const Names names = MixedNames(count, ".txt");
             Names upper;
             for (const auto& n : names)
-                upper.push_back(ApplyNameCase(n, ncUpper));
+                upper.push_back(ApplyNameCase(n, NameCase::Upper));
             const std::string walked = top + "/case-walk", unplanned = top + "/case-unplanned",
                               bare = top + "/case-bare";
             MakeFolderWith(walked, names);
             MakeFolderWith(unplanned, names);
             MakeFolderWith(bare, names);
             form.TN1->setCurrentIndex(0);
-            form.RadioGroup1->SetItemIndex(ncUpper);
+            form.RadioGroup1->SetItemIndex(ItemOfCaseMode(NameCase::Upper));
             // The same walk without any history, then with its plan written first.
             form.SetRenameHistory(nullptr);
             const WalkTimes without = TimeWalk(form, form.DirectoryListBox1, form.FileListBox1, unplanned,

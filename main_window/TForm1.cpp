@@ -2,6 +2,7 @@
 
 #include "About.h"
 #include "CaptionInsetStyle.h"
+#include "CaseModeItems.h"
 #include "CaseRenaming.h"
 #include "ExtRenaming.h"
 #include "RenamePanelAdapter.h"
@@ -17,6 +18,7 @@
 #include "PlatformErrors.h"
 #include "PathRoot.h"
 #include "ProgramInfo.h"
+#include "ReportErrors.h"
 #include "TDirectoryListBox.h"
 #include "TDriveComboBox.h"
 #include "TFileListBox.h"
@@ -52,6 +54,14 @@
 namespace {
 
 const QColor Yellow(255, 255, 0);
+
+// A slot that runs one of the window's handlers and reports the platform
+// errors raised in it.
+template <typename Handler>
+auto Reporting(TForm1* form, Handler handler)
+{
+    return [form, handler] { ReportErrors([&] { (form->*handler)(); }); };
+}
 
 // The background of edit fields, which the mask input and the filter selector
 // hand back to each other with the yellow.
@@ -255,17 +265,18 @@ TForm1::TForm1(std::optional<std::string> openFolder, QWidget* parent)
     }
 
     // Event bindings
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
-    connect(N1, &QAction::triggered, this, &TForm1::N1Click);
-    connect(N2, &QAction::triggered, this, &TForm1::UndoClick);
+    // (Each slot reports its own errors: none may pass through Qt's code.)
+    connect(BitBtn1, &QPushButton::clicked, this, Reporting(this, &TForm1::BitBtn1Click));
+    connect(BitBtn2, &QPushButton::clicked, this, Reporting(this, &TForm1::BitBtn2Click));
+    connect(N1, &QAction::triggered, this, Reporting(this, &TForm1::N1Click));
+    connect(N2, &QAction::triggered, this, Reporting(this, &TForm1::UndoClick));
     // The status line offers what Ctrl+Z would take back where the user now is.
-    connect(TN1, &QTabWidget::currentChanged, this, &TForm1::ShowTakeBackHints);
-    connect(DirectoryListBox1, &TDirectoryListBox::folderChanged, this, &TForm1::ShowTakeBackHints);
-    connect(DirectoryListBox2, &TDirectoryListBox::folderChanged, this, &TForm1::ShowTakeBackHints);
+    connect(TN1, &QTabWidget::currentChanged, this, Reporting(this, &TForm1::ShowTakeBackHints));
+    connect(DirectoryListBox1, &TDirectoryListBox::folderChanged, this, Reporting(this, &TForm1::ShowTakeBackHints));
+    connect(DirectoryListBox2, &TDirectoryListBox::folderChanged, this, Reporting(this, &TForm1::ShowTakeBackHints));
     connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
-    connect(EditFExt, &QLineEdit::textChanged, this, &TForm1::EditFExtChange);
+    connect(EditFExt, &QLineEdit::textChanged, this, Reporting(this, &TForm1::EditFExtChange));
     connect(FilterComboBox2, &TFilterComboBox::Change, this, &TForm1::FilterComboBox2Change);
     EditExt->installEventFilter(this);
     EditFExt->installEventFilter(this);
@@ -276,23 +287,16 @@ TForm1::TForm1(std::optional<std::string> openFolder, QWidget* parent)
     if (const QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
 
-    // Window creation runs outside any event handler, where the application's
-    // error report would not see its errors; they are reported the same way here.
-    const auto reportErrors = [](const auto& step) {
-        try {
-            step();
-        } catch (const EPlatformError& e) {
-            ShowErrorReport(QString::fromUtf8(ErrorReportText(e.what())));
-        }
-    };
+    // Window creation runs outside any event handler; its errors are
+    // reported as a handler's are.
     // Both panels start where the program was started, so that they still
     // show a folder when FormCreate cannot enter the program's own; the
     // volume selection of FormCreate then enters nothing on the same volume.
-    reportErrors([this] {
+    ReportErrors([this] {
         DirectoryListBox1->SetFolder(".");
         DirectoryListBox2->SetFolder(".");
     });
-    reportErrors([this] { FormCreate(); });
+    ReportErrors([this] { FormCreate(); });
 }
 
 void TForm1::BuildPage0()
@@ -305,8 +309,7 @@ void TForm1::BuildPage0()
     RadioGroup1->setStyle(m_captionStyle);
     RadioGroup1->setTitle(QStringLiteral("Имена файлов преобразовать : "));
     RadioGroup1->SetColumns(2);
-    RadioGroup1->SetItems({QStringLiteral("маленькие буквы"), QStringLiteral("ЗАГЛАВНЫЕ буквы"),
-                           QStringLiteral("первая буква Заглавная")});
+    RadioGroup1->SetItems(CaseModeItemTexts());
     RadioGroup1->SetItemIndex(0);
     // A caption drawn above the frame takes room from the items: the group
     // grows until both rows fit, and the panel under it gives the room.
@@ -438,9 +441,10 @@ void TForm1::SetTabOrder()
         connect(shortcut, &QShortcut::activated, this, [turnPage, step] { turnPage(step); });
     }
     // Undo and redo of renames; in the text fields the keys keep their own meaning.
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this), &QShortcut::activated, this, &TForm1::UndoClick);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this), &QShortcut::activated, this,
+            Reporting(this, &TForm1::UndoClick));
     for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)})
-        connect(new QShortcut(keys, this), &QShortcut::activated, this, &TForm1::RedoClick);
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, Reporting(this, &TForm1::RedoClick));
     const QList<QWidget*> order = {
         RadioGroup1->Button(0), RadioGroup1->Button(1), RadioGroup1->Button(2),
         DriveComboBox1, FilterComboBox1, DirectoryListBox1, FileListBox1, BitBtn1,
@@ -579,7 +583,7 @@ void TForm1::BitBtn1Click()
     const HeldRefills held(FileListBox1, FileListBox2);
     RenamePanelAdapter panel(*FileListBox1, *DirectoryListBox1);
     CaseRenaming(panel, *m_renameDialogs, m_fileServices, m_walkState,
-                 [this] { return RadioGroup1->ItemIndex(); }, Panel1, m_historyInUse)
+                 [this] { return CaseModeOfItem(RadioGroup1->ItemIndex()); }, Panel1, m_historyInUse)
         .RenameList();
     ShowTakeBackHints();
     CloseIfAsked();
@@ -609,7 +613,7 @@ void TForm1::N1Click()
     if (TN1->currentIndex() == 0) {
         RenamePanelAdapter panel(*FileListBox1, *DirectoryListBox1);
         CaseRenaming(panel, *m_renameDialogs, m_fileServices, m_walkState,
-                     [this] { return RadioGroup1->ItemIndex(); }, nullptr, m_historyInUse)
+                     [this] { return CaseModeOfItem(RadioGroup1->ItemIndex()); }, nullptr, m_historyInUse)
             .RenameFile();
     } else if (TN1->currentIndex() == 1) {
         RenamePanelAdapter panel(*FileListBox2, *DirectoryListBox2);

@@ -31,26 +31,30 @@ void RaiseFirstCharacter(std::string& s, bool cp1251)
 
 } // namespace
 
-std::string ApplyNameCase(const std::string& name, int mode)
+std::string ApplyNameCase(const std::string& name, NameCase mode)
 {
     std::string result = name;
     switch (mode) {
-    case ncLower:
+    case NameCase::Lower:
         LowerRus(result);
         break;
-    case ncUpper:
+    case NameCase::Upper:
         UpperRus(result);
         break;
-    case ncFirstCapital:
+    case NameCase::FirstCapital:
         // Decided on the name as it came: lowering a Windows-1251 name can
         // make bytes that happen to read as UTF-8.
         LowerRus(result);
         RaiseFirstCharacter(result, !IsValidUtf8(name));
         break;
-    default:
-        break;
     }
     return result;
+}
+
+std::string FoldNameCase(std::string name)
+{
+    LowerRus(name);
+    return name;
 }
 
 bool CaseChangeKeepsLetters(const std::string& oldName, const std::string& newName)

@@ -2,10 +2,14 @@
 #include <string>
 #include <string_view>
 
-// Case modes, the item index of the case radio group.
-enum NameCaseMode : int { ncLower = 0, ncUpper = 1, ncFirstCapital = 2 };
+// The cases a name can be rewritten in.
+enum class NameCase { Lower, Upper, FirstCapital };
 
-std::string ApplyNameCase(const std::string& name, int mode);
+std::string ApplyNameCase(const std::string& name, NameCase mode);
+// The one spelling shared by all the names that differ from this one only in
+// the case of letters the case tables change: two names are one name on a
+// volume that ignores case when they fold alike.
+std::string FoldNameCase(std::string name);
 // False when a case change would make the list show other letters: a name
 // shown as Windows-1251 (not valid UTF-8) whose new bytes read as UTF-8.
 bool CaseChangeKeepsLetters(const std::string& oldName, const std::string& newName);

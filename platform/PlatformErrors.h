@@ -1,6 +1,7 @@
 #pragma once
 // The platform's errors: raised inside a handler, they end it and are shown by
-// the general error report (TApplication::notify). No other code throws or catches.
+// the general error report, caught in the slot Qt called (ReportErrors), or
+// else by TApplication::notify. No other code throws or catches.
 #include <stdexcept>
 #include <string>
 

@@ -15,7 +15,7 @@
 #include <utility>
 
 CaseRenaming::CaseRenaming(IRenamePanel& panel, IDialogs& dialogs, IFileServices& files,
-                           WalkState& state, std::function<int()> caseMode, IWalkStatus* status,
+                           WalkState& state, std::function<NameCase()> caseMode, IWalkStatus* status,
                            RenameHistory* history)
     : panel_(panel), dialogs_(dialogs), files_(files), state_(state), caseMode_(std::move(caseMode)),
       status_(status), history_(history)

@@ -1,4 +1,5 @@
 #pragma once
+#include "NameRules.h"
 #include "RenameWalk.h"
 
 #include <functional>
@@ -19,7 +20,7 @@ public:
     // files after it. The walk over the list reports to status, and every
     // command writes its plan to history, when given.
     CaseRenaming(IRenamePanel& panel, IDialogs& dialogs, IFileServices& files, WalkState& state,
-                 std::function<int()> caseMode, IWalkStatus* status = nullptr, RenameHistory* history = nullptr);
+                 std::function<NameCase()> caseMode, IWalkStatus* status = nullptr, RenameHistory* history = nullptr);
 
     void RenameList();
     // Throws EListError when the current index names no row; then nothing is renamed or re-read.
@@ -35,7 +36,7 @@ private:
     IDialogs& dialogs_;
     IFileServices& files_;
     WalkState& state_;
-    std::function<int()> caseMode_;
+    std::function<NameCase()> caseMode_;
     IWalkStatus* status_;
     RenameHistory* history_;
 };

@@ -51,7 +51,7 @@ void CommandJournal::Plan(IFileServices& files, const std::string& folderPrefix,
             ids_.push_back(it == found.end() ? 0 : it->second);
         }
     }
-    plannedRule_ = rule_ ? rule_() : 0;
+    plannedRule_ = rule_ ? rule_() : NameCase::Lower;
 
     // The moves go straight into the plan's text after its head: no copy of
     // each name.

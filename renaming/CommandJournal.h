@@ -1,4 +1,5 @@
 #pragma once
+#include "NameRules.h"
 #include "OpenFolder.h"
 #include "StateFiles.h"
 
@@ -23,7 +24,7 @@ public:
     using Target = std::function<std::string(const std::string& name)>;
     // What the targets follow besides the name (the case mode), when it can
     // change while the command runs.
-    using Rule = std::function<int()>;
+    using Rule = std::function<NameCase()>;
 
     // Without a history nothing is written.
     CommandJournal(RenameHistory* history, std::string command, Target target, Rule rule = {});
@@ -53,7 +54,7 @@ private:
     std::string command_;
     Target target_;
     Rule rule_;
-    int plannedRule_ = 0;
+    NameCase plannedRule_ = NameCase::Lower;
     std::string planName_;
     std::string folder_;
     FolderIdentity identity_;

@@ -130,8 +130,8 @@ bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
             if (now == ids.end()) {
                 if (folded.empty())
                     for (const auto& entry : ids)
-                        folded.emplace(ApplyNameCase(entry.first, ncLower), &entry);
-                const auto [first, last] = folded.equal_range(ApplyNameCase(m.to, ncLower));
+                        folded.emplace(FoldNameCase(entry.first), &entry);
+                const auto [first, last] = folded.equal_range(FoldNameCase(m.to));
                 const auto same = std::find_if(first, last, [&](const auto& f) { return f.second->second == m.id; });
                 if (same != last && files_.HeldFileIs(m.to, m.id, bornBy)) {
                     if (taken.insert(same->second->first).second)

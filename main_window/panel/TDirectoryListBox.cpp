@@ -2,6 +2,7 @@
 
 #include "FolderListing.h"
 #include "PathRoot.h"
+#include "ReportErrors.h"
 #include "ResourcePicture.h"
 #include "TDriveComboBox.h"
 #include "TFileListBox.h"
@@ -244,9 +245,11 @@ std::string TDirectoryListBox::RowPath(int row) const
     return it->data(PathRole).toByteArray().toStdString();
 }
 
+// Called from the key and mouse handlers: the error is reported here, so
+// that none passes through Qt's code.
 void TDirectoryListBox::OpenRow(int row)
 {
-    SetFolder(RowPath(row));
+    ReportErrors([&] { SetFolder(RowPath(row)); });
 }
 
 void TDirectoryListBox::keyPressEvent(QKeyEvent* event)

@@ -28,7 +28,8 @@ public:
 
     // Full path of a row (exact bytes); "" for a row that does not exist.
     std::string RowPath(int row) const;
-    // Enters the folder of a row, as a double click does.
+    // Enters the folder of a row, as a double click does; a folder that
+    // cannot be entered is told in the general error report.
     void OpenRow(int row);
     // Levels below "/" of a row's folder: 0 for "/" itself.
     int RowDepth(int row) const;

@@ -5,6 +5,7 @@
 #include "FolderListing.h"
 #include "NameDecoding.h"
 #include "PathRoot.h"
+#include "ReportErrors.h"
 #include "ResourcePicture.h"
 #include "TDirectoryListBox.h"
 #include "VolumeList.h"
@@ -117,7 +118,8 @@ TDriveComboBox::TDriveComboBox(QWidget* parent)
     setEditable(false);
     setItemDelegate(new VolumeRowDelegate(this));
     // activated, not currentIndexChanged: moving the selector from code enters nothing.
-    connect(this, &QComboBox::activated, this, &TDriveComboBox::PickVolume);
+    // The slot reports its own errors: none may pass through Qt's code.
+    connect(this, &QComboBox::activated, this, [this](int index) { ReportErrors([&] { PickVolume(index); }); });
     ReloadVolumes();
 }
 

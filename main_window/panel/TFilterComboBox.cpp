@@ -2,6 +2,7 @@
 
 #include "NamedComboAccessible.h"
 
+#include "ReportErrors.h"
 #include "TFileListBox.h"
 
 #include <QAbstractItemView>
@@ -16,7 +17,8 @@ TFilterComboBox::TFilterComboBox(QWidget* parent)
     NamedComboAccessible::Install();
     setEditable(false);
     // activated, not currentIndexChanged: only the user's pick writes the mask.
-    connect(this, &QComboBox::activated, this, &TFilterComboBox::Pick);
+    // The slot reports its own errors: none may pass through Qt's code.
+    connect(this, &QComboBox::activated, this, [this](int index) { ReportErrors([&] { Pick(index); }); });
 }
 
 void TFilterComboBox::SetFilter(const QString& filter)

@@ -4,8 +4,8 @@
 
 #include "MoveJournal.h"
 #include "MoveSteps.h"
+#include "NameRules.h"
 #include "PathSplit.h"
-#include "__Str.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -18,12 +18,6 @@
 namespace {
 
 thread_local std::string lastParked;
-
-std::string Folded(std::string s)
-{
-    LowerRus(s);
-    return s;
-}
 
 // Brings a parked entry back to its old name. Where the no-replace step is
 // refused for want of space or the like, a plain rename is tried once the
@@ -199,7 +193,7 @@ bool LooksLikeOneEntry(const std::string& oldName, const std::string& newName, c
 {
     if (SameFile(a, b))
         return true;
-    return Folded(oldName) == Folded(newName) && a.st_mode == b.st_mode && a.st_size == b.st_size
+    return FoldNameCase(oldName) == FoldNameCase(newName) && a.st_mode == b.st_mode && a.st_size == b.st_size
         && a.st_nlink == b.st_nlink && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
@@ -262,9 +256,9 @@ bool MoveEntry(int oldDir, const std::string& oldName, const OpenFolder& folder,
             return false;
         facts.noRename2 = true;
     }
-    if (sameFolder && Folded(oldName) == Folded(newName)) {
+    if (sameFolder && FoldNameCase(oldName) == FoldNameCase(newName)) {
         // On a volume seen to ignore case, names that fold to the same text
-        // are one slot (exFAT and NTFS fold every letter that Folded does):
+        // are one slot (exFAT and NTFS fold every letter that FoldNameCase does):
         // one plain rename, and no lookups that each scan the folder.
         if (facts.caseInsensitive)
             return ::renameat(oldDir, oldName.c_str(), folder.Fd(), newName.c_str()) == 0;

@@ -1,7 +1,9 @@
 #include "TDirectoryListBox.h"
 #include "TDriveComboBox.h"
 #include "TFileListBox.h"
+#include "TFilterComboBox.h"
 #include "PlatformErrorText.h"
+#include "../platform/DialogAnswer.h"
 #include "ResourcePicture.h"
 
 #include <QtTest>
@@ -92,6 +94,8 @@ private Q_SLOTS:
     void selectVolumeByPath();
     void volumeMoves();
     void volumeThatCannotBeEntered();
+    void controlErrorReportedOnce_data();
+    void controlErrorReportedOnce();
     void deepFolderLooksLikeATree();
     void volumeNames();
     void volumePictures_data();
@@ -365,6 +369,79 @@ void tst_dirpanel::volumeThatCannotBeEntered()
     QCOMPARE(FileRows(panel.files), QStringList{"inner.txt"});
     QCOMPARE(panel.drive.Drive(), std::string("/"));
     QCOMPARE(panel.drive.currentIndex(), panel.drive.VolumeIndexOf("/"));
+}
+
+// The user's own pick, key or click on a folder that cannot be entered or
+// listed: the control's handler shows the general error report once, and the
+// error goes no further (here no application object would catch it).
+void tst_dirpanel::controlErrorReportedOnce_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("volume selector, mount point gone") << "drive";
+    QTest::newRow("folder list, Enter on a folder gone") << "folders-key";
+    QTest::newRow("folder list, double click on a folder gone") << "folders-click";
+    QTest::newRow("filter selector, listed folder gone") << "filter";
+}
+
+void tst_dirpanel::controlErrorReportedOnce()
+{
+    QFETCH(QString, control);
+    const std::string mountinfo = m_root + "/mountinfo";
+    WriteText(mountinfo, "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                         "2 1 8:17 / " + m_root + "/gone rw - vfat /dev/sdb1 rw\n");
+    const std::string folder = m_root + "/b/deep";
+    MakeFolder(folder + "/sub");
+    MakeFile(folder + "/x.txt");
+    Panel panel;
+    TFilterComboBox filter;
+    filter.SetFilter(QStringLiteral("Все файлы (*.*)|*.*|Текстовые файлы|*.txt"));
+    filter.SetFileList(&panel.files);
+    panel.drive.SetVolumeSource(mountinfo, m_root + "/no-labels");
+    panel.dirs.SetFolder(folder);
+    panel.dirs.resize(300, 400);
+    panel.dirs.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel.dirs));
+    int subRow = -1;
+    for (int row = 0; row < panel.dirs.count(); ++row)
+        if (panel.dirs.RowPath(row) == folder + "/sub")
+            subRow = row;
+    QVERIFY(subRow >= 0);
+
+    DialogAnswer::Seen report;
+    DialogAnswer::Next([&](QDialog* dialog) {
+        report = DialogAnswer::Look(dialog);
+        DialogAnswer::Key(dialog, Qt::Key_Return);
+    });
+    const DialogAnswer::ShownCount reports;
+    if (control == "drive") {
+        // Keys move the closed selector onto the volume as a pick does.
+        const int goneIndex = panel.drive.VolumeIndexOf(m_root + "/gone");
+        QVERIFY(goneIndex >= 0);
+        const int from = goneIndex > 0 ? goneIndex - 1 : goneIndex + 1;
+        QVERIFY(from == panel.drive.currentIndex());
+        QTest::keyClick(&panel.drive, goneIndex > from ? Qt::Key_Down : Qt::Key_Up);
+    } else if (control == "filter") {
+        QCOMPARE(::unlink((folder + "/x.txt").c_str()), 0);
+        QCOMPARE(::rmdir((folder + "/sub").c_str()), 0);
+        QCOMPARE(::rmdir(folder.c_str()), 0);
+        QTest::keyClick(&filter, Qt::Key_Down);
+    } else {
+        QCOMPARE(::rmdir((folder + "/sub").c_str()), 0);
+        panel.dirs.setCurrentRow(subRow);
+        if (control == "folders-key") {
+            QTest::keyClick(&panel.dirs, Qt::Key_Return);
+        } else {
+            const QPoint at = panel.dirs.visualItemRect(panel.dirs.item(subRow)).center();
+            QTest::mouseDClick(panel.dirs.viewport(), Qt::LeftButton, {}, at);
+        }
+    }
+    QTRY_VERIFY(report.Shown);
+    QCOMPARE(report.Text, QStringLiteral("File not found."));
+    QCOMPARE(reports.shown, 1);
+    // Nothing moved: the folder and its rows stay.
+    QCOMPARE(panel.dirs.Folder(), folder);
+    QCOMPARE(panel.files.Directory(), folder);
+    QCOMPARE(FileRows(panel.files), QStringList{"x.txt"});
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "TFileListBox.h"
 #include "TFilterComboBox.h"
 #include "TForm1.h"
+#include "../platform/DialogAnswer.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -36,6 +37,7 @@ private Q_SLOTS:
     void editContextMenuIsNoExit();
     void newExtensionNormalisedOnLeaving_data();
     void newExtensionNormalisedOnLeaving();
+    void maskForAFolderGoneIsReportedOnce();
 
 private:
     QStringList Rows() const;
@@ -285,6 +287,34 @@ void tst_extinputs::newExtensionNormalisedOnLeaving()
     QTest::keyClick(m_form->EditExt, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), m_form->EditFExt);
     QCOMPARE(m_form->EditExt->text(), left);
+}
+
+// Typing a mask for a folder that went away: the edit's handler shows the
+// general error report once, and the list keeps its rows.
+void tst_extinputs::maskForAFolderGoneIsReportedOnce()
+{
+    QTemporaryDir gone;
+    QVERIFY(gone.isValid());
+    QFile file(gone.filePath(QStringLiteral("x.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    m_form->DirectoryListBox2->SetFolder(gone.path().toStdString());
+    QCOMPARE(Rows(), QStringList{"x.txt"});
+    FocusEditFExt();
+    QVERIFY(gone.remove());
+
+    DialogAnswer::Seen report;
+    DialogAnswer::Next([&](QDialog* dialog) {
+        report = DialogAnswer::Look(dialog);
+        DialogAnswer::Key(dialog, Qt::Key_Return);
+    });
+    const DialogAnswer::ShownCount reports;
+    QTest::keyClick(m_form->EditFExt, Qt::Key_Backspace);
+    QTRY_VERIFY(report.Shown);
+    QCOMPARE(report.Text, QStringLiteral("File not found."));
+    QCOMPARE(reports.shown, 1);
+    QCOMPARE(Rows(), QStringList{"x.txt"});
+    QCOMPARE(m_form->FileListBox2->Mask(), std::string("*.*"));
 }
 
 int main(int argc, char** argv)

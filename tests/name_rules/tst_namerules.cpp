@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "NameRules.h"
+#include "__Str.h"
 
 #include <string>
 
@@ -20,45 +21,48 @@ private Q_SLOTS:
     void applyNameCase_data()
     {
         QTest::addColumn<QByteArray>("name");
-        QTest::addColumn<int>("mode");
+        QTest::addColumn<NameCase>("mode");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("lower") << QByteArray("ОТЧЁТ За 2024.TXT") << int(ncLower) << QByteArray("отчёт за 2024.txt");
-        QTest::newRow("upper") << QByteArray("отчёт за 2024.txt") << int(ncUpper) << QByteArray("ОТЧЁТ ЗА 2024.TXT");
-        QTest::newRow("first capital") << QByteArray("ОТЧЁТ За 2024.TXT") << int(ncFirstCapital)
+        QTest::newRow("lower") << QByteArray("ОТЧЁТ За 2024.TXT") << NameCase::Lower << QByteArray("отчёт за 2024.txt");
+        QTest::newRow("upper") << QByteArray("отчёт за 2024.txt") << NameCase::Upper << QByteArray("ОТЧЁТ ЗА 2024.TXT");
+        QTest::newRow("first capital") << QByteArray("ОТЧЁТ За 2024.TXT") << NameCase::FirstCapital
                                        << QByteArray("Отчёт за 2024.txt");
-        QTest::newRow("first capital, underscore first") << QByteArray("_abc") << int(ncFirstCapital)
+        QTest::newRow("first capital, underscore first") << QByteArray("_abc") << NameCase::FirstCapital
                                                          << QByteArray("_abc");
-        QTest::newRow("first capital, yo first") << QByteArray("ёЛКА.Txt") << int(ncFirstCapital)
+        QTest::newRow("first capital, yo first") << QByteArray("ёЛКА.Txt") << NameCase::FirstCapital
                                                  << QByteArray("Ёлка.txt");
-        QTest::newRow("first capital, latin") << QByteArray("my FILE.Doc") << int(ncFirstCapital)
+        QTest::newRow("first capital, latin") << QByteArray("my FILE.Doc") << NameCase::FirstCapital
                                               << QByteArray("My file.doc");
-        QTest::newRow("first capital, no raise after dot") << QByteArray(".PROFILE") << int(ncFirstCapital)
+        QTest::newRow("first capital, no raise after dot") << QByteArray(".PROFILE") << NameCase::FirstCapital
                                                            << QByteArray(".profile");
-        QTest::newRow("first capital, digit first") << QByteArray("1ABC") << int(ncFirstCapital) << QByteArray("1abc");
-        QTest::newRow("first capital, e acute first stays") << QByteArray("éCOLE") << int(ncFirstCapital)
+        QTest::newRow("first capital, digit first") << QByteArray("1ABC") << NameCase::FirstCapital << QByteArray("1abc");
+        QTest::newRow("first capital, e acute first stays") << QByteArray("éCOLE") << NameCase::FirstCapital
                                                            << QByteArray("école");
-        QTest::newRow("first capital, ukrainian first stays") << QByteArray("їЖАК") << int(ncFirstCapital)
+        QTest::newRow("first capital, ukrainian first stays") << QByteArray("їЖАК") << NameCase::FirstCapital
                                                               << QByteArray("їжак");
-        QTest::newRow("first capital, empty") << QByteArray("") << int(ncFirstCapital) << QByteArray("");
+        QTest::newRow("first capital, empty") << QByteArray("") << NameCase::FirstCapital << QByteArray("");
         // Windows-1251 bytes, not valid UTF-8: the Windows-1251 letter pairs change.
-        QTest::newRow("first capital, cp1251 first byte") << QByteArray("\xE0\xC1" "C.TXT") << int(ncFirstCapital)
+        QTest::newRow("first capital, cp1251 first byte") << QByteArray("\xE0\xC1" "C.TXT") << NameCase::FirstCapital
                                                           << QByteArray("\xC0\xE1" "c.txt");
-        QTest::newRow("first capital, cp1251 yo first") << QByteArray("\xB8\xA8\xCA") << int(ncFirstCapital)
+        QTest::newRow("first capital, cp1251 yo first") << QByteArray("\xB8\xA8\xCA") << NameCase::FirstCapital
                                                         << QByteArray("\xA8\xB8\xEA");
         // Lowered, "БЂЂ" gives bytes that read as UTF-8; it is still raised as Windows-1251.
-        QTest::newRow("first capital, cp1251 lowered into UTF-8") << QByteArray("\xC1\x80\x80") << int(ncFirstCapital)
+        QTest::newRow("first capital, cp1251 lowered into UTF-8") << QByteArray("\xC1\x80\x80") << NameCase::FirstCapital
                                                                   << QByteArray("\xC1\x80\x80");
-        QTest::newRow("first capital, cp1251 later") << QByteArray("aB\xFF.TXT") << int(ncFirstCapital)
+        QTest::newRow("first capital, cp1251 later") << QByteArray("aB\xFF.TXT") << NameCase::FirstCapital
                                                      << QByteArray("Ab\xFF.txt");
-        QTest::newRow("first capital, cp1251 D0 pair") << QByteArray("\xD1\x80\xFF") << int(ncFirstCapital)
+        QTest::newRow("first capital, cp1251 D0 pair") << QByteArray("\xD1\x80\xFF") << NameCase::FirstCapital
                                                        << QByteArray("\xD1\x80\xFF");
-        QTest::newRow("mode 3 unchanged") << QByteArray("MiXeD.Txt") << 3 << QByteArray("MiXeD.Txt");
-        QTest::newRow("mode -1 unchanged") << QByteArray("MiXeD.Txt") << -1 << QByteArray("MiXeD.Txt");
+        // A value outside the modes changes nothing.
+        QTest::newRow("mode 3 unchanged") << QByteArray("MiXeD.Txt") << static_cast<NameCase>(3)
+                                          << QByteArray("MiXeD.Txt");
+        QTest::newRow("mode -1 unchanged") << QByteArray("MiXeD.Txt") << static_cast<NameCase>(-1)
+                                           << QByteArray("MiXeD.Txt");
     }
     void applyNameCase()
     {
         QFETCH(QByteArray, name);
-        QFETCH(int, mode);
+        QFETCH(NameCase, mode);
         QFETCH(QByteArray, expected);
         const std::string result = ApplyNameCase(Bytes(name), mode);
         QCOMPARE(result, Bytes(expected));
@@ -68,20 +72,55 @@ private Q_SLOTS:
     void caseChangeKeepsLetters_data()
     {
         QTest::addColumn<QByteArray>("name");
-        QTest::addColumn<int>("mode");
+        QTest::addColumn<NameCase>("mode");
         QTest::addColumn<bool>("keeps");
-        QTest::newRow("utf-8") << QByteArray("отчёт.txt") << int(ncUpper) << true;
-        QTest::newRow("cp1251 stays cp1251") << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2.TXT") << int(ncLower) << true;
+        QTest::newRow("utf-8") << QByteArray("отчёт.txt") << NameCase::Upper << true;
+        QTest::newRow("cp1251 stays cp1251") << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2.TXT") << NameCase::Lower << true;
         // "с‘)" in Windows-1251, upper-cased: the bytes of "Ё)" in UTF-8.
-        QTest::newRow("cp1251 upper into utf-8") << QByteArray("\xF1\x91)") << int(ncUpper) << false;
-        QTest::newRow("cp1251 unchanged") << QByteArray("\xD1\x91)") << int(ncUpper) << true;
+        QTest::newRow("cp1251 upper into utf-8") << QByteArray("\xF1\x91)") << NameCase::Upper << false;
+        QTest::newRow("cp1251 unchanged") << QByteArray("\xD1\x91)") << NameCase::Upper << true;
     }
     void caseChangeKeepsLetters()
     {
         QFETCH(QByteArray, name);
-        QFETCH(int, mode);
+        QFETCH(NameCase, mode);
         QFETCH(bool, keeps);
         QCOMPARE(CaseChangeKeepsLetters(Bytes(name), ApplyNameCase(Bytes(name), mode)), keeps);
+    }
+
+    // Every letter the case tables change, as a name of its own: the UTF-8
+    // letters found through the tables of code points, and the Windows-1251
+    // letters through the byte tables, after a byte that keeps the name from
+    // reading as UTF-8. Names that differ only by these case changes must
+    // fold alike, or a case-only rename would not be known as one.
+    void foldNameCase_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            char32_t up = c, low = c;
+            UpCaseRus(up);
+            LoCaseRus(low);
+            if (up == c && low == c)
+                continue;
+            const QString letter = QString::fromUcs4(&c, 1);
+            QTest::addRow("U+%04X %s", unsigned(c), qPrintable(letter)) << letter.toUtf8();
+        }
+        for (int b = 0; b < 0x100; ++b) {
+            const auto byte = static_cast<unsigned char>(b);
+            if (UpCaseCp1251(byte) == byte && LoCaseCp1251(byte) == byte)
+                continue;
+            QTest::addRow("Windows-1251 0x%02X", b) << (QByteArray("\x80") + char(byte));
+        }
+    }
+    void foldNameCase()
+    {
+        QFETCH(QByteArray, name);
+        const std::string x = Bytes(name);
+        const std::string upper = ApplyNameCase(x, NameCase::Upper), lower = ApplyNameCase(x, NameCase::Lower);
+        QVERIFY2(upper != lower, "the name tables change this letter too");
+        QCOMPARE(FoldNameCase(upper), FoldNameCase(x));
+        QCOMPARE(FoldNameCase(lower), FoldNameCase(x));
+        QCOMPARE(FoldNameCase(ApplyNameCase(x, NameCase::FirstCapital)), FoldNameCase(x));
     }
 
     void normalizeExt_data()

@@ -100,4 +100,22 @@ inline void Next(std::function<void(QDialog*)> answer, int timeoutMs = 10000)
     poll->start(10);
 }
 
+// Counts the dialogs shown while it lives; any after the first is closed at
+// once, so that a second one fails the test instead of hanging it.
+class ShownCount : public QObject {
+public:
+    ShownCount() { qApp->installEventFilter(this); }
+    ~ShownCount() override { qApp->removeEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (event->type() == QEvent::Show && dialog && dialog->isWindow() && ++shown > 1)
+            QTimer::singleShot(0, dialog, [dialog] { dialog->done(-1); });
+        return false;
+    }
+};
+
 } // namespace DialogAnswer

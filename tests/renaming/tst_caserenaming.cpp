@@ -32,29 +32,29 @@ private Q_SLOTS:
 
     void walk_data()
     {
-        QTest::addColumn<int>("mode");
+        QTest::addColumn<NameCase>("mode");
         QTest::addColumn<Names>("before");
         QTest::addColumn<Names>("after");
 
-        QTest::newRow("lower Latin") << 0 << Names{"My REPORT.TXT", "Readme"}
+        QTest::newRow("lower Latin") << NameCase::Lower << Names{"My REPORT.TXT", "Readme"}
                                      << Names{"my report.txt", "readme"};
-        QTest::newRow("lower Cyrillic") << 0 << Names{"Отчёт.TXT", "ЁЛКА.Doc"}
+        QTest::newRow("lower Cyrillic") << NameCase::Lower << Names{"Отчёт.TXT", "ЁЛКА.Doc"}
                                         << Names{"отчёт.txt", "ёлка.doc"};
-        QTest::newRow("upper Cyrillic") << 1 << Names{"Отчёт.txt", "ёж.doc", "mixed Ы.txt"}
+        QTest::newRow("upper Cyrillic") << NameCase::Upper << Names{"Отчёт.txt", "ёж.doc", "mixed Ы.txt"}
                                         << Names{"ОТЧЁТ.TXT", "ЁЖ.DOC", "MIXED Ы.TXT"};
-        QTest::newRow("first capital") << 2 << Names{"my REPORT.TXT", "1abc.txt", "ёж.doc", "ЯБЛОКО"}
+        QTest::newRow("first capital") << NameCase::FirstCapital << Names{"my REPORT.TXT", "1abc.txt", "ёж.doc", "ЯБЛОКО"}
                                        << Names{"My report.txt", "1abc.txt", "Ёж.doc", "Яблоко"};
-        QTest::newRow("already converted") << 0 << Names{"abc.txt", "ёж"} << Names{"abc.txt", "ёж"};
+        QTest::newRow("already converted") << NameCase::Lower << Names{"abc.txt", "ёж"} << Names{"abc.txt", "ёж"};
 #ifndef _WIN32
         // Windows-1251 bytes change by the Windows-1251 pairs; Windows' names
         // are always Unicode.
-        QTest::newRow("not UTF-8") << 1 << Names{"\xE0\xE1 ab.txt"} << Names{"\xC0\xC1 AB.TXT"};
+        QTest::newRow("not UTF-8") << NameCase::Upper << Names{"\xE0\xE1 ab.txt"} << Names{"\xC0\xC1 AB.TXT"};
 #endif
     }
 
     void walk()
     {
-        QFETCH(int, mode);
+        QFETCH(NameCase, mode);
         QFETCH(Names, before);
         QFETCH(Names, after);
         MakeFiles(folder_, before);
@@ -79,7 +79,7 @@ private Q_SLOTS:
         MakeFile(folder_, "A.TXT");
         FakePanel panel(folder_);
 
-        CaseRenaming(panel, dialogs_, files_, state_, [] { return 0; }).RenameList();
+        CaseRenaming(panel, dialogs_, files_, state_, [] { return NameCase::Lower; }).RenameList();
 
         QCOMPARE(FileNames(folder_), (Names{"A.TXT", "a.txt"}));
         QCOMPARE(FileContent(folder_, "a.txt"), std::string("a.txt"));
@@ -101,7 +101,7 @@ private Q_SLOTS:
         MakeFile(folder_, "b.txt");
         FakePanel panel(folder_);
 
-        CaseRenaming(panel, dialogs_, files_, state_, [] { return 1; }).RenameList();
+        CaseRenaming(panel, dialogs_, files_, state_, [] { return NameCase::Upper; }).RenameList();
 
         QCOMPARE(FileNames(folder_), (Names{"B.TXT", "\xF1\x91)"}));
         QCOMPARE(dialogs_.calls.size(), 1);
@@ -123,7 +123,7 @@ private Q_SLOTS:
 #endif
         FakePanel panel(folder_);
 
-        CaseRenaming(panel, dialogs_, files_, state_, [] { return 0; }).RenameList();
+        CaseRenaming(panel, dialogs_, files_, state_, [] { return NameCase::Lower; }).RenameList();
 #ifdef _WIN32
         for (const HANDLE h : held)
             CloseHandle(h);
@@ -149,7 +149,7 @@ private Q_SLOTS:
         MakeFolder(folder_, "\xE0\xE1.txt");
         FakePanel panel(folder_);
 
-        CaseRenaming(panel, dialogs_, files_, state_, [] { return 0; }).RenameList();
+        CaseRenaming(panel, dialogs_, files_, state_, [] { return NameCase::Lower; }).RenameList();
 
         QCOMPARE(FileNames(folder_), Names{"\xC0\xC1.TXT"});
         QCOMPARE(dialogs_.calls.size(), 1);
@@ -165,7 +165,7 @@ private Q_SLOTS:
         FakePanel panel(folder_);
         int asked = 0;
 
-        CaseRenaming(panel, dialogs_, files_, state_, [&] { return asked++ == 1 ? 1 : 0; }).RenameList();
+        CaseRenaming(panel, dialogs_, files_, state_, [&] { return asked++ == 1 ? NameCase::Upper : NameCase::Lower; }).RenameList();
 
         QCOMPARE(FileNames(folder_), (Names{"B.TXT", "a.txt", "c.txt"}));
         QCOMPARE(asked, 3);
@@ -175,7 +175,7 @@ private Q_SLOTS:
     {
         FakePanel panel(folder_);
 
-        CaseRenaming(panel, dialogs_, files_, state_, [] { return 1; }).RenameList();
+        CaseRenaming(panel, dialogs_, files_, state_, [] { return NameCase::Upper; }).RenameList();
 
         QCOMPARE(panel.highlights, std::vector<int>{0});
         QCOMPARE(panel.rereads, 1);
@@ -201,7 +201,7 @@ private Q_SLOTS:
         panel.SetItemIndex(row);
         panel.highlights.clear();
 
-        CaseRenaming(panel, dialogs_, files_, state_, [] { return 0; }).RenameFile();
+        CaseRenaming(panel, dialogs_, files_, state_, [] { return NameCase::Lower; }).RenameFile();
 
         QCOMPARE(FileNames(folder_), after);
         QCOMPARE(panel.rereads, 1);
@@ -222,7 +222,7 @@ private Q_SLOTS:
         panel.SetItemIndex(0);
         QCOMPARE(panel.Item(0), std::string("A.txt"));
 
-        CaseRenaming(panel, dialogs_, files_, state_, [] { return 0; }).RenameFile();
+        CaseRenaming(panel, dialogs_, files_, state_, [] { return NameCase::Lower; }).RenameFile();
 
 #ifdef _WIN32
         CloseHandle(held);
@@ -264,7 +264,7 @@ private Q_SLOTS:
         QCOMPARE(panel.ItemIndex(), -1);
 
         try {
-            CaseRenaming(panel, dialogs_, files_, state_, [] { return 1; }).RenameFile();
+            CaseRenaming(panel, dialogs_, files_, state_, [] { return NameCase::Upper; }).RenameFile();
             QFAIL("no error");
         } catch (const EListError& e) {
             QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("List index out of bounds (-1)"));

@@ -31,7 +31,7 @@ class tst_folderfailure : public RenamingFixture {
     void RunCommand(const QString& command, FakePanel& panel, FakeStatus& status)
     {
         if (command == "case")
-            CaseRenaming(panel, dialogs_, files_, state_, [] { return 1; }, &status).RenameList();
+            CaseRenaming(panel, dialogs_, files_, state_, [] { return NameCase::Upper; }, &status).RenameList();
         else
             ExtRenaming(panel, dialogs_, files_, state_, [] { return std::string("dat"); }, &status)
                 .RenameList();
@@ -122,7 +122,7 @@ private Q_SLOTS:
             QVERIFY2(texts.isEmpty(), qPrintable(texts.join("\n")));
             Names upper;
             for (const std::string& name : Many())
-                upper.push_back(ApplyNameCase(name, ncUpper));
+                upper.push_back(ApplyNameCase(name, NameCase::Upper));
             QCOMPARE(FileNames(walked_), Sorted(upper));
             return;
         }

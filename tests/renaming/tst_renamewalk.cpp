@@ -60,7 +60,7 @@ private Q_SLOTS:
         FakePanel panel(folder_);
         FakeStatus status;
 
-        CaseRenaming(panel, dialogs_, files_, state_, [] { return 1; }, &status).RenameList();
+        CaseRenaming(panel, dialogs_, files_, state_, [] { return NameCase::Upper; }, &status).RenameList();
 
         QCOMPARE(FileNames(folder_), Numbered(count, true));
         QCOMPARE(panel.highlights.front(), 0);
@@ -201,7 +201,7 @@ private Q_SLOTS:
                 panel.SetFolder(other_);
         });
 
-        CaseRenaming(panel, dialogs_, files_, state_, [] { return 1; }).RenameList();
+        CaseRenaming(panel, dialogs_, files_, state_, [] { return NameCase::Upper; }).RenameList();
 
         QVERIFY(changed);
         QCOMPARE(FileNames(folder_), (Names{"A.DOC", "B.DOC", "C.DOC", "D.DOC", "zzz.txt"}));
@@ -226,7 +226,7 @@ private Q_SLOTS:
                 MakeFile(folder_, name);
         });
 
-        CaseRenaming(panel, dialogs_, files_, state_, [] { return 1; }).RenameList();
+        CaseRenaming(panel, dialogs_, files_, state_, [] { return NameCase::Upper; }).RenameList();
 
         QVERIFY(replaced);
         QCOMPARE(FileNames(moved), (Names{"A.DOC", "B.DOC", "C.DOC"}));
@@ -247,7 +247,7 @@ private Q_SLOTS:
             state_.RequestClose();
         });
 
-        CaseRenaming(panel, dialogs_, files_, state_, [] { return 1; }).RenameList();
+        CaseRenaming(panel, dialogs_, files_, state_, [] { return NameCase::Upper; }).RenameList();
 
         QVERIFY(runningWhenAsked);
         QCOMPARE(FileNames(folder_), names);
@@ -281,7 +281,7 @@ private Q_SLOTS:
         FakePanel panel(folder_);
         state_.RequestClose();
 
-        CaseRenaming(panel, dialogs_, files_, state_, [] { return 1; }).RenameList();
+        CaseRenaming(panel, dialogs_, files_, state_, [] { return NameCase::Upper; }).RenameList();
 
         QCOMPARE(FileNames(folder_), Names{"A.DOC"});
         QVERIFY(!state_.CloseRequested());

@@ -28,8 +28,13 @@
 namespace {
 
 enum Meddle { Nothing, RenameOne, DeleteOne, TakeOldName, ReplaceOne };
-// Upper case is mode 1.
-constexpr int Upper = 1;
+// The argument of a case command that writes upper case; any other writes lower case.
+constexpr const char* Upper = "upper";
+
+NameCase CaseOf(const QString& arg)
+{
+    return arg == QLatin1String(Upper) ? NameCase::Upper : NameCase::Lower;
+}
 
 // What another program does meanwhile, on UTF-8 paths on both systems.
 std::filesystem::path Path(const std::string& utf8)
@@ -53,16 +58,16 @@ void ReplaceWithOther(const std::string& folder, const std::string& name)
 // Highlighting the row switches the case mode, as if the user had changed it.
 class SwitchingPanel : public FakePanel {
 public:
-    SwitchingPanel(const std::string& folder, int& mode) : FakePanel(folder), mode_(mode) {}
+    SwitchingPanel(const std::string& folder, NameCase& mode) : FakePanel(folder), mode_(mode) {}
     void SetItemIndex(int i) override
     {
         FakePanel::SetItemIndex(i);
         if (i == 1)
-            mode_ = 0;
+            mode_ = NameCase::Lower;
     }
 
 private:
-    int& mode_;
+    NameCase& mode_;
 };
 
 // Escape, as it were, when the row given is highlighted.
@@ -129,10 +134,10 @@ private:
     {
         FakePanel panel(folder_);
         if (command == "case-list") {
-            CaseRenaming(panel, dialogs_, files_, state_, [&] { return arg.toInt(); }, nullptr, &history).RenameList();
+            CaseRenaming(panel, dialogs_, files_, state_, [&] { return CaseOf(arg); }, nullptr, &history).RenameList();
         } else if (command == "case-file") {
             panel.SetItemIndex(0);
-            CaseRenaming(panel, dialogs_, files_, state_, [&] { return arg.toInt(); }, nullptr, &history).RenameFile();
+            CaseRenaming(panel, dialogs_, files_, state_, [&] { return CaseOf(arg); }, nullptr, &history).RenameFile();
         } else if (command == "ext-list") {
             ExtRenaming(panel, dialogs_, files_, state_, [&] { return arg.toStdString(); }, nullptr, &history)
                 .RenameList();
@@ -203,15 +208,15 @@ private Q_SLOTS:
                                                 << QByteArray() << 1 << abc << QStringList{};
 #ifndef _WIN32
         const Names mixed{"Бег.doc", "MIX", "a.txt"};
-        QTest::newRow("case walk") << "case-list" << QString::number(Upper) << mixed << QList<int>{}
+        QTest::newRow("case walk") << "case-list" << QString(Upper) << mixed << QList<int>{}
                                    << Names{"A.TXT", "MIX", "БЕГ.DOC"} << int(Nothing) << QByteArray() << 2
                                    << Sorted(mixed) << QStringList{};
-        QTest::newRow("single file, case") << "case-file" << QString::number(Upper) << abc << QList<int>{}
+        QTest::newRow("single file, case") << "case-file" << QString(Upper) << abc << QList<int>{}
                                            << Names{"A.DOC", "b.doc", "c.doc"} << int(Nothing) << QByteArray()
                                            << 1 << abc << QStringList{};
         // A Windows-1251 name comes back to its exact bytes.
         QTest::newRow("case walk, name not UTF-8")
-            << "case-list" << QString::number(Upper) << Names{"\xEF\xF0\xE8.txt"} << QList<int>{}
+            << "case-list" << QString(Upper) << Names{"\xEF\xF0\xE8.txt"} << QList<int>{}
             << Names{"\xCF\xD0\xC8.TXT"} << int(Nothing) << QByteArray() << 1 << Names{"\xEF\xF0\xE8.txt"}
             << QStringList{};
 #endif
@@ -405,7 +410,7 @@ private Q_SLOTS:
     void changedMidway()
     {
         MakeFiles(folder_, {"a.b", "Cd"});
-        int mode = Upper;
+        NameCase mode = NameCase::Upper;
         {
             RenameHistory history;
             SwitchingPanel panel(folder_, mode);
@@ -819,7 +824,7 @@ private Q_SLOTS:
         MakeFiles(folder_, before);
         {
             RenameHistory history;
-            RunCommand("case-list", QString::number(Upper), history);
+            RunCommand("case-list", QString(Upper), history);
             RunCommand("ext-list", "htm", history);
         }
         const Names renamed = FileNames(folder_);

@@ -71,15 +71,15 @@ private Q_SLOTS:
     // lists, and something is left for the extension page and the folder list.
     void namesToTry_data()
     {
-        QTest::addColumn<int>("mode");
-        QTest::newRow("маленькие буквы") << int(ncLower);
-        QTest::newRow("ЗАГЛАВНЫЕ буквы") << int(ncUpper);
-        QTest::newRow("первая буква Заглавная") << int(ncFirstCapital);
+        QTest::addColumn<NameCase>("mode");
+        QTest::newRow("маленькие буквы") << NameCase::Lower;
+        QTest::newRow("ЗАГЛАВНЫЕ буквы") << NameCase::Upper;
+        QTest::newRow("первая буква Заглавная") << NameCase::FirstCapital;
     }
 
     void namesToTry()
     {
-        QFETCH(int, mode);
+        QFETCH(NameCase, mode);
         QCOMPARE(MakeSample({Sample()}), 0);
 
         const Names names = Listed(sample_, EntryKind::File);
@@ -126,7 +126,7 @@ private Q_SLOTS:
         const std::string sub = sample_ + "/" + folders[0];
         const Names subFiles = Listed(sub, EntryKind::File);
         for (const auto& name : files) {
-            const std::string renamed = sample_ + "/" + ApplyNameCase(name, ncUpper) + ".bak";
+            const std::string renamed = sample_ + "/" + ApplyNameCase(name, NameCase::Upper) + ".bak";
             QCOMPARE(::rename((sample_ + "/" + name).c_str(), renamed.c_str()), 0);
         }
         QCOMPARE(::unlink((sub + "/" + subFiles[0]).c_str()), 0);
