@@ -12,9 +12,8 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
 #include <memory>
+#include <unistd.h>
 
 // Where both pages of the main window start: an installed program must not
 // offer the system's programs for renaming, a user's own copy shows its folder.
@@ -91,15 +90,16 @@ void tst_startfolder::bothPagesStart()
     qputenv("HOME", m_home.path().toUtf8());
 
     // A folder that cannot be entered would show an error report; none may come.
-    DialogAnswer::Seen report;
-    DialogAnswer::Next(
-        [&](QDialog* dialog) {
-            report = DialogAnswer::Look(dialog);
+    const auto report = std::make_shared<DialogAnswer::Seen>();
+    const QPointer<QTimer> waiting = DialogAnswer::Next(
+        [report](QDialog* dialog) {
+            *report = DialogAnswer::Look(dialog);
             DialogAnswer::Key(dialog, Qt::Key_Return);
         },
         2000);
+    const auto stopWaiting = qScopeGuard([waiting] { DialogAnswer::Cancel(waiting); });
     auto form = std::make_unique<TForm1>();
-    QVERIFY2(!report.Shown, qPrintable(report.Text));
+    QVERIFY2(!report->Shown, qPrintable(report->Text));
 
     const QString expected = home ? m_home.path() : m_copy.path();
     const QString marker = home ? QStringLiteral("в-домашнем.txt") : QStringLiteral("Korvalo");
@@ -173,22 +173,24 @@ void tst_startfolder::folderArgument()
     qputenv("HOME", m_home.path().toUtf8());
     QVERIFY(QDir::setCurrent(m_args.path()));
 
-    DialogAnswer::Seen seen;
-    DialogAnswer::Next(
-        [&](QDialog* dialog) {
-            seen = DialogAnswer::Look(dialog);
+    // Answered only where a message is due: an answer still waiting when the
+    // row ends would take the next row's message. Shared, since it may come
+    // after this row's frame is gone.
+    const auto seen = std::make_shared<DialogAnswer::Seen>();
+    if (!message.isEmpty())
+        DialogAnswer::Next([seen](QDialog* dialog) {
+            *seen = DialogAnswer::Look(dialog);
             DialogAnswer::Key(dialog, Qt::Key_Return);
-        },
-        2000);
+        });
     auto form = std::make_unique<TForm1>(std::string(argument.constData(), size_t(argument.size())));
     // The message comes once the window's events run, over the folder opened instead.
-    QCoreApplication::processEvents();
     if (message.isEmpty()) {
-        QVERIFY2(!seen.Shown, qPrintable(seen.Text));
+        QCoreApplication::processEvents();
+        QVERIFY(!QApplication::activeModalWidget());
     } else {
-        QVERIFY(seen.Shown);
-        QCOMPARE(seen.Text, message.arg(m_args.path(), m_home.path()));
-        QCOMPARE(seen.Buttons, QStringList{QStringLiteral("OK")});
+        QTRY_VERIFY_WITH_TIMEOUT(seen->Shown, 10000);
+        QCOMPARE(seen->Text, message.arg(m_args.path(), m_home.path()));
+        QCOMPARE(seen->Buttons, QStringList{QStringLiteral("OK")});
     }
 
     const std::string expected = opens.isEmpty() ? m_home.path().toStdString() : opens.toStdString();

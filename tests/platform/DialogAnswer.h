@@ -69,8 +69,9 @@ inline void CloseBox(QDialog* dialog)
 
 // Runs `answer` on the next modal dialog that becomes active, within timeoutMs.
 // A dialog the answer leaves open is ended with -1 after timeoutMs, so a wrong
-// answer fails the test instead of hanging it.
-inline void Next(std::function<void(QDialog*)> answer, int timeoutMs = 10000)
+// answer fails the test instead of hanging it. The timer that waits is
+// returned for Cancel.
+inline QPointer<QTimer> Next(std::function<void(QDialog*)> answer, int timeoutMs = 10000)
 {
     auto* poll = new QTimer(qApp);
     auto clock = std::make_shared<QElapsedTimer>();
@@ -98,6 +99,17 @@ inline void Next(std::function<void(QDialog*)> answer, int timeoutMs = 10000)
         }
     });
     poll->start(10);
+    return poll;
+}
+
+// Stops waiting for a dialog that did not come, so that a later test's
+// dialog is not answered by this one.
+inline void Cancel(const QPointer<QTimer>& waiting)
+{
+    if (waiting) {
+        waiting->stop();
+        waiting->deleteLater();
+    }
 }
 
 // Counts the dialogs shown while it lives; any after the first is closed at
