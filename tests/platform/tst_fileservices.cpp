@@ -1191,6 +1191,12 @@ private Q_SLOTS:
     {
         QFETCH(QString, fs);
         QFETCH(QString, failure);
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizer probes memory by writes to pipes of its own, so the
+        // mover's Nth write is not the journal's.
+        if (failure.startsWith("write:"))
+            QSKIP("the address sanitizer's own writes come before the journal's");
+#endif
         const QString strace = FindTool("strace");
         if (strace.isEmpty())
             QSKIP("strace not installed (see TEST_PACKAGES in tools/packages.sh)");
