@@ -248,7 +248,7 @@ private Q_SLOTS:
         FakePanel panel(drive);
         QCOMPARE(panel.Count(), 2);
 
-        CaseRenaming(panel, dialogs_, files_, state_, [] { return 0; }).RenameList();
+        CaseRenaming(panel, dialogs_, files_, state_, [] { return NameCase::Lower; }).RenameList();
 
         QCOMPARE(FileNames(drive), (Names{"NOTES.TXT", "Notes.txt"}));
         QCOMPARE(FileContent(drive, "NOTES.TXT"), std::string("upper\n"));
