@@ -233,6 +233,15 @@ QString StraceRefusal(const QString& strace)
     return {};
 }
 
+// strace, found and allowed to trace here; else why not, for the skip.
+QString UsableStrace(QString& strace)
+{
+    strace = FindTool("strace");
+    if (strace.isEmpty())
+        return QStringLiteral("strace not installed (see TEST_PACKAGES in tools/packages.sh)");
+    return StraceRefusal(strace);
+}
+
 // Runs the mover and kills it on entering the given call.
 bool KilledAt(const QString& strace, const QString& point, const QStringList& moverArgs)
 {
@@ -652,11 +661,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, to);
         QFETCH(bool, moves);
         QFETCH(bool, held);
-        const QString strace = FindTool("strace");
-        if (strace.isEmpty())
-            QSKIP("strace not installed (see TEST_PACKAGES in tools/packages.sh)");
-        if (const QString refusal = StraceRefusal(strace); !refusal.isEmpty())
-            QSKIP(qPrintable(refusal));
+        QString strace;
+        if (const QString why = UsableStrace(strace); !why.isEmpty())
+            QSKIP(qPrintable(why));
         QString skip;
         const std::string root = FolderOn(fs, skip);
         if (root.empty())
@@ -729,11 +736,9 @@ private Q_SLOTS:
         QFETCH(QString, fs);
         QFETCH(QByteArray, from);
         QFETCH(QByteArray, to);
-        const QString strace = FindTool("strace");
-        if (strace.isEmpty())
-            QSKIP("strace not installed (see TEST_PACKAGES in tools/packages.sh)");
-        if (const QString refusal = StraceRefusal(strace); !refusal.isEmpty())
-            QSKIP(qPrintable(refusal));
+        QString strace;
+        if (const QString why = UsableStrace(strace); !why.isEmpty())
+            QSKIP(qPrintable(why));
         QString skip;
         const std::string root = FolderOn(fs, skip);
         if (root.empty())
@@ -963,11 +968,9 @@ private Q_SLOTS:
         QFETCH(QString, fs);
         QFETCH(QString, killAt);
         QFETCH(QStringList, meanwhile);
-        const QString strace = FindTool("strace");
-        if (strace.isEmpty())
-            QSKIP("strace not installed (see TEST_PACKAGES in tools/packages.sh)");
-        if (const QString refusal = StraceRefusal(strace); !refusal.isEmpty())
-            QSKIP(qPrintable(refusal));
+        QString strace;
+        if (const QString why = UsableStrace(strace); !why.isEmpty())
+            QSKIP(qPrintable(why));
         const FuseVolume::Kind kind = fs == "exfat" ? FuseVolume::ExFat : FuseVolume::Ntfs3g;
         FuseVolume stick(kind), other(kind);
         if (!stick.ok() || !other.ok())
@@ -1122,11 +1125,9 @@ private Q_SLOTS:
         QFETCH(QString, fs);
         QFETCH(QByteArray, to);
         QFETCH(bool, recorded);
-        const QString strace = FindTool("strace");
-        if (strace.isEmpty())
-            QSKIP("strace not installed (see TEST_PACKAGES in tools/packages.sh)");
-        if (const QString refusal = StraceRefusal(strace); !refusal.isEmpty())
-            QSKIP(qPrintable(refusal));
+        QString strace;
+        if (const QString why = UsableStrace(strace); !why.isEmpty())
+            QSKIP(qPrintable(why));
         QString skip;
         const std::string dir = FolderOn(fs, skip);
         if (dir.empty())
@@ -1197,11 +1198,9 @@ private Q_SLOTS:
         if (failure.startsWith("write:"))
             QSKIP("the address sanitizer's own writes come before the journal's");
 #endif
-        const QString strace = FindTool("strace");
-        if (strace.isEmpty())
-            QSKIP("strace not installed (see TEST_PACKAGES in tools/packages.sh)");
-        if (const QString refusal = StraceRefusal(strace); !refusal.isEmpty())
-            QSKIP(qPrintable(refusal));
+        QString strace;
+        if (const QString why = UsableStrace(strace); !why.isEmpty())
+            QSKIP(qPrintable(why));
         QString skip;
         const std::string dir = FolderOn(fs, skip);
         if (dir.empty())
