@@ -27,6 +27,9 @@ std::string ApplicationTitleFor(const std::string& programPath);
 // ApplicationTitleFor(ProgramFilePath()), as UTF-8.
 std::string ApplicationTitle();
 
+// The running process's id, as the system numbers processes.
+int ProcessId();
+
 // The folder named by the first command-line argument (after the application
 // object took Qt's own options out of argv), as given: its exact bytes on
 // Linux; on Windows the UTF-8 of the wide argument with "/" between its parts.

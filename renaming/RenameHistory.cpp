@@ -1,5 +1,6 @@
 #include "RenameHistory.h"
 
+#include "ProgramInfo.h"
 #include "StateFiles.h"
 
 #include <algorithm>
@@ -8,12 +9,6 @@
 #include <cstdio>
 #include <set>
 #include <string_view>
-#ifdef _WIN32
-#include <process.h>
-#define getpid _getpid
-#else
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -35,7 +30,7 @@ std::string NewPlanName()
                         std::chrono::system_clock::now().time_since_epoch())
                         .count();
     char name[64];
-    std::snprintf(name, sizeof name, "%020lld-%d-%u.plan", static_cast<long long>(ns), static_cast<int>(getpid()),
+    std::snprintf(name, sizeof name, "%020lld-%d-%u.plan", static_cast<long long>(ns), ProcessId(),
                   ++counter);
     return name;
 }

@@ -15,6 +15,11 @@
 
 std::string ProgramDir;
 
+int ProcessId()
+{
+    return static_cast<int>(getpid());
+}
+
 std::string ProgramFilePath()
 {
     // readlink gives the exact bytes the kernel holds; the buffer grows until

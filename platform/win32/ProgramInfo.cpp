@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <process.h>
 #include <windows.h>
 #include <shlobj.h>
 
@@ -15,6 +16,11 @@
 #include <vector>
 
 std::string ProgramDir;
+
+int ProcessId()
+{
+    return _getpid();
+}
 
 std::string ProgramFilePath()
 {
