@@ -1,9 +1,5 @@
 #pragma once
 #include <string>
-#ifndef _WIN32
-#include <mutex>
-#include <sys/types.h>
-#endif
 
 // What a volume can do. Learnt afresh for every opened folder and kept only
 // while it stays open: the open folder pins its volume, whereas a device
@@ -47,42 +43,6 @@ bool SameFolder(const FolderIdentity& recorded, const FolderIdentity& now);
 // once and every step acts on the same folder. Its identity and its volume's
 // name rules are read at opening, so that a walk's moves inside it cost the
 // rename alone.
-class OpenFolder {
-public:
-    explicit OpenFolder(const std::string& path);
-    ~OpenFolder();
-    OpenFolder(const OpenFolder&) = delete;
-    OpenFolder& operator=(const OpenFolder&) = delete;
-
-#ifdef _WIN32
-    // Windows: the folder's path in the wide calls' form, and a handle that
-    // tells whether the folder is still there.
-    bool IsOpen() const { return handle_ != nullptr; }
-    const std::wstring& WidePath() const { return path_; }
-    void* Handle() const { return handle_; }
-    // The volume's serial number and the folder's file index.
-    const FolderIdentity& Identity() const { return identity_; }
-
-private:
-    void* handle_ = nullptr;
-    std::wstring path_;
-    FolderIdentity identity_;
-#else
-    bool IsOpen() const { return fd_ >= 0; }
-    int Fd() const { return fd_; }
-    dev_t Device() const { return static_cast<dev_t>(identity_.dev); }
-    // The volume's identity and the folder's path in it are read at the
-    // first call, once for the open folder: a walk that needs no record
-    // never reads them.
-    const FolderIdentity& Identity() const;
-    // Learnt while moving in the folder; mutable, since a const folder is
-    // still one whose volume can teach something.
-    VolumeFacts& Facts() const { return facts_; }
-
-private:
-    int fd_ = -1;
-    mutable FolderIdentity identity_;
-    mutable std::once_flag identityRead_;
-    mutable VolumeFacts facts_;
-#endif
-};
+// Its members differ per system: the class is in posix/OpenFolderSystem.h or
+// win32/OpenFolderSystem.h, whichever side the build takes.
+#include "OpenFolderSystem.h"
