@@ -16,7 +16,7 @@ int main(int argc, char** argv)
     InstallQtTranslation();
     TForm1 form1(FolderArgument(argc, argv));
     TAboutBox aboutBox;
-    QuitOnSignal quitOnSignal(&form1);
+    QuitOnSignal quitOnSignal([&form1] { form1.close(); });
     form1.show();
     return app.exec();
 }

@@ -2,6 +2,8 @@
 // Reading a folder and putting names in order for the panel's lists. Names are
 // kept as the bytes the file system returned; text is made only for display
 // and for the order.
+#include "FolderEntries.h"
+#include "FolderPaths.h"
 #include "NameTable.h"
 
 #include <QCollator>
@@ -11,8 +13,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-enum class EntryKind { File, Folder };
 
 // The entries of one kind that a user sees: no names starting with "."; a
 // symbolic link counts as what it points to, a dangling one not at all.
@@ -28,12 +28,3 @@ QCollator UserCollator();
 // The given rows of names in alphabetical order without regard to case; names
 // that collate equal keep the order of their bytes, so a fill is repeatable.
 std::vector<std::uint32_t> SortedOrder(const NameTable& names, std::vector<std::uint32_t> rows);
-
-// An absolute path without empty, "." and ".." parts and without a trailing
-// "/" (except "/" itself); a relative path is taken inside base.
-std::string NormalizeFolder(const std::string& path, const std::string& base);
-
-// True when path is folder or lies inside it (whole parts compared).
-bool PathIsUnder(const std::string& path, const std::string& folder);
-
-std::string JoinPath(const std::string& folder, std::string_view name);

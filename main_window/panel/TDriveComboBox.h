@@ -1,20 +1,12 @@
 #pragma once
+#include "Volume.h"
+
 #include <QComboBox>
 #include <map>
 #include <string>
 #include <vector>
 
 class TDirectoryListBox;
-
-// What kind of drive a volume is on; it chooses the volume's picture.
-enum class VolumeKind { Fixed, Removable, CD, Network };
-
-// A mounted volume a user works with.
-struct Volume {
-    std::string MountPath;
-    std::string Label;     // volume label, or a network share's name; may be empty
-    VolumeKind Kind = VolumeKind::Fixed;
-};
 
 // The volume selector: Linux has no drive letters, so it lists the mounted
 // volumes that hold user files, named as file managers name them (the label,

@@ -2,9 +2,9 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
-#include <QWidget>
 
 #include <csignal>
+#include <utility>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -15,7 +15,8 @@ constexpr int Signals[] = {SIGTERM, SIGINT, SIGHUP};
 
 } // namespace
 
-QuitOnSignal::QuitOnSignal(QWidget* mainWindow) : m_mainWindow(mainWindow)
+QuitOnSignal::QuitOnSignal(std::function<void()> closeMainWindow)
+    : m_closeMainWindow(std::move(closeMainWindow))
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_fds) != 0)
         return;
@@ -52,7 +53,7 @@ void QuitOnSignal::Quit()
     char buffer[16];
     while (::read(g_fds[1], buffer, sizeof buffer) > 0) {
     }
-    m_mainWindow->close();
+    m_closeMainWindow();
     // Also ends a modal dialog's loop that may be running.
     QCoreApplication::quit();
 }

@@ -1,9 +1,8 @@
 #pragma once
 #include <QObject>
-#include <string>
 
-class QSocketNotifier;
-class QWinEventNotifier;
+#include <memory>
+#include <string>
 
 // Tells when the entries of one folder change on disk (created, deleted,
 // renamed, moved in or out), by inotify on the folder's raw path (on
@@ -28,12 +27,7 @@ Q_SIGNALS:
 private:
     void ReadEvents();
 
-#ifdef _WIN32
-    void* change_ = nullptr;
-    QWinEventNotifier* notifier_ = nullptr;
-#else
-    int fd_ = -1;
-    int watch_ = -1;
-    QSocketNotifier* notifier_ = nullptr;
-#endif
+    // The system's handles, kept by its own source.
+    struct Handles;
+    std::unique_ptr<Handles> d_;
 };

@@ -1,8 +1,10 @@
 #pragma once
 // The system's side of reading a folder for the panels.
-#include "FolderListing.h"
+#include "NameTable.h"
 
 #include <string>
+
+enum class EntryKind { File, Folder };
 
 // The entries of one kind that a user sees (see ReadFolderEntries). Throws
 // EInOutError when the folder cannot be read.

@@ -1,8 +1,9 @@
 #pragma once
 #include <QObject>
 
+#include <functional>
+
 class QSocketNotifier;
-class QWidget;
 
 // SIGTERM, SIGINT and SIGHUP (logout, kill, Ctrl+C in a terminal) close the main
 // window and leave the event loop, so that the program ends as it does when
@@ -11,13 +12,14 @@ class QWidget;
 class QuitOnSignal : public QObject {
     Q_OBJECT
 public:
-    explicit QuitOnSignal(QWidget* mainWindow);
+    // closeMainWindow closes the main window, as its close box does.
+    explicit QuitOnSignal(std::function<void()> closeMainWindow);
     ~QuitOnSignal() override;
 
 private:
     static void Handler(int signal);
     void Quit();
 
-    QWidget* m_mainWindow;
+    std::function<void()> m_closeMainWindow;
     QSocketNotifier* m_notifier = nullptr;
 };

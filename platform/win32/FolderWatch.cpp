@@ -6,7 +6,12 @@
 
 #include <windows.h>
 
-FolderWatch::FolderWatch(QObject* parent) : QObject(parent) {}
+struct FolderWatch::Handles {
+    void* change = nullptr;
+    QWinEventNotifier* notifier = nullptr;
+};
+
+FolderWatch::FolderWatch(QObject* parent) : QObject(parent), d_(std::make_unique<Handles>()) {}
 
 FolderWatch::~FolderWatch()
 {
@@ -15,11 +20,11 @@ FolderWatch::~FolderWatch()
 
 void FolderWatch::SetFolder(const std::string& folder)
 {
-    delete notifier_;
-    notifier_ = nullptr;
-    if (change_)
-        FindCloseChangeNotification(change_);
-    change_ = nullptr;
+    delete d_->notifier;
+    d_->notifier = nullptr;
+    if (d_->change)
+        FindCloseChangeNotification(d_->change);
+    d_->change = nullptr;
     std::wstring wide;
     if (folder.empty() || !WidePath(folder, wide))
         return;
@@ -27,16 +32,16 @@ void FolderWatch::SetFolder(const std::string& folder)
                                                  FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME);
     if (change == INVALID_HANDLE_VALUE)
         return;
-    change_ = change;
-    notifier_ = new QWinEventNotifier(change, this);
-    connect(notifier_, &QWinEventNotifier::activated, this, &FolderWatch::ReadEvents);
+    d_->change = change;
+    d_->notifier = new QWinEventNotifier(change, this);
+    connect(d_->notifier, &QWinEventNotifier::activated, this, &FolderWatch::ReadEvents);
 }
 
 // One signal per wake-up, however many changes it stands for; the
 // notification is armed again for the next.
 void FolderWatch::ReadEvents()
 {
-    if (change_)
-        FindNextChangeNotification(change_);
+    if (d_->change)
+        FindNextChangeNotification(d_->change);
     Q_EMIT changed();
 }
