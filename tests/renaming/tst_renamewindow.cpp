@@ -27,6 +27,7 @@
 #include <QtTest>
 #include <qpa/qwindowsysteminterface.h>
 #include <cctype>
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <unistd.h>
@@ -132,6 +133,20 @@ private Q_SLOTS:
         // Qt's own removal would leave names that are not UTF-8 behind.
         EmptyFolder(tmp_->path().toStdString());
     }
+
+    // The general error report that step shows, answered; "" when none shows.
+    static QString ErrorReportOf(const std::function<void()>& step)
+    {
+        DialogAnswer::Seen seen;
+        const auto waiting = DialogAnswer::Next([&](QDialog* dialog) {
+            seen = DialogAnswer::Look(dialog);
+            DialogAnswer::Key(dialog, Qt::Key_Return);
+        });
+        step();
+        DialogAnswer::Cancel(waiting);
+        return seen.Text;
+    }
+    static QString ReportText(const char* error) { return QString::fromUtf8(ErrorReportText(error)); }
 
     TFileListBox* List(int page) const { return page == 0 ? FileListBox1(*form_) : FileListBox2(*form_); }
 
@@ -263,11 +278,10 @@ private Q_SLOTS:
             ::rmdir(folder_.c_str());
         };
 
-        try {
-            form_->BitBtn1Click();
-            QFAIL("the list was re-read");
-        } catch (const EInOutError&) {
-        }
+        // The re-read of the folder fails, and the command reports it.
+        const QString report = ErrorReportOf([&] { form_->BitBtn1Click(); });
+        QVERIFY2(!report.isEmpty(), "the list was re-read");
+        QCOMPARE(report, ReportText(EInOutError(ENOENT).what()));
         QCOMPARE(dialogs_.calls.size(), 2);
         QCOMPARE(StatusText(form_.get()), QStringLiteral("Прервано: переименовано 0 из 3, не удалось 2"));
     }
@@ -301,12 +315,9 @@ private Q_SLOTS:
         TFileListBox* list = page == 0 ? FileListBox1(*form_) : FileListBox2(*form_);
         QSignalSpy fills(list, &TFileListBox::filled);
 
-        try {
-            form_->N1Click();
-            QFAIL("no error");
-        } catch (const EListError& e) {
-            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("List index out of bounds (-1)"));
-        }
+        const QString report = ErrorReportOf([&] { form_->N1Click(); });
+        QVERIFY2(!report.isEmpty(), "no error");
+        QCOMPARE(report, ReportText("List index out of bounds (-1)"));
         QCOMPARE(fills.count(), 0);
         QVERIFY(dialogs_.calls.isEmpty());
     }
