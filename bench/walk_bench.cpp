@@ -240,10 +240,10 @@ int main(int argc, char** argv)
             // The same walk without any history, then with its plan written first.
             form.SetRenameHistory(nullptr);
             const WalkTimes without = TimeWalk(form, DirectoryListBox1(form), FileListBox1(form), unplanned,
-                                               [](TForm1& f) { BitBtn1(f)->click(); });
+                                               [button = BitBtn1(form)](TForm1&) { button->click(); });
             form.SetRenameHistory(&history);
             const WalkTimes walk = TimeWalk(form, DirectoryListBox1(form), FileListBox1(form), walked,
-                                            [](TForm1& f) { BitBtn1(f)->click(); });
+                                            [button = BitBtn1(form)](TForm1&) { button->click(); });
             const long long planSize = NewestPlanSize(state + "/korvalo/history");
             const bool twoSteps = CaseInsensitive(bare, names[0], upper[0]);
             const double bareTime = BareRenames(bare, names, upper, false, twoSteps);
@@ -274,7 +274,7 @@ int main(int argc, char** argv)
             TN1(form)->setCurrentIndex(1);
             EditExt(form)->setText(QStringLiteral("dat"));
             const WalkTimes walk = TimeWalk(form, DirectoryListBox2(form), FileListBox2(form), walked,
-                                            [](TForm1& f) { BitBtn2(f)->click(); });
+                                            [button = BitBtn2(form)](TForm1&) { button->click(); });
             const double bareTime = BareRenames(bare, names, dat, true);
             CheckArrived(walked, dat);
             CheckArrived(bare, dat);

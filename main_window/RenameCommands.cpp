@@ -97,33 +97,26 @@ CommandEnd RenameCommands::Run(FilePanel& panel, bool plans, Command command)
 
 CommandEnd RenameCommands::RenameList(FilePanel& panel, const NameChange& change)
 {
-    return Run(panel, true, [&](IRenamePanel& adapter) {
-        std::visit(Overloaded{
-                       [&](const CaseChange& mode) {
-                           CaseRenaming(adapter, *dialogs_, fileServices_, walkState_, mode, &progress_, history_)
-                               .RenameList();
-                       },
-                       [&](const ExtensionChange& extension) {
-                           ExtRenaming(adapter, *dialogs_, fileServices_, walkState_, extension, &progress_, history_)
-                               .RenameList();
-                       },
-                   },
-                   change);
-        return Hints();
-    });
+    return Rename(panel, change, true);
 }
 
 CommandEnd RenameCommands::RenameFile(FilePanel& panel, const NameChange& change)
 {
+    return Rename(panel, change, false);
+}
+
+// A walk over the list shows its progress; the single file does not.
+CommandEnd RenameCommands::Rename(FilePanel& panel, const NameChange& change, bool wholeList)
+{
+    IWalkStatus* status = wholeList ? &progress_ : nullptr;
     return Run(panel, true, [&](IRenamePanel& adapter) {
+        const auto rename = [wholeList](auto command) { wholeList ? command.RenameList() : command.RenameFile(); };
         std::visit(Overloaded{
                        [&](const CaseChange& mode) {
-                           CaseRenaming(adapter, *dialogs_, fileServices_, walkState_, mode, nullptr, history_)
-                               .RenameFile();
+                           rename(CaseRenaming(adapter, *dialogs_, fileServices_, walkState_, mode, status, history_));
                        },
                        [&](const ExtensionChange& extension) {
-                           ExtRenaming(adapter, *dialogs_, fileServices_, walkState_, extension, nullptr, history_)
-                               .RenameFile();
+                           rename(ExtRenaming(adapter, *dialogs_, fileServices_, walkState_, extension, status, history_));
                        },
                    },
                    change);

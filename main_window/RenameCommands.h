@@ -67,6 +67,7 @@ private:
     // that plans renames first checks that the history can be written.
     template <typename Command>
     CommandEnd Run(FilePanel& panel, bool plans, Command command);
+    CommandEnd Rename(FilePanel& panel, const NameChange& change, bool wholeList);
     CommandEnd TakeBack(FilePanel& panel, RenameHistory::Direction direction);
     CommandEnd Hints();
     // Whether the panel's folder has a command to undo, and (asked only with
