@@ -7,6 +7,7 @@
 #include "TDirectoryListBox.h"
 #include "TFileListBox.h"
 #include "TForm1.h"
+#include "../tests/main_window/FormControls.h"
 #include "TRadioGroup.h"
 
 #include <QElapsedTimer>
@@ -234,15 +235,15 @@ int main(int argc, char** argv)
             MakeFolderWith(walked, names);
             MakeFolderWith(unplanned, names);
             MakeFolderWith(bare, names);
-            form.TN1->setCurrentIndex(0);
-            form.RadioGroup1->SetItemIndex(ItemOfCaseMode(NameCase::Upper));
+            TN1(form)->setCurrentIndex(0);
+            RadioGroup1(form)->SetItemIndex(ItemOfCaseMode(NameCase::Upper));
             // The same walk without any history, then with its plan written first.
             form.SetRenameHistory(nullptr);
-            const WalkTimes without = TimeWalk(form, form.DirectoryListBox1, form.FileListBox1, unplanned,
-                                               [](TForm1& f) { f.BitBtn1->click(); });
+            const WalkTimes without = TimeWalk(form, DirectoryListBox1(form), FileListBox1(form), unplanned,
+                                               [button = BitBtn1(form)](TForm1&) { button->click(); });
             form.SetRenameHistory(&history);
-            const WalkTimes walk = TimeWalk(form, form.DirectoryListBox1, form.FileListBox1, walked,
-                                            [](TForm1& f) { f.BitBtn1->click(); });
+            const WalkTimes walk = TimeWalk(form, DirectoryListBox1(form), FileListBox1(form), walked,
+                                            [button = BitBtn1(form)](TForm1&) { button->click(); });
             const long long planSize = NewestPlanSize(state + "/korvalo/history");
             const bool twoSteps = CaseInsensitive(bare, names[0], upper[0]);
             const double bareTime = BareRenames(bare, names, upper, false, twoSteps);
@@ -256,7 +257,7 @@ int main(int argc, char** argv)
                         (walk.click - walk.reread) / (without.click - without.reread));
             std::fflush(stdout);
             form.SetRenameHistory(&history);
-            form.DirectoryListBox1->SetFolder(top);
+            DirectoryListBox1(form)->SetFolder(top);
             RemoveFolder(walked);
             RemoveFolder(unplanned);
             RemoveFolder(bare);
@@ -270,15 +271,15 @@ int main(int argc, char** argv)
             const std::string walked = top + "/ext-walk", bare = top + "/ext-bare";
             MakeFolderWith(walked, names);
             MakeFolderWith(bare, names);
-            form.TN1->setCurrentIndex(1);
-            form.EditExt->setText(QStringLiteral("dat"));
-            const WalkTimes walk = TimeWalk(form, form.DirectoryListBox2, form.FileListBox2, walked,
-                                            [](TForm1& f) { f.BitBtn2->click(); });
+            TN1(form)->setCurrentIndex(1);
+            EditExt(form)->setText(QStringLiteral("dat"));
+            const WalkTimes walk = TimeWalk(form, DirectoryListBox2(form), FileListBox2(form), walked,
+                                            [button = BitBtn2(form)](TForm1&) { button->click(); });
             const double bareTime = BareRenames(bare, names, dat, true);
             CheckArrived(walked, dat);
             CheckArrived(bare, dat);
             Report("extension", count, walk, bareTime);
-            form.DirectoryListBox2->SetFolder(top);
+            DirectoryListBox2(form)->SetFolder(top);
             RemoveFolder(walked);
             RemoveFolder(bare);
         }

@@ -2,41 +2,26 @@
 
 #include "About.h"
 #include "CaptionInsetStyle.h"
-#include "CaseModeItems.h"
-#include "CaseRenaming.h"
-#include "ExtRenaming.h"
-#include "RenamePanelAdapter.h"
-#include "RenameTexts.h"
-#include "StatusLine.h"
-#include "UndoRenaming.h"
-#include "WalkTally.h"
-#include "ResourcePicture.h"
+#include "CasePage.h"
 #include "Dialogs.h"
+#include "ExtensionPage.h"
+#include "FilePanel.h"
 #include "FolderCheck.h"
 #include "FolderListing.h"
-#include "NameRules.h"
-#include "PlatformErrors.h"
 #include "PathRoot.h"
+#include "PlatformErrors.h"
 #include "ProgramInfo.h"
+#include "RenameCommands.h"
 #include "ReportErrors.h"
+#include "StatusLine.h"
 #include "TDirectoryListBox.h"
 #include "TDriveComboBox.h"
 #include "TFileListBox.h"
-#include "TFilterComboBox.h"
-#include "TRadioGroup.h"
-#include "__Str.h"
 
 #include <QAction>
-#include <QDateTime>
-#include <QApplication>
-#include <QDir>
 #include <QCloseEvent>
-#include <QFocusEvent>
+#include <QDir>
 #include <QFontDatabase>
-#include <QFrame>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -46,141 +31,10 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
-#include <QVBoxLayout>
 
-#include <algorithm>
 #include <utility>
 
 namespace {
-
-const QColor Yellow(255, 255, 0);
-
-// A slot that runs one of the window's handlers and reports the platform
-// errors raised in it.
-template <typename Handler>
-auto Reporting(TForm1* form, Handler handler)
-{
-    return [form, handler] { ReportErrors([&] { (form->*handler)(); }); };
-}
-
-// The background of edit fields, which the mask input and the filter selector
-// hand back to each other with the yellow.
-QColor EditWindowColor()
-{
-    return QApplication::palette().color(QPalette::Base);
-}
-
-void SetBackground(QLineEdit* edit, const QColor& color)
-{
-    QPalette p = edit->palette();
-    p.setColor(QPalette::Base, color);
-    p.setColor(QPalette::Text, ReadableTextColor(color, QApplication::palette().color(QPalette::Text)));
-    edit->setPalette(p);
-}
-
-// Outer raised and inner lowered bevel, 1 pixel each.
-void SetPanelBevel(QFrame* f)
-{
-    f->setFrameStyle(QFrame::Box | QFrame::Raised);
-    f->setLineWidth(1);
-    f->setMidLineWidth(0);
-}
-
-QFrame* NewPanel(QWidget* parent, const char* name)
-{
-    auto* f = new QFrame(parent);
-    f->setObjectName(QLatin1String(name));
-    SetPanelBevel(f);
-    return f;
-}
-
-// Both bevels lowered.
-QFrame* NewSunkenPanel(QWidget* parent, const char* name)
-{
-    auto* f = new QFrame(parent);
-    f->setObjectName(QLatin1String(name));
-    f->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    f->setLineWidth(2);
-    return f;
-}
-
-// A page of the notebook is filled by one panel.
-QFrame* NewPagePanel(QTabWidget* tabs, const char* name, const QString& caption)
-{
-    auto* page = new QWidget(tabs);
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    QFrame* panel = NewPanel(page, name);
-    layout->addWidget(panel);
-    tabs->addTab(page, caption);
-    return panel;
-}
-
-// The desktop's font may be wider than the one the layout was drawn for: a
-// label then moves left rather than run under its edit. Its text stands on
-// the line of the edit's text. The label names the edit for screen readers.
-void PlaceLabel(QLabel* label, int x, QWidget* buddy)
-{
-    label->setBuddy(buddy);
-    label->adjustSize();
-    const int y = buddy->y() + (buddy->height() - label->height()) / 2;
-    label->move(std::min(x, buddy->x() - 4 - label->width()), y);
-}
-
-QIcon ResourceIcon(const QString& name)
-{
-    return ResourcePicture(QStringLiteral(":/%1.svg").arg(name));
-}
-
-QPushButton* NewRunButton(QWidget* parent, const char* name)
-{
-    auto* b = new QPushButton(QStringLiteral("Преобразовать по списку"), parent);
-    b->setObjectName(QLatin1String(name));
-    b->setIcon(ResourceIcon(QStringLiteral("run")));
-    b->setIconSize(QSize(16, 16));
-    // Taller where the style's button needs it for its caption.
-    b->setGeometry(8, 296, 217, std::max(25, b->sizeHint().height()));
-    return b;
-}
-
-QToolButton* NewHelpButton(QWidget* parent, const char* name)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setIcon(ResourceIcon(QStringLiteral("help")));
-    b->setIconSize(QSize(16, 16));
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setAutoRaise(false);
-    b->setToolTip(QStringLiteral("О программе"));
-    b->setAccessibleName(QStringLiteral("О программе"));
-    b->setGeometry(600, 296, 23, 22);
-    return b;
-}
-
-// Both file lists keep the rows a renaming command works on until it returns;
-// changes on disk made meanwhile show then. The list the command renames in
-// is re-read by the command itself, and is not watched until then; the other
-// list on the same folder is not watched either, and refills once afterwards.
-class HeldRefills {
-public:
-    HeldRefills(TFileListBox* renamed, TFileListBox* other) : renamed_(renamed), other_(other)
-    {
-        renamed_->SetRefillsHeld(true, true);
-        // The other page on the same folder would only note the same renames.
-        other_->SetRefillsHeld(true, other_->Directory() == renamed_->Directory());
-    }
-    ~HeldRefills()
-    {
-        renamed_->SetRefillsHeld(false);
-        other_->SetRefillsHeld(false);
-    }
-    HeldRefills(const HeldRefills&) = delete;
-    HeldRefills& operator=(const HeldRefills&) = delete;
-
-private:
-    TFileListBox* renamed_;
-    TFileListBox* other_;
-};
 
 // Why the folder named on the command line was not opened, and what was instead.
 QString OpenFolderProblemText(const std::string& folder, FolderAccess access, const std::string& instead)
@@ -206,9 +60,6 @@ QString OpenFolderProblemText(const std::string& folder, FolderAccess access, co
 
 } // namespace
 
-const QString TForm1::FilterText = QStringLiteral(
-    "Все файлы (*.*)|*.*|HTM-файлы|*.HTM|HTML-файлы|*.HTML|Текстовые файлы|*.TXT|GIF-файлы|*.GIF|JPG-файлы|*.JPG");
-
 TForm1::TForm1(QWidget* parent)
     : TForm1(std::nullopt, parent)
 {
@@ -232,54 +83,53 @@ TForm1::TForm1(std::optional<std::string> openFolder, QWidget* parent)
     setFixedSize(644, 379);
 
     // Status line along the bottom
-    Panel1 = new StatusLine(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    SetPanelBevel(Panel1);
-    Panel1->setGeometry(0, 359, 644, 20);
+    m_status = new StatusLine(this);
+    m_status->setObjectName(QStringLiteral("Panel1"));
+    SetPanelBevel(m_status);
+    m_status->setGeometry(0, 359, 644, 20);
 
     // The notebook fills the rest
-    TN1 = new QTabWidget(this);
-    TN1->setObjectName(QStringLiteral("TN1"));
-    TN1->setGeometry(0, 0, 644, 359);
-    TN1->setAccessibleName(QStringLiteral("Страницы"));
-    TN1->tabBar()->setAccessibleName(QStringLiteral("Страницы"));
+    m_notebook = new QTabWidget(this);
+    m_notebook->setObjectName(QStringLiteral("TN1"));
+    m_notebook->setGeometry(0, 0, 644, 359);
+    m_notebook->setAccessibleName(QStringLiteral("Страницы"));
+    m_notebook->tabBar()->setAccessibleName(QStringLiteral("Страницы"));
     m_captionStyle = new CaptionInsetStyle;
     m_captionStyle->setParent(this);
 
-    BuildPage0();
-    BuildPage1();
+    // The pages, and the commands on their panels
+    m_casePage = std::make_unique<CasePage>(m_notebook, m_captionStyle);
+    m_extensionPage = std::make_unique<ExtensionPage>(m_notebook, m_captionStyle);
+    m_commands = std::make_unique<RenameCommands>(m_casePage->Panel(), m_extensionPage->Panel(),
+                                                  [this]() -> FilePanel& { return ShownPanel(); }, *m_status);
 
     // Context menu of both file lists
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    N1 = PopupMenu1->addAction(QStringLiteral("Преобразовать файл"));
-    N1->setObjectName(QStringLiteral("N1"));
-    N2 = PopupMenu1->addAction(QStringLiteral("Отменить переименование"));
-    N2->setObjectName(QStringLiteral("N2"));
-    N2->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    N2->setShortcutVisibleInContextMenu(true);
-    for (TFileListBox* list : {FileListBox1, FileListBox2}) {
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("PopupMenu1"));
+    m_renameFile = m_menu->addAction(QStringLiteral("Преобразовать файл"));
+    m_renameFile->setObjectName(QStringLiteral("N1"));
+    m_undo = m_menu->addAction(QStringLiteral("Отменить переименование"));
+    m_undo->setObjectName(QStringLiteral("N2"));
+    m_undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    m_undo->setShortcutVisibleInContextMenu(true);
+    for (TFileListBox* list : {m_casePage->Panel().Files(), m_extensionPage->Panel().Files()}) {
         list->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(list, &QWidget::customContextMenuRequested, this,
-                [this, list](const QPoint& pos) { ShowPopupMenu(list, pos); });
+                [this, list](const QPoint& pos) { ReportErrors([&] { ShowPopupMenu(list, pos); }); });
     }
 
-    // Event bindings
-    // (Each slot reports its own errors: none may pass through Qt's code.)
-    connect(BitBtn1, &QPushButton::clicked, this, Reporting(this, &TForm1::BitBtn1Click));
-    connect(BitBtn2, &QPushButton::clicked, this, Reporting(this, &TForm1::BitBtn2Click));
-    connect(N1, &QAction::triggered, this, Reporting(this, &TForm1::N1Click));
-    connect(N2, &QAction::triggered, this, Reporting(this, &TForm1::UndoClick));
+    // Event bindings (the commands and pages report their own errors)
+    connect(m_casePage->RunButton(), &QPushButton::clicked, this, &TForm1::BitBtn1Click);
+    connect(m_extensionPage->RunButton(), &QPushButton::clicked, this, &TForm1::BitBtn2Click);
+    connect(m_renameFile, &QAction::triggered, this, &TForm1::N1Click);
+    connect(m_undo, &QAction::triggered, this, &TForm1::UndoClick);
     // The status line offers what Ctrl+Z would take back where the user now is.
-    connect(TN1, &QTabWidget::currentChanged, this, Reporting(this, &TForm1::ShowTakeBackHints));
-    connect(DirectoryListBox1, &TDirectoryListBox::folderChanged, this, Reporting(this, &TForm1::ShowTakeBackHints));
-    connect(DirectoryListBox2, &TDirectoryListBox::folderChanged, this, Reporting(this, &TForm1::ShowTakeBackHints));
-    connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
-    connect(EditFExt, &QLineEdit::textChanged, this, Reporting(this, &TForm1::EditFExtChange));
-    connect(FilterComboBox2, &TFilterComboBox::Change, this, &TForm1::FilterComboBox2Change);
-    EditExt->installEventFilter(this);
-    EditFExt->installEventFilter(this);
+    const auto showHints = [this] { Finish(m_commands->TakeBackHints()); };
+    connect(m_notebook, &QTabWidget::currentChanged, this, showHints);
+    connect(m_casePage->Panel().Folders(), &TDirectoryListBox::folderChanged, this, showHints);
+    connect(m_extensionPage->Panel().Folders(), &TDirectoryListBox::folderChanged, this, showHints);
+    connect(m_casePage->HelpButton(), &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
+    connect(m_extensionPage->HelpButton(), &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
 
     SetTabOrder();
 
@@ -293,145 +143,22 @@ TForm1::TForm1(std::optional<std::string> openFolder, QWidget* parent)
     // show a folder when FormCreate cannot enter the program's own; the
     // volume selection of FormCreate then enters nothing on the same volume.
     ReportErrors([this] {
-        DirectoryListBox1->SetFolder(".");
-        DirectoryListBox2->SetFolder(".");
+        m_casePage->Panel().Folders()->SetFolder(".");
+        m_extensionPage->Panel().Folders()->SetFolder(".");
     });
     ReportErrors([this] { FormCreate(); });
 }
 
-void TForm1::BuildPage0()
-{
-    Panel3 = NewPagePanel(TN1, "Panel3", QStringLiteral("Общее"));
-
-    // Case mode
-    RadioGroup1 = new TRadioGroup(Panel3);
-    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-    RadioGroup1->setStyle(m_captionStyle);
-    RadioGroup1->setTitle(QStringLiteral("Имена файлов преобразовать : "));
-    RadioGroup1->SetColumns(2);
-    RadioGroup1->SetItems(CaseModeItemTexts());
-    RadioGroup1->SetItemIndex(0);
-    // A caption drawn above the frame takes room from the items: the group
-    // grows until both rows fit, and the panel under it gives the room.
-    const int radioHeight = std::max(63, RadioGroup1->sizeHint().height());
-    RadioGroup1->setGeometry(2, 2, 632, radioHeight);
-
-    // Folder and file panel, ending where it ends in the layout
-    Panel2 = NewSunkenPanel(Panel3, "Panel2");
-    const int panelTop = RadioGroup1->geometry().bottom() + 1;
-    Panel2->setGeometry(2, panelTop, 632, 224 - (panelTop - 65));
-    BuildFilePanel(Panel2, 1, Panel4, Panel5, DriveComboBox1, FilterComboBox1, DirectoryListBox1,
-                   GroupBox1, FileListBox1);
-
-    // Commands
-    BitBtn1 = NewRunButton(Panel3, "BitBtn1");
-    SpeedButton1 = NewHelpButton(Panel3, "SpeedButton1");
-}
-
-void TForm1::BuildPage1()
-{
-    Panel6 = NewPagePanel(TN1, "Panel6", QStringLiteral("Расширения"));
-
-    // Mask and new extension
-    GroupBox3 = new QGroupBox(QStringLiteral("Файлы переименовать : "), Panel6);
-    GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
-    GroupBox3->setStyle(m_captionStyle);
-    EditFExt = new QLineEdit(QStringLiteral("*.*"), GroupBox3);
-    EditFExt->setObjectName(QStringLiteral("EditFExt"));
-    EditExt = new QLineEdit(GroupBox3);
-    EditExt->setObjectName(QStringLiteral("EditExt"));
-    // The edits sit inside the frame, under the caption, wherever the style
-    // draws them: the group is as tall as its caption, frame and edits need.
-    const int editHeight = std::max(21, EditFExt->sizeHint().height());
-    const QMargins frame = GroupBox3->contentsMargins();
-    GroupBox3->setGeometry(2, 2, 632, std::max(39, frame.top() + editHeight + frame.bottom() + 4));
-    const QRect inside = GroupBox3->contentsRect();
-    const int editTop = inside.top() + (inside.height() - editHeight) / 2;
-    EditFExt->setGeometry(128, editTop, 57, editHeight);
-    EditExt->setGeometry(368, editTop, 57, editHeight);
-    Label2 = new QLabel(QStringLiteral("Маска файлов  : "), GroupBox3);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    PlaceLabel(Label2, 8, EditFExt);
-    Label1 = new QLabel(QStringLiteral("Новое расширение : "), GroupBox3);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    PlaceLabel(Label1, 248, EditExt);
-
-    // Folder and file panel right under the group, as tall as in the layout
-    // while it keeps clear of the buttons
-    Panel7 = NewSunkenPanel(Panel6, "Panel7");
-    const int panelTop = GroupBox3->geometry().bottom() + 1;
-    Panel7->setGeometry(2, panelTop, 632, std::min(220, 296 - 6 - panelTop));
-    BuildFilePanel(Panel7, 2, Panel8, Panel9, DriveComboBox2, FilterComboBox2, DirectoryListBox2,
-                   GroupBox2, FileListBox2);
-    FilterComboBox2->SetColor(Yellow);
-
-    // Commands
-    BitBtn2 = NewRunButton(Panel6, "BitBtn2");
-    SpeedButton2 = NewHelpButton(Panel6, "SpeedButton2");
-}
-
-void TForm1::BuildFilePanel(QFrame* outer, int number, QFrame*& left, QFrame*& strip,
-                            TDriveComboBox*& drive, TFilterComboBox*& filter,
-                            TDirectoryListBox*& dirs, QGroupBox*& group, TFileListBox*& files)
-{
-    const bool first = number == 1;
-    const QString n = QString::number(number);
-    const int inner = outer->height() - 4;
-
-    // Left half: selectors on a strip, folders under it
-    left = NewPanel(outer, first ? "Panel4" : "Panel8");
-    left->setGeometry(2, 2, 319, inner);
-    strip = NewPanel(left, first ? "Panel5" : "Panel9");
-    drive = new TDriveComboBox(strip);
-    drive->setObjectName(QStringLiteral("DriveComboBox") + n);
-    drive->setAccessibleName(QStringLiteral("Том"));
-    filter = new TFilterComboBox(strip);
-    filter->setObjectName(QStringLiteral("FilterComboBox") + n);
-    filter->setAccessibleName(QStringLiteral("Фильтр"));
-    dirs = new TDirectoryListBox(left);
-    dirs->setObjectName(QStringLiteral("DirectoryListBox") + n);
-    dirs->setAccessibleName(QStringLiteral("Папки"));
-    // Both selectors as tall as the style draws a selector's text, on one
-    // line. The folder list shows whole rows only; the strip above it takes
-    // the pixels left over, so that the list still ends at the panel's edge.
-    const int comboHeight = std::max({21, drive->sizeHint().height(), filter->sizeHint().height()});
-    const int minStrip = std::max(31, comboHeight + 8);
-    const int room = inner - 4 - minStrip;
-    const int dirsHeight = dirs->HeightForWholeRows(room);
-    const int stripHeight = minStrip + room - dirsHeight;
-    strip->setGeometry(2, 2, 315, stripHeight);
-    const int comboTop = (stripHeight - comboHeight) / 2;
-    drive->setGeometry(8, comboTop, 145, comboHeight);
-    filter->setGeometry(160, comboTop, 145, comboHeight);
-    dirs->setGeometry(2, 2 + stripHeight, 315, dirsHeight);
-
-    // Right half: the files
-    group = new QGroupBox(QStringLiteral("Список файлов : "), outer);
-    group->setObjectName(QStringLiteral("GroupBox") + n);
-    group->setStyle(m_captionStyle);
-    group->setGeometry(321, 2, outer->width() - 4 - 319, inner);
-    auto* groupLayout = new QVBoxLayout(group);
-    groupLayout->setContentsMargins(4, 0, 4, 4);
-    files = new TFileListBox(group);
-    files->setObjectName(QStringLiteral("FileListBox") + n);
-    files->setAccessibleName(QStringLiteral("Список файлов"));
-    groupLayout->addWidget(files);
-
-    // Links: drive -> folders -> files, filter -> files
-    filter->SetFilter(FilterText);
-    filter->SetFileList(files);
-    dirs->SetFileList(files);
-    drive->SetDirList(dirs);
-}
+TForm1::~TForm1() = default;
 
 // The notebook's tabs are no Tab stop: a click or Ctrl+Tab / Ctrl+PgDown
 // turns the pages, and Tab walks the shown page only.
 void TForm1::SetTabOrder()
 {
-    TN1->tabBar()->setFocusPolicy(Qt::ClickFocus);
+    m_notebook->tabBar()->setFocusPolicy(Qt::ClickFocus);
     // Ahead of the controls, which would take Ctrl+PgUp/PgDown as paging keys.
     const auto turnPage = [this](int step) {
-        TN1->setCurrentIndex((TN1->currentIndex() + step + TN1->count()) % TN1->count());
+        m_notebook->setCurrentIndex((m_notebook->currentIndex() + step + m_notebook->count()) % m_notebook->count());
     };
     for (const auto& [keys, step] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
                                      std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1},
@@ -441,24 +168,17 @@ void TForm1::SetTabOrder()
         connect(shortcut, &QShortcut::activated, this, [turnPage, step] { turnPage(step); });
     }
     // Undo and redo of renames; in the text fields the keys keep their own meaning.
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this), &QShortcut::activated, this,
-            Reporting(this, &TForm1::UndoClick));
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this), &QShortcut::activated, this, &TForm1::UndoClick);
     for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)})
-        connect(new QShortcut(keys, this), &QShortcut::activated, this, Reporting(this, &TForm1::RedoClick));
-    const QList<QWidget*> order = {
-        RadioGroup1->Button(0), RadioGroup1->Button(1), RadioGroup1->Button(2),
-        DriveComboBox1, FilterComboBox1, DirectoryListBox1, FileListBox1, BitBtn1,
-        DriveComboBox2, FilterComboBox2, DirectoryListBox2, FileListBox2, BitBtn2,
-        EditExt, EditFExt,
-    };
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &TForm1::RedoClick);
+    const QList<QWidget*> order = m_casePage->TabOrder() + m_extensionPage->TabOrder();
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
 
 void TForm1::SetStartFocus()
 {
-    QWidget* chosen = RadioGroup1->Button(std::max(0, RadioGroup1->ItemIndex()));
-    chosen->setFocus(Qt::TabFocusReason);
+    m_casePage->ChosenMode()->setFocus(Qt::TabFocusReason);
     // Styles draw the focus mark only after keyboard use; the first control
     // of the window shows it from the start.
     setAttribute(Qt::WA_KeyboardFocusChange);
@@ -468,11 +188,10 @@ void TForm1::SetStartFocus()
 // (below the last row, an empty list) it is offered but cannot be chosen.
 void TForm1::ShowPopupMenu(TFileListBox* list, const QPoint& pos)
 {
-    N1->setEnabled(list->ItemIndex() >= 0);
-    RenamePanelAdapter panel(*list, list == FileListBox1 ? *DirectoryListBox1 : *DirectoryListBox2);
-    N2->setEnabled(!m_walkState.Running()
-                   && m_historyInUse && UndoRenaming(panel, *m_renameDialogs, m_fileServices, m_walkState, *m_historyInUse).CanUndo());
-    PopupMenu1->popup(list->viewport()->mapToGlobal(pos));
+    m_renameFile->setEnabled(list->ItemIndex() >= 0);
+    FilePanel& panel = list == m_casePage->Panel().Files() ? m_casePage->Panel() : m_extensionPage->Panel();
+    m_undo->setEnabled(m_commands->CanUndo(panel));
+    m_menu->popup(list->viewport()->mapToGlobal(pos));
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -491,38 +210,11 @@ void TForm1::closeEvent(QCloseEvent* event)
     event->setAccepted(canClose);
 }
 
-// The edits' OnEnter/OnExit. Losing the focus to a popup (the edit's own
-// context menu, a menu) or to another window is no exit: the edit is still
-// the window's active control and typing continues in it afterwards.
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
-{
-    const bool in = event->type() == QEvent::FocusIn;
-    const bool out = event->type() == QEvent::FocusOut;
-    if (!in && !out)
-        return QWidget::eventFilter(watched, event);
-    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    const bool leavesWindow = reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason;
-
-    if (watched == EditFExt) {
-        if (in && !m_editFExtFocused) {
-            m_editFExtFocused = true;
-            EditFExtEnter();
-        } else if (out && m_editFExtFocused && !leavesWindow) {
-            m_editFExtFocused = false;
-            EditFExtExit();
-        }
-    } else if (watched == EditExt && out && !leavesWindow) {
-        EditExtExit();
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void TForm1::FormCreate()
 {
-    m_history.Prune(QDateTime::currentSecsSinceEpoch());
-    m_historyOff = m_historyInUse && !m_historyInUse->Usable();
+    m_commands->Start();
     const std::string start = StartFolder(ProgramDir);
-    TN1->setCurrentIndex(0);
+    m_notebook->setCurrentIndex(0);
     if (m_openFolder) {
         // An empty argument names no folder, though it would normalise to the current one.
         const std::string folder = m_openFolder->empty() ? std::string() : NormalizeFolder(*m_openFolder, CurrentFolder());
@@ -545,147 +237,77 @@ void TForm1::FormCreate()
 
 void TForm1::EnterStartFolder(const std::string& folder)
 {
-    DriveComboBox1->SetDriveLetter(folder);
-    DirectoryListBox1->SetFolder(folder);
-    DirectoryListBox2->SetFolder(folder);
+    m_casePage->Panel().Drive()->SetDriveLetter(folder);
+    m_casePage->Panel().Folders()->SetFolder(folder);
+    m_extensionPage->Panel().Folders()->SetFolder(folder);
 }
 
+// The controls must outlive a running renaming command: it ends after the
+// current file and the window closes then.
 void TForm1::FormCloseQuery(bool& CanClose)
 {
-    // The controls must outlive a running renaming command: it ends after
-    // the current file and the window closes then.
-    if (m_walkState.Running()) {
-        m_walkState.RequestClose();
-        CanClose = false;
-        return;
-    }
-    CanClose = true;
+    CanClose = m_commands->MayClose();
+}
+
+bool TForm1::EditFExtFocused() const
+{
+    return m_extensionPage->MaskFocused();
 }
 
 void TForm1::SetRenameDialogs(IDialogs* dialogs)
 {
-    m_renameDialogs = dialogs ? dialogs : &m_platformDialogs;
+    m_commands->SetDialogs(dialogs);
 }
 
-void TForm1::CloseIfAsked()
+void TForm1::SetRenameHistory(RenameHistory* history)
 {
-    if (m_walkState.TakeCloseRequest())
+    m_commands->SetHistory(history);
+}
+
+void TForm1::Finish(const CommandEnd& end)
+{
+    if (end.state)
+        m_status->ShowState(*end.state);
+    if (end.hints)
+        m_status->SetHints(*end.hints);
+    if (end.close)
         close();
 }
 
-// The commands take no second start while one runs: its dialogs and the
-// repaints between files let events through.
+template <typename F>
+decltype(auto) TForm1::OnShownPage(F f) const
+{
+    return m_notebook->currentIndex() == 1 ? f(*m_extensionPage) : f(*m_casePage);
+}
+
+FilePanel& TForm1::ShownPanel() const
+{
+    return OnShownPage([](auto& page) -> FilePanel& { return page.Panel(); });
+}
+
 void TForm1::BitBtn1Click()
 {
-    if (m_walkState.Running())
-        return;
-    CheckHistory();
-    const HeldRefills held(FileListBox1, FileListBox2);
-    RenamePanelAdapter panel(*FileListBox1, *DirectoryListBox1);
-    CaseRenaming(panel, *m_renameDialogs, m_fileServices, m_walkState,
-                 [this] { return CaseModeOfItem(RadioGroup1->ItemIndex()); }, Panel1, m_historyInUse)
-        .RenameList();
-    ShowTakeBackHints();
-    CloseIfAsked();
+    Finish(m_commands->RenameList(m_casePage->Panel(), m_casePage->Change()));
 }
 
 void TForm1::BitBtn2Click()
 {
-    if (m_walkState.Running())
-        return;
-    CheckHistory();
-    const HeldRefills held(FileListBox2, FileListBox1);
-    RenamePanelAdapter panel(*FileListBox2, *DirectoryListBox2);
-    ExtRenaming(panel, *m_renameDialogs, m_fileServices, m_walkState,
-                [this] { return EditExt->text().toStdString(); }, Panel1, m_historyInUse)
-        .RenameList();
-    ShowTakeBackHints();
-    CloseIfAsked();
+    Finish(m_commands->RenameList(m_extensionPage->Panel(), m_extensionPage->Change()));
 }
 
 void TForm1::N1Click()
 {
-    if (m_walkState.Running())
-        return;
-    CheckHistory();
-    const bool first = TN1->currentIndex() == 0;
-    const HeldRefills held(first ? FileListBox1 : FileListBox2, first ? FileListBox2 : FileListBox1);
-    if (TN1->currentIndex() == 0) {
-        RenamePanelAdapter panel(*FileListBox1, *DirectoryListBox1);
-        CaseRenaming(panel, *m_renameDialogs, m_fileServices, m_walkState,
-                     [this] { return CaseModeOfItem(RadioGroup1->ItemIndex()); }, nullptr, m_historyInUse)
-            .RenameFile();
-    } else if (TN1->currentIndex() == 1) {
-        RenamePanelAdapter panel(*FileListBox2, *DirectoryListBox2);
-        ExtRenaming(panel, *m_renameDialogs, m_fileServices, m_walkState,
-                    [this] { return EditExt->text().toStdString(); }, nullptr, m_historyInUse)
-            .RenameFile();
-    }
-    ShowTakeBackHints();
-    CloseIfAsked();
-}
-
-TFileListBox* TForm1::PageFiles() const
-{
-    return TN1->currentIndex() == 1 ? FileListBox2 : FileListBox1;
-}
-
-TDirectoryListBox* TForm1::PageDirs() const
-{
-    return TN1->currentIndex() == 1 ? DirectoryListBox2 : DirectoryListBox1;
+    Finish(OnShownPage([this](auto& page) { return m_commands->RenameFile(page.Panel(), page.Change()); }));
 }
 
 void TForm1::UndoClick()
 {
-    TakeBack(true);
+    Finish(m_commands->Undo(ShownPanel()));
 }
 
 void TForm1::RedoClick()
 {
-    TakeBack(false);
-}
-
-void TForm1::TakeBack(bool undo)
-{
-    if (m_walkState.Running())
-        return;
-    if (!m_historyInUse)
-        return;
-    TFileListBox* files = PageFiles();
-    const HeldRefills held(files, files == FileListBox1 ? FileListBox2 : FileListBox1);
-    RenamePanelAdapter panel(*files, *PageDirs());
-    UndoRenaming command(panel, *m_renameDialogs, m_fileServices, m_walkState, *m_historyInUse, Panel1);
-    const bool done = undo ? command.Undo() : command.Redo();
-    if (done)
-        ShowTakeBackHints();
-    else
-        Panel1->ShowState(NothingToTakeBackText(undo ? WalkKind::Undo : WalkKind::Redo));
-    CloseIfAsked();
-}
-
-void TForm1::CheckHistory()
-{
-    m_historyOff = m_historyInUse && !m_historyInUse->Usable();
-    if (m_historyOff && !std::exchange(m_historyOffTold, true))
-        m_renameDialogs->ShowMessage(HistoryOffText(RenameHistory::Folder()));
-}
-
-void TForm1::ShowTakeBackHints()
-{
-    if (!m_historyInUse || m_walkState.Running())
-        return;
-    if (m_historyOff) {
-        Panel1->SetHints({HistoryOffHintText()});
-        return;
-    }
-    RenamePanelAdapter panel(*PageFiles(), *PageDirs());
-    UndoRenaming command(panel, *m_renameDialogs, m_fileServices, m_walkState, *m_historyInUse);
-    QStringList hints;
-    if (command.CanUndo())
-        hints << UndoHintText();
-    if (command.CanRedo())
-        hints << RedoHintText();
-    Panel1->SetHints(hints);
+    Finish(m_commands->Redo(ShownPanel()));
 }
 
 void TForm1::SpeedButton1Click()
@@ -694,37 +316,7 @@ void TForm1::SpeedButton1Click()
         AboutBox->exec();
 }
 
-void TForm1::EditExtExit()
-{
-    EditExt->setText(QString::fromStdString(NormalizeExt(EditExt->text().toStdString())));
-}
-
-void TForm1::EditFExtEnter()
-{
-    SetBackground(EditFExt, Yellow);
-    FilterComboBox2->SetColor(EditWindowColor());
-}
-
-void TForm1::EditFExtExit()
-{
-    std::string text = EditFExt->text().toStdString();
-    DelSpaces(text);
-    EditFExt->setText(QString::fromStdString(text));
-    SetBackground(EditFExt, EditWindowColor());
-    FilterComboBox2->SetColor(Yellow);
-}
-
-void TForm1::EditFExtChange()
-{
-    if (!m_editFExtFocused)
-        return;
-    std::string mask = EditFExt->text().toStdString();
-    DelSpaces(mask);
-    FileListBox2->SetMask(mask);
-}
-
 void TForm1::FilterComboBox2Change()
 {
-    if (!m_editFExtFocused)
-        EditFExt->setText(QString::fromStdString(FileListBox2->Mask()));
+    m_extensionPage->FilterChanged();
 }

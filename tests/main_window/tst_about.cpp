@@ -2,6 +2,7 @@
 #include "ProgramInfo.h"
 #include "TApplication.h"
 #include "TForm1.h"
+#include "FormControls.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -148,8 +149,8 @@ void tst_about::shownModallyAndHidden()
 {
     QFETCH(int, page);
     QFETCH(QString, how);
-    m_form->TN1->setCurrentIndex(page);
-    QToolButton* button = page == 0 ? m_form->SpeedButton1 : m_form->SpeedButton2;
+    TN1(*m_form)->setCurrentIndex(page);
+    QToolButton* button = page == 0 ? SpeedButton1(*m_form) : SpeedButton2(*m_form);
 
     bool wasModal = false;
     const bool answered = ShowVia(button, [&](QWidget* box) {
@@ -170,7 +171,7 @@ void tst_about::shownModallyAndHidden()
 void tst_about::escapeDoesNothing()
 {
     bool stayed = false;
-    const bool answered = ShowVia(m_form->SpeedButton1, [&](QWidget* box) {
+    const bool answered = ShowVia(SpeedButton1(*m_form), [&](QWidget* box) {
         QTest::keyClick(box, Qt::Key_Escape);
         QCoreApplication::processEvents();
         stayed = box->isVisible() && QApplication::activeModalWidget() == box;
@@ -186,7 +187,7 @@ void tst_about::reopensWhereItWasClosed()
     const QPoint screenCentre = m_about->screen()->availableGeometry().center();
     const QPoint movedTo = screenCentre - QPoint(200, 150);
     QPoint firstCentre;
-    QVERIFY(ShowVia(m_form->SpeedButton1, [&](QWidget* box) {
+    QVERIFY(ShowVia(SpeedButton1(*m_form), [&](QWidget* box) {
         firstCentre = box->geometry().center();
         box->move(movedTo);
         QTest::keyClick(box, Qt::Key_Return);
@@ -195,7 +196,7 @@ void tst_about::reopensWhereItWasClosed()
     QVERIFY((firstCentre - screenCentre).manhattanLength() <= 8);
 
     QPoint secondPos;
-    QVERIFY(ShowVia(m_form->SpeedButton2, [&](QWidget* box) {
+    QVERIFY(ShowVia(SpeedButton2(*m_form), [&](QWidget* box) {
         secondPos = box->pos();
         QTest::keyClick(box, Qt::Key_Return);
     }));

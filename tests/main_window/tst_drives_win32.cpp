@@ -6,6 +6,7 @@
 #include "TDriveComboBox.h"
 #include "TFileListBox.h"
 #include "TForm1.h"
+#include "FormControls.h"
 
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -195,13 +196,13 @@ private Q_SLOTS:
         QVERIFY2(!report.Shown, qPrintable(report.Text));
 
         const std::string expected = WithoutSlash(documents ? HomeFolder() : programDir.toStdString());
-        QCOMPARE(form->TN1->currentIndex(), 0);
-        QCOMPARE(form->DirectoryListBox1->Folder(), expected);
-        QCOMPARE(form->DirectoryListBox2->Folder(), expected);
-        QCOMPARE(form->FileListBox1->Directory(), expected);
+        QCOMPARE(TN1(*form)->currentIndex(), 0);
+        QCOMPARE(DirectoryListBox1(*form)->Folder(), expected);
+        QCOMPARE(DirectoryListBox2(*form)->Folder(), expected);
+        QCOMPARE(FileListBox1(*form)->Directory(), expected);
         const QString drive = QString::fromStdString(expected.substr(0, 2)).toLower();
-        QVERIFY2(form->DriveComboBox1->currentText().startsWith(drive), qPrintable(form->DriveComboBox1->currentText()));
-        QVERIFY2(form->DriveComboBox2->currentText().startsWith(drive), qPrintable(form->DriveComboBox2->currentText()));
+        QVERIFY2(DriveComboBox1(*form)->currentText().startsWith(drive), qPrintable(DriveComboBox1(*form)->currentText()));
+        QVERIFY2(DriveComboBox2(*form)->currentText().startsWith(drive), qPrintable(DriveComboBox2(*form)->currentText()));
     }
 
     // A folder named on the command line opens on both pages; one that is no
@@ -249,9 +250,9 @@ private Q_SLOTS:
             QCOMPARE(seen.Text, message.arg(QDir::toNativeSeparators(QString::fromStdString(documents))));
         }
         const std::string expected = opens.isEmpty() ? documents : opens.toStdString();
-        QCOMPARE(form->DirectoryListBox1->Folder(), expected);
-        QCOMPARE(form->DirectoryListBox2->Folder(), expected);
-        QCOMPARE(form->FileListBox2->Directory(), expected);
+        QCOMPARE(DirectoryListBox1(*form)->Folder(), expected);
+        QCOMPARE(DirectoryListBox2(*form)->Folder(), expected);
+        QCOMPARE(FileListBox2(*form)->Directory(), expected);
     }
 };
 

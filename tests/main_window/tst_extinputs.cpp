@@ -4,6 +4,7 @@
 #include "TFileListBox.h"
 #include "TFilterComboBox.h"
 #include "TForm1.h"
+#include "FormControls.h"
 #include "../platform/DialogAnswer.h"
 
 #include <QFile>
@@ -44,7 +45,7 @@ private:
     void FocusEditFExt();
     QColor Yellow() const { return QColor(255, 255, 0); }
     QColor Window() const { return QApplication::palette().color(QPalette::Base); }
-    QColor EditColour() const { return m_form->EditFExt->palette().color(QPalette::Base); }
+    QColor EditColour() const { return EditFExt(*m_form)->palette().color(QPalette::Base); }
 
     QTemporaryDir m_dir;
     std::unique_ptr<TForm1> m_form;
@@ -62,13 +63,13 @@ void tst_extinputs::initTestCase()
 void tst_extinputs::init()
 {
     m_form = std::make_unique<TForm1>();
-    m_form->DirectoryListBox2->SetFolder(m_dir.path().toStdString());
-    m_form->TN1->setCurrentIndex(1);
+    DirectoryListBox2(*m_form)->SetFolder(m_dir.path().toStdString());
+    TN1(*m_form)->setCurrentIndex(1);
     m_form->show();
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-    m_form->FileListBox2->setFocus(Qt::OtherFocusReason);
-    QTRY_COMPARE(QApplication::focusWidget(), m_form->FileListBox2);
+    FileListBox2(*m_form)->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), FileListBox2(*m_form));
 }
 
 void tst_extinputs::cleanup()
@@ -79,23 +80,23 @@ void tst_extinputs::cleanup()
 QStringList tst_extinputs::Rows() const
 {
     QStringList rows;
-    for (int i = 0; i < m_form->FileListBox2->Count(); ++i)
-        rows << QString::fromStdString(m_form->FileListBox2->Item(i));
+    for (int i = 0; i < FileListBox2(*m_form)->Count(); ++i)
+        rows << QString::fromStdString(FileListBox2(*m_form)->Item(i));
     return rows;
 }
 
 void tst_extinputs::FocusEditFExt()
 {
-    QTest::mouseClick(m_form->EditFExt, Qt::LeftButton);
-    QTRY_COMPARE(QApplication::focusWidget(), m_form->EditFExt);
+    QTest::mouseClick(EditFExt(*m_form), Qt::LeftButton);
+    QTRY_COMPARE(QApplication::focusWidget(), EditFExt(*m_form));
 }
 
 void tst_extinputs::startColours()
 {
-    QCOMPARE(m_form->FilterComboBox2->Color(), Yellow());
+    QCOMPARE(FilterComboBox2(*m_form)->Color(), Yellow());
     QCOMPARE(EditColour(), Window());
-    QCOMPARE(m_form->EditFExt->text(), QStringLiteral("*.*"));
-    QCOMPARE(m_form->EditExt->text(), QString());
+    QCOMPARE(EditFExt(*m_form)->text(), QStringLiteral("*.*"));
+    QCOMPARE(EditExt(*m_form)->text(), QString());
 }
 
 void tst_extinputs::enteringAndLeavingMoveTheYellow()
@@ -103,30 +104,30 @@ void tst_extinputs::enteringAndLeavingMoveTheYellow()
     FocusEditFExt();
     QVERIFY(m_form->EditFExtFocused());
     QCOMPARE(EditColour(), Yellow());
-    QCOMPARE(m_form->FilterComboBox2->Color(), Window());
+    QCOMPARE(FilterComboBox2(*m_form)->Color(), Window());
 
     // Tab leaves the edit, and so does a click on another control.
-    QTest::keyClick(m_form->EditFExt, Qt::Key_Tab);
-    QVERIFY(QApplication::focusWidget() != m_form->EditFExt);
+    QTest::keyClick(EditFExt(*m_form), Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != EditFExt(*m_form));
     QVERIFY(!m_form->EditFExtFocused());
     QCOMPARE(EditColour(), Window());
-    QCOMPARE(m_form->FilterComboBox2->Color(), Yellow());
+    QCOMPARE(FilterComboBox2(*m_form)->Color(), Yellow());
 
     FocusEditFExt();
     QCOMPARE(EditColour(), Yellow());
-    QTest::mouseClick(m_form->FilterComboBox2, Qt::LeftButton);
-    if (m_form->FilterComboBox2->view()->isVisible())
-        m_form->FilterComboBox2->hidePopup();
+    QTest::mouseClick(FilterComboBox2(*m_form), Qt::LeftButton);
+    if (FilterComboBox2(*m_form)->view()->isVisible())
+        FilterComboBox2(*m_form)->hidePopup();
     QTRY_VERIFY(!m_form->EditFExtFocused());
     QCOMPARE(EditColour(), Window());
-    QCOMPARE(m_form->FilterComboBox2->Color(), Yellow());
+    QCOMPARE(FilterComboBox2(*m_form)->Color(), Yellow());
 }
 
 void tst_extinputs::typingSetsTheMaskAtEachKeystroke()
 {
     FocusEditFExt();
-    m_form->EditFExt->selectAll();
-    QSignalSpy fills(m_form->FileListBox2, &TFileListBox::filled);
+    EditFExt(*m_form)->selectAll();
+    QSignalSpy fills(FileListBox2(*m_form), &TFileListBox::filled);
 
     struct Step { char key; const char* mask; bool refill; };
     const Step steps[] = {
@@ -136,16 +137,16 @@ void tst_extinputs::typingSetsTheMaskAtEachKeystroke()
     };
     for (const Step& step : steps) {
         const qsizetype before = fills.size();
-        QTest::keyClick(m_form->EditFExt, step.key);
-        QCOMPARE(m_form->FileListBox2->Mask(), std::string(step.mask));
+        QTest::keyClick(EditFExt(*m_form), step.key);
+        QCOMPARE(FileListBox2(*m_form)->Mask(), std::string(step.mask));
         QCOMPARE(fills.size() - before, step.refill ? 1 : 0);
     }
-    QCOMPARE(m_form->EditFExt->text(), QStringLiteral("  *.txt  "));
+    QCOMPARE(EditFExt(*m_form)->text(), QStringLiteral("  *.txt  "));
     QCOMPARE(Rows(), (QStringList{"a.txt", "b.TXT"}));
 
-    QTest::keyClick(m_form->EditFExt, Qt::Key_Tab);
-    QCOMPARE(m_form->EditFExt->text(), QStringLiteral("*.txt"));
-    QCOMPARE(m_form->FileListBox2->Mask(), std::string("*.txt"));
+    QTest::keyClick(EditFExt(*m_form), Qt::Key_Tab);
+    QCOMPARE(EditFExt(*m_form)->text(), QStringLiteral("*.txt"));
+    QCOMPARE(FileListBox2(*m_form)->Mask(), std::string("*.txt"));
     QCOMPARE(fills.size(), 6);
 }
 
@@ -160,37 +161,37 @@ void tst_extinputs::outerSpacesDoNotReread()
 {
     QFETCH(int, where);
     FocusEditFExt();
-    m_form->EditFExt->selectAll();
-    QTest::keyClicks(m_form->EditFExt, QStringLiteral("*.gif"));
+    EditFExt(*m_form)->selectAll();
+    QTest::keyClicks(EditFExt(*m_form), QStringLiteral("*.gif"));
     QCOMPARE(Rows(), QStringList{"e.gif"});
 
-    QSignalSpy fills(m_form->FileListBox2, &TFileListBox::filled);
-    QTest::keyClick(m_form->EditFExt, Qt::Key(where));
-    QTest::keyClicks(m_form->EditFExt, QStringLiteral("  "));
-    QCOMPARE(m_form->FileListBox2->Mask(), std::string("*.gif"));
+    QSignalSpy fills(FileListBox2(*m_form), &TFileListBox::filled);
+    QTest::keyClick(EditFExt(*m_form), Qt::Key(where));
+    QTest::keyClicks(EditFExt(*m_form), QStringLiteral("  "));
+    QCOMPARE(FileListBox2(*m_form)->Mask(), std::string("*.gif"));
     QCOMPARE(fills.size(), 0);
 
     // Nor does taking them away again.
-    QTest::keyClick(m_form->EditFExt, Qt::Key(where));
+    QTest::keyClick(EditFExt(*m_form), Qt::Key(where));
     for (int i = 0; i < 2; ++i)
-        QTest::keyClick(m_form->EditFExt, where == Qt::Key_Home ? Qt::Key_Delete : Qt::Key_Backspace);
-    QCOMPARE(m_form->EditFExt->text(), QStringLiteral("*.gif"));
+        QTest::keyClick(EditFExt(*m_form), where == Qt::Key_Home ? Qt::Key_Delete : Qt::Key_Backspace);
+    QCOMPARE(EditFExt(*m_form)->text(), QStringLiteral("*.gif"));
     QCOMPARE(fills.size(), 0);
 }
 
 void tst_extinputs::pickingAFilterCopiesItsMask()
 {
-    TFilterComboBox* filter = m_form->FilterComboBox2;
+    TFilterComboBox* filter = FilterComboBox2(*m_form);
     filter->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), filter);
 
     QTest::keyClick(filter, Qt::Key_Down);
-    QCOMPARE(m_form->EditFExt->text(), QStringLiteral("*.HTM"));
+    QCOMPARE(EditFExt(*m_form)->text(), QStringLiteral("*.HTM"));
     QCOMPARE(Rows(), QStringList{"c.htm"});
     QTest::keyClick(filter, Qt::Key_Down);
     QCOMPARE(filter->currentText(), QStringLiteral("HTML-файлы"));
-    QCOMPARE(m_form->EditFExt->text(), QStringLiteral("*.HTML"));
-    QCOMPARE(m_form->FileListBox2->Mask(), std::string("*.HTML"));
+    QCOMPARE(EditFExt(*m_form)->text(), QStringLiteral("*.HTML"));
+    QCOMPARE(FileListBox2(*m_form)->Mask(), std::string("*.HTML"));
     QCOMPARE(Rows(), QStringList{"d.html"});
     // The selector stays yellow: the edit never had the focus.
     QCOMPARE(filter->Color(), Yellow());
@@ -200,29 +201,29 @@ void tst_extinputs::pickingAFilterCopiesItsMask()
 void tst_extinputs::pickWhileEditFocusedLeavesTheEdit()
 {
     FocusEditFExt();
-    m_form->EditFExt->selectAll();
-    QTest::keyClicks(m_form->EditFExt, QStringLiteral("*.gif "));
+    EditFExt(*m_form)->selectAll();
+    QTest::keyClicks(EditFExt(*m_form), QStringLiteral("*.gif "));
     // The selector's change while the user types in the edit: the edit keeps its text.
     m_form->FilterComboBox2Change();
-    QCOMPARE(m_form->EditFExt->text(), QStringLiteral("*.gif "));
+    QCOMPARE(EditFExt(*m_form)->text(), QStringLiteral("*.gif "));
 }
 
 void tst_extinputs::typedMaskStaysWhenLeaving()
 {
-    TFilterComboBox* filter = m_form->FilterComboBox2;
+    TFilterComboBox* filter = FilterComboBox2(*m_form);
     filter->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), filter);
     QTest::keyClick(filter, Qt::Key_Down);
     QCOMPARE(filter->currentText(), QStringLiteral("HTM-файлы"));
 
     FocusEditFExt();
-    m_form->EditFExt->selectAll();
-    QTest::keyClicks(m_form->EditFExt, QStringLiteral("*.doc"));
-    const QRect row0 = m_form->FileListBox2->visualRect(m_form->FileListBox2->model()->index(0, 0));
-    QTest::mouseClick(m_form->FileListBox2->viewport(), Qt::LeftButton, {}, row0.center());
-    QTRY_COMPARE(QApplication::focusWidget(), m_form->FileListBox2);
+    EditFExt(*m_form)->selectAll();
+    QTest::keyClicks(EditFExt(*m_form), QStringLiteral("*.doc"));
+    const QRect row0 = FileListBox2(*m_form)->visualRect(FileListBox2(*m_form)->model()->index(0, 0));
+    QTest::mouseClick(FileListBox2(*m_form)->viewport(), Qt::LeftButton, {}, row0.center());
+    QTRY_COMPARE(QApplication::focusWidget(), FileListBox2(*m_form));
 
-    QCOMPARE(m_form->FileListBox2->Mask(), std::string("*.doc"));
+    QCOMPARE(FileListBox2(*m_form)->Mask(), std::string("*.doc"));
     QCOMPARE(Rows(), QStringList{"f.doc"});
     QCOMPARE(filter->Color(), Yellow());
     QCOMPARE(EditColour(), Window());
@@ -234,8 +235,8 @@ void tst_extinputs::typedMaskStaysWhenLeaving()
 void tst_extinputs::editContextMenuIsNoExit()
 {
     FocusEditFExt();
-    m_form->EditFExt->selectAll();
-    QTest::keyClicks(m_form->EditFExt, QStringLiteral("*.gif"));
+    EditFExt(*m_form)->selectAll();
+    QTest::keyClicks(EditFExt(*m_form), QStringLiteral("*.gif"));
 
     bool sawMenu = false;
     QTimer::singleShot(0, this, [&] {
@@ -248,16 +249,16 @@ void tst_extinputs::editContextMenuIsNoExit()
         sawMenu = m_form->EditFExtFocused() && EditColour() == Yellow();
         QTest::keyClick(menu, Qt::Key_Escape);
     });
-    const QPoint at = m_form->EditFExt->mapTo(m_form.get(), m_form->EditFExt->rect().center());
+    const QPoint at = EditFExt(*m_form)->mapTo(m_form.get(), EditFExt(*m_form)->rect().center());
     QTest::mouseClick(m_form->windowHandle(), Qt::RightButton, {}, at);
     QTRY_VERIFY(!QApplication::activePopupWidget());
     QVERIFY(sawMenu);
 
     QVERIFY(m_form->EditFExtFocused());
     QCOMPARE(EditColour(), Yellow());
-    QCOMPARE(m_form->FilterComboBox2->Color(), Window());
-    QTest::keyClick(m_form->EditFExt, Qt::Key_Backspace);
-    QCOMPARE(m_form->FileListBox2->Mask(), std::string("*.gi"));
+    QCOMPARE(FilterComboBox2(*m_form)->Color(), Window());
+    QTest::keyClick(EditFExt(*m_form), Qt::Key_Backspace);
+    QCOMPARE(FileListBox2(*m_form)->Mask(), std::string("*.gi"));
 }
 
 void tst_extinputs::newExtensionNormalisedOnLeaving_data()
@@ -277,16 +278,16 @@ void tst_extinputs::newExtensionNormalisedOnLeaving()
 {
     QFETCH(QString, typed);
     QFETCH(QString, left);
-    QTest::mouseClick(m_form->EditExt, Qt::LeftButton);
-    QTRY_COMPARE(QApplication::focusWidget(), m_form->EditExt);
+    QTest::mouseClick(EditExt(*m_form), Qt::LeftButton);
+    QTRY_COMPARE(QApplication::focusWidget(), EditExt(*m_form));
     // keyClicks takes Latin-1 only.
     for (const QChar c : typed)
-        QTest::sendKeyEvent(QTest::Click, m_form->EditExt, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    QCOMPARE(m_form->EditExt->text(), typed);   // not before leaving
+        QTest::sendKeyEvent(QTest::Click, EditExt(*m_form), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QCOMPARE(EditExt(*m_form)->text(), typed);   // not before leaving
 
-    QTest::keyClick(m_form->EditExt, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), m_form->EditFExt);
-    QCOMPARE(m_form->EditExt->text(), left);
+    QTest::keyClick(EditExt(*m_form), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), EditFExt(*m_form));
+    QCOMPARE(EditExt(*m_form)->text(), left);
 }
 
 // Typing a mask for a folder that went away: the edit's handler shows the
@@ -298,7 +299,7 @@ void tst_extinputs::maskForAFolderGoneIsReportedOnce()
     QFile file(gone.filePath(QStringLiteral("x.txt")));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
-    m_form->DirectoryListBox2->SetFolder(gone.path().toStdString());
+    DirectoryListBox2(*m_form)->SetFolder(gone.path().toStdString());
     QCOMPARE(Rows(), QStringList{"x.txt"});
     FocusEditFExt();
     QVERIFY(gone.remove());
@@ -309,12 +310,12 @@ void tst_extinputs::maskForAFolderGoneIsReportedOnce()
         DialogAnswer::Key(dialog, Qt::Key_Return);
     });
     const DialogAnswer::ShownCount reports;
-    QTest::keyClick(m_form->EditFExt, Qt::Key_Backspace);
+    QTest::keyClick(EditFExt(*m_form), Qt::Key_Backspace);
     QTRY_VERIFY(report.Shown);
     QCOMPARE(report.Text, QStringLiteral("File not found."));
     QCOMPARE(reports.shown, 1);
     QCOMPARE(Rows(), QStringList{"x.txt"});
-    QCOMPARE(m_form->FileListBox2->Mask(), std::string("*.*"));
+    QCOMPARE(FileListBox2(*m_form)->Mask(), std::string("*.*"));
 }
 
 int main(int argc, char** argv)

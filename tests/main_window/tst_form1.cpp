@@ -7,6 +7,7 @@
 #include "TFileListBox.h"
 #include "TFilterComboBox.h"
 #include "TForm1.h"
+#include "FormControls.h"
 #include "TRadioGroup.h"
 
 #include <QAbstractButton>
@@ -175,15 +176,15 @@ void tst_form1::everyControlIsNamed()
 void tst_form1::pages()
 {
     ShowActive();
-    QCOMPARE(m_form->TN1->count(), 2);
-    QCOMPARE(m_form->TN1->tabText(0), QStringLiteral("Общее"));
-    QCOMPARE(m_form->TN1->tabText(1), QStringLiteral("Расширения"));
-    QCOMPARE(m_form->TN1->currentIndex(), 0);
-    QVERIFY(m_form->BitBtn1->isVisible());
-    QVERIFY(!m_form->BitBtn2->isVisible());
-    QVERIFY(m_form->Panel3->isAncestorOf(m_form->FileListBox1));
-    QVERIFY(m_form->Panel6->isAncestorOf(m_form->FileListBox2));
-    QVERIFY(m_form->Panel6->isAncestorOf(m_form->EditFExt));
+    QCOMPARE(TN1(*m_form)->count(), 2);
+    QCOMPARE(TN1(*m_form)->tabText(0), QStringLiteral("Общее"));
+    QCOMPARE(TN1(*m_form)->tabText(1), QStringLiteral("Расширения"));
+    QCOMPARE(TN1(*m_form)->currentIndex(), 0);
+    QVERIFY(BitBtn1(*m_form)->isVisible());
+    QVERIFY(!BitBtn2(*m_form)->isVisible());
+    QVERIFY(Panel3(*m_form)->isAncestorOf(FileListBox1(*m_form)));
+    QVERIFY(Panel6(*m_form)->isAncestorOf(FileListBox2(*m_form)));
+    QVERIFY(Panel6(*m_form)->isAncestorOf(EditFExt(*m_form)));
 }
 
 // The window cannot grow, so every text must fit the place the layout gives it.
@@ -191,8 +192,8 @@ void tst_form1::captionsFit()
 {
     ShowActive();
     for (int page : {0, 1}) {
-        m_form->TN1->setCurrentIndex(page);
-        QTabBar* tabs = m_form->TN1->tabBar();
+        TN1(*m_form)->setCurrentIndex(page);
+        QTabBar* tabs = TN1(*m_form)->tabBar();
         QVERIFY(tabs->tabRect(page).width() > tabs->fontMetrics().horizontalAdvance(tabs->tabText(page)));
     }
     for (QLabel* label : m_form->findChildren<QLabel*>()) {
@@ -208,7 +209,7 @@ void tst_form1::captionsFit()
         const int title = group->fontMetrics().horizontalAdvance(group->title());
         QVERIFY2(group->width() > title + 16, qPrintable(group->objectName()));
     }
-    for (TFilterComboBox* filter : {m_form->FilterComboBox1, m_form->FilterComboBox2}) {
+    for (TFilterComboBox* filter : {FilterComboBox1(*m_form), FilterComboBox2(*m_form)}) {
         for (int i = 0; i < filter->count(); ++i) {
             const int text = filter->fontMetrics().horizontalAdvance(filter->itemText(i));
             QVERIFY2(filter->width() > text + 30, qPrintable(filter->itemText(i)));
@@ -235,7 +236,7 @@ void tst_form1::fixedWindow()
 void tst_form1::radioGroupItems()
 {
     ShowActive();
-    TRadioGroup* group = m_form->RadioGroup1;
+    TRadioGroup* group = RadioGroup1(*m_form);
     QCOMPARE(group->Count(), 3);
     const QStringList items = {QStringLiteral("маленькие буквы"), QStringLiteral("ЗАГЛАВНЫЕ буквы"),
                                QStringLiteral("первая буква Заглавная")};
@@ -266,8 +267,8 @@ void tst_form1::panelsStartOnProgramDir()
         folder.chop(1);
     const QString self = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
 
-    for (const auto& [dirs, files] : {std::pair{m_form->DirectoryListBox1, m_form->FileListBox1},
-                                      std::pair{m_form->DirectoryListBox2, m_form->FileListBox2}}) {
+    for (const auto& [dirs, files] : {std::pair{DirectoryListBox1(*m_form), FileListBox1(*m_form)},
+                                      std::pair{DirectoryListBox2(*m_form), FileListBox2(*m_form)}}) {
         QCOMPARE(QString::fromStdString(dirs->Folder()), folder);
         QCOMPARE(QString::fromStdString(files->Directory()), folder);
         QCOMPARE(QString::fromStdString(files->Mask()), QStringLiteral("*.*"));
@@ -276,8 +277,8 @@ void tst_form1::panelsStartOnProgramDir()
             rows << QString::fromStdString(files->Item(i));
         QVERIFY2(rows.contains(self), qPrintable(rows.join(QLatin1Char(','))));
     }
-    QVERIFY(!m_form->DriveComboBox1->Drive().empty());
-    QCOMPARE(m_form->DriveComboBox2->Drive(), m_form->DriveComboBox1->Drive());
+    QVERIFY(!DriveComboBox1(*m_form)->Drive().empty());
+    QCOMPARE(DriveComboBox2(*m_form)->Drive(), DriveComboBox1(*m_form)->Drive());
 }
 
 // The panels start on the folder the program was started in; when the
@@ -311,15 +312,15 @@ void tst_form1::programFolderThatCannotBeEntered()
     QVERIFY(seen.Shown);
     QCOMPARE(seen.Text, QStringLiteral("File not found."));
 
-    for (const auto& [dirs, files] : {std::pair{m_form->DirectoryListBox1, m_form->FileListBox1},
-                                      std::pair{m_form->DirectoryListBox2, m_form->FileListBox2}}) {
+    for (const auto& [dirs, files] : {std::pair{DirectoryListBox1(*m_form), FileListBox1(*m_form)},
+                                      std::pair{DirectoryListBox2(*m_form), FileListBox2(*m_form)}}) {
         QCOMPARE(QString::fromStdString(dirs->Folder()), here);
         QCOMPARE(QString::fromStdString(files->Directory()), here);
         QCOMPARE(files->Count(), 1);
         QCOMPARE(files->Item(0), std::string("here.txt"));
     }
-    QVERIFY(!m_form->DriveComboBox1->Drive().empty());
-    QCOMPARE(m_form->DriveComboBox2->Drive(), m_form->DriveComboBox1->Drive());
+    QVERIFY(!DriveComboBox1(*m_form)->Drive().empty());
+    QCOMPARE(DriveComboBox2(*m_form)->Drive(), DriveComboBox1(*m_form)->Drive());
 }
 
 void tst_form1::filterSelectorsOfferTheEntries()
@@ -327,7 +328,7 @@ void tst_form1::filterSelectorsOfferTheEntries()
     const QStringList shown = {QStringLiteral("Все файлы (*.*)"), QStringLiteral("HTM-файлы"),
                                QStringLiteral("HTML-файлы"), QStringLiteral("Текстовые файлы"),
                                QStringLiteral("GIF-файлы"), QStringLiteral("JPG-файлы")};
-    for (TFilterComboBox* filter : {m_form->FilterComboBox1, m_form->FilterComboBox2}) {
+    for (TFilterComboBox* filter : {FilterComboBox1(*m_form), FilterComboBox2(*m_form)}) {
         QCOMPARE(filter->count(), shown.size());
         for (int i = 0; i < filter->count(); ++i)
             QCOMPARE(filter->itemText(i), shown[i]);
@@ -338,10 +339,10 @@ void tst_form1::filterSelectorsOfferTheEntries()
 void tst_form1::filterSelector2StartsYellow()
 {
     ShowActive();
-    QCOMPARE(m_form->FilterComboBox2->Color(), QColor(255, 255, 0));
-    QCOMPARE(m_form->FilterComboBox1->Color(), m_form->FilterComboBox1->palette().color(QPalette::Button));
-    QVERIFY(m_form->FilterComboBox1->Color() != QColor(255, 255, 0));
-    QCOMPARE(m_form->EditFExt->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
+    QCOMPARE(FilterComboBox2(*m_form)->Color(), QColor(255, 255, 0));
+    QCOMPARE(FilterComboBox1(*m_form)->Color(), FilterComboBox1(*m_form)->palette().color(QPalette::Button));
+    QVERIFY(FilterComboBox1(*m_form)->Color() != QColor(255, 255, 0));
+    QCOMPARE(EditFExt(*m_form)->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
 }
 
 void tst_form1::keyboardOrder_data()
@@ -364,8 +365,8 @@ void tst_form1::keyboardOrder()
     QFETCH(int, page);
     QFETCH(QStringList, order);
     ShowActive();
-    QTRY_COMPARE(QApplication::focusWidget(), m_form->RadioGroup1->Button(0));
-    m_form->TN1->setCurrentIndex(page);
+    QTRY_COMPARE(QApplication::focusWidget(), RadioGroup1(*m_form)->Button(0));
+    TN1(*m_form)->setCurrentIndex(page);
 
     QStringList walked;
     QWidget* first = QApplication::focusWidget();
@@ -382,8 +383,8 @@ void tst_form1::keyboardOrder()
     QCOMPARE(walked, order);
     QCOMPARE(QApplication::focusWidget(), first);
 
-    QCOMPARE(m_form->SpeedButton1->focusPolicy(), Qt::NoFocus);
-    QCOMPARE(m_form->SpeedButton2->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(SpeedButton1(*m_form)->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(SpeedButton2(*m_form)->focusPolicy(), Qt::NoFocus);
 }
 
 void tst_form1::rightClickOpensMenuOnRow_data()
@@ -397,8 +398,8 @@ void tst_form1::rightClickOpensMenuOnRow()
 {
     QFETCH(int, page);
     ShowActive();
-    m_form->TN1->setCurrentIndex(page);
-    TFileListBox* list = page == 0 ? m_form->FileListBox1 : m_form->FileListBox2;
+    TN1(*m_form)->setCurrentIndex(page);
+    TFileListBox* list = page == 0 ? FileListBox1(*m_form) : FileListBox2(*m_form);
     QVERIFY(list->Count() >= 2);
     list->SetItemIndex(1);
     QCOMPARE(list->ItemIndex(), 1);
@@ -408,17 +409,17 @@ void tst_form1::rightClickOpensMenuOnRow()
     const QPoint at = list->viewport()->mapTo(m_form.get(), row0.center());
     QTest::mouseClick(m_form->windowHandle(), Qt::RightButton, {}, at);
 
-    QTRY_VERIFY(m_form->PopupMenu1->isVisible());
+    QTRY_VERIFY(PopupMenu1(*m_form)->isVisible());
     QCOMPARE(list->ItemIndex(), 0);
-    QVERIFY(m_form->N1->isEnabled());
+    QVERIFY(N1(*m_form)->isEnabled());
     // At the click, unless the screen's edge pushes it back to fit.
     const QPoint click = list->viewport()->mapToGlobal(row0.center());
     const QRect screen = m_form->screen()->availableGeometry();
-    const QPoint fitted(std::min(click.x(), screen.right() + 1 - m_form->PopupMenu1->width()),
-                        std::min(click.y(), screen.bottom() + 1 - m_form->PopupMenu1->height()));
-    QCOMPARE(m_form->PopupMenu1->pos(), fitted);
-    m_form->PopupMenu1->close();
-    QTRY_VERIFY(!m_form->PopupMenu1->isVisible());
+    const QPoint fitted(std::min(click.x(), screen.right() + 1 - PopupMenu1(*m_form)->width()),
+                        std::min(click.y(), screen.bottom() + 1 - PopupMenu1(*m_form)->height()));
+    QCOMPARE(PopupMenu1(*m_form)->pos(), fitted);
+    PopupMenu1(*m_form)->close();
+    QTRY_VERIFY(!PopupMenu1(*m_form)->isVisible());
     QCOMPARE(list->ItemIndex(), 0);
 }
 

@@ -4,6 +4,7 @@
 #include "TFileListBox.h"
 #include "TFilterComboBox.h"
 #include "TForm1.h"
+#include "FormControls.h"
 #include "TRadioGroup.h"
 
 #include <QAbstractButton>
@@ -161,8 +162,8 @@ void tst_layout::controlsFit()
     QFETCH(QString, style);
     Open(style);
     for (int page : {0, 1}) {
-        m_form->TN1->setCurrentIndex(page);
-        QWidget* shown = m_form->TN1->currentWidget();
+        TN1(*m_form)->setCurrentIndex(page);
+        QWidget* shown = TN1(*m_form)->currentWidget();
         QList<QWidget*> containers{shown};
         containers << shown->findChildren<QWidget*>();
         for (QWidget* parent : containers) {
@@ -210,18 +211,18 @@ void tst_layout::controlsFit()
             QVERIFY(dirs->RowHeight() > 0);
             QVERIFY2(dirs->viewport()->height() % dirs->RowHeight() == 0, qPrintable(Where(dirs)));
         }
-        QTabBar* tabs = m_form->TN1->tabBar();
+        QTabBar* tabs = TN1(*m_form)->tabBar();
         QVERIFY(tabs->tabRect(page).width() > tabs->fontMetrics().horizontalAdvance(tabs->tabText(page)));
     }
 
     // Across the window the controls keep the columns of the layout.
     const std::vector<std::pair<QWidget*, QRect>> columns = {
-        {static_cast<QWidget*>(m_form->DriveComboBox1), QRect(8, 0, 145, 0)}, {static_cast<QWidget*>(m_form->FilterComboBox1), QRect(160, 0, 145, 0)},
-        {static_cast<QWidget*>(m_form->DriveComboBox2), QRect(8, 0, 145, 0)}, {static_cast<QWidget*>(m_form->FilterComboBox2), QRect(160, 0, 145, 0)},
-        {static_cast<QWidget*>(m_form->EditFExt), QRect(128, 0, 57, 0)},      {static_cast<QWidget*>(m_form->EditExt), QRect(368, 0, 57, 0)},
-        {static_cast<QWidget*>(m_form->BitBtn1), QRect(8, 0, 217, 0)},     {static_cast<QWidget*>(m_form->BitBtn2), QRect(8, 0, 217, 0)},
-        {static_cast<QWidget*>(m_form->RadioGroup1), QRect(2, 2, 632, 0)},    {static_cast<QWidget*>(m_form->GroupBox3), QRect(2, 2, 632, 0)},
-        {static_cast<QWidget*>(m_form->Panel4), QRect(2, 2, 319, 0)},         {static_cast<QWidget*>(m_form->Panel8), QRect(2, 2, 319, 0)},
+        {static_cast<QWidget*>(DriveComboBox1(*m_form)), QRect(8, 0, 145, 0)}, {static_cast<QWidget*>(FilterComboBox1(*m_form)), QRect(160, 0, 145, 0)},
+        {static_cast<QWidget*>(DriveComboBox2(*m_form)), QRect(8, 0, 145, 0)}, {static_cast<QWidget*>(FilterComboBox2(*m_form)), QRect(160, 0, 145, 0)},
+        {static_cast<QWidget*>(EditFExt(*m_form)), QRect(128, 0, 57, 0)},      {static_cast<QWidget*>(EditExt(*m_form)), QRect(368, 0, 57, 0)},
+        {static_cast<QWidget*>(BitBtn1(*m_form)), QRect(8, 0, 217, 0)},     {static_cast<QWidget*>(BitBtn2(*m_form)), QRect(8, 0, 217, 0)},
+        {static_cast<QWidget*>(RadioGroup1(*m_form)), QRect(2, 2, 632, 0)},    {static_cast<QWidget*>(GroupBox3(*m_form)), QRect(2, 2, 632, 0)},
+        {static_cast<QWidget*>(Panel4(*m_form)), QRect(2, 2, 319, 0)},         {static_cast<QWidget*>(Panel8(*m_form)), QRect(2, 2, 319, 0)},
     };
     for (const auto& [w, r] : columns) {
         QCOMPARE(w->x(), r.x());
@@ -235,7 +236,7 @@ void tst_layout::controlsFit()
 void tst_layout::startFocusShowsItsMark()
 {
     Open();
-    QWidget* chosen = m_form->RadioGroup1->Button(0);
+    QWidget* chosen = RadioGroup1(*m_form)->Button(0);
     QTRY_COMPARE(QApplication::focusWidget(), chosen);
     QStyleOption option;
     option.initFrom(chosen);
@@ -247,23 +248,23 @@ void tst_layout::startFocusShowsItsMark()
 void tst_layout::tabsAreNoTabStop()
 {
     Open();
-    QTRY_COMPARE(QApplication::focusWidget(), m_form->RadioGroup1->Button(0));
+    QTRY_COMPARE(QApplication::focusWidget(), RadioGroup1(*m_form)->Button(0));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
-    QCOMPARE(m_form->TN1->currentIndex(), 1);
-    QVERIFY(m_form->Panel6->isAncestorOf(QApplication::focusWidget()));
+    QCOMPARE(TN1(*m_form)->currentIndex(), 1);
+    QVERIFY(Panel6(*m_form)->isAncestorOf(QApplication::focusWidget()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp, Qt::ControlModifier);
-    QCOMPARE(m_form->TN1->currentIndex(), 0);
+    QCOMPARE(TN1(*m_form)->currentIndex(), 0);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown, Qt::ControlModifier);
-    QCOMPARE(m_form->TN1->currentIndex(), 1);
+    QCOMPARE(TN1(*m_form)->currentIndex(), 1);
 
-    QTabBar* tabs = m_form->TN1->tabBar();
+    QTabBar* tabs = TN1(*m_form)->tabBar();
     QCOMPARE(tabs->focusPolicy(), Qt::ClickFocus);
     for (int i = 0; i < 20; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QVERIFY(QApplication::focusWidget() != tabs);
     }
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
-    QCOMPARE(m_form->TN1->currentIndex(), 0);
+    QCOMPARE(TN1(*m_form)->currentIndex(), 0);
 }
 
 // Qt's own texts are Russian whatever the locale (the test runs in C.UTF-8).
@@ -271,8 +272,8 @@ void tst_layout::editMenuIsRussian()
 {
     QVERIFY(InstallQtTranslation());
     Open();
-    m_form->TN1->setCurrentIndex(1);
-    QLineEdit* edit = m_form->EditFExt;
+    TN1(*m_form)->setCurrentIndex(1);
+    QLineEdit* edit = EditFExt(*m_form);
     edit->setFocus();
 
     QContextMenuEvent event(QContextMenuEvent::Keyboard, edit->rect().center(),
@@ -347,8 +348,8 @@ void tst_layout::everyFocusableControlHasAName()
 void tst_layout::filterListIsYellow()
 {
     Open();
-    m_form->TN1->setCurrentIndex(1);
-    TFilterComboBox* filter = m_form->FilterComboBox2;
+    TN1(*m_form)->setCurrentIndex(1);
+    TFilterComboBox* filter = FilterComboBox2(*m_form);
     filter->showPopup();
     QAbstractItemView* list = filter->view();
     QTRY_VERIFY(list->isVisible());
@@ -370,25 +371,25 @@ void tst_layout::darkPaletteStaysReadable()
 {
     QApplication::setPalette(DarkPalette());
     Open();
-    m_form->TN1->setCurrentIndex(1);
-    TFilterComboBox* filter = m_form->FilterComboBox2;
+    TN1(*m_form)->setCurrentIndex(1);
+    TFilterComboBox* filter = FilterComboBox2(*m_form);
     QCOMPARE(filter->Color(), QColor(255, 255, 0));
     for (const QPalette::ColorRole role : {QPalette::ButtonText, QPalette::Text})
         QVERIFY(Contrast(filter->palette().color(role), QColor(255, 255, 0)) >= 4.5);
     for (int i = 0; i < filter->count(); ++i)
         QVERIFY(Contrast(filter->itemData(i, Qt::ForegroundRole).value<QColor>(), QColor(255, 255, 0)) >= 4.5);
 
-    m_form->EditFExt->setFocus(Qt::MouseFocusReason);
+    EditFExt(*m_form)->setFocus(Qt::MouseFocusReason);
     QTRY_VERIFY(m_form->EditFExtFocused());
-    const QPalette edit = m_form->EditFExt->palette();
+    const QPalette edit = EditFExt(*m_form)->palette();
     QCOMPARE(edit.color(QPalette::Base), QColor(255, 255, 0));
     QVERIFY(Contrast(edit.color(QPalette::Text), edit.color(QPalette::Base)) >= 4.5);
     const QPalette back = filter->palette();
     QVERIFY(Contrast(back.color(QPalette::ButtonText), back.color(QPalette::Button)) >= 4.5);
 
-    m_form->FileListBox2->setFocus(Qt::MouseFocusReason);
+    FileListBox2(*m_form)->setFocus(Qt::MouseFocusReason);
     QTRY_VERIFY(!m_form->EditFExtFocused());
-    const QPalette left = m_form->EditFExt->palette();
+    const QPalette left = EditFExt(*m_form)->palette();
     QVERIFY(Contrast(left.color(QPalette::Text), left.color(QPalette::Base)) >= 4.5);
 }
 

@@ -5,6 +5,7 @@
 #include "TDriveComboBox.h"
 #include "TFileListBox.h"
 #include "TForm1.h"
+#include "FormControls.h"
 
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -103,9 +104,9 @@ void tst_startfolder::bothPagesStart()
 
     const QString expected = home ? m_home.path() : m_copy.path();
     const QString marker = home ? QStringLiteral("в-домашнем.txt") : QStringLiteral("Korvalo");
-    QCOMPARE(form->TN1->currentIndex(), 0);
-    for (const auto& [dirs, files] : {std::pair{form->DirectoryListBox1, form->FileListBox1},
-                                      std::pair{form->DirectoryListBox2, form->FileListBox2}}) {
+    QCOMPARE(TN1(*form)->currentIndex(), 0);
+    for (const auto& [dirs, files] : {std::pair{DirectoryListBox1(*form), FileListBox1(*form)},
+                                      std::pair{DirectoryListBox2(*form), FileListBox2(*form)}}) {
         QCOMPARE(QString::fromStdString(dirs->Folder()), expected);
         QCOMPARE(QString::fromStdString(files->Directory()), expected);
         QStringList rows;
@@ -113,7 +114,7 @@ void tst_startfolder::bothPagesStart()
             rows << files->DisplayItem(i);
         QCOMPARE(rows, QStringList{marker});
     }
-    QCOMPARE(form->DriveComboBox2->Drive(), form->DriveComboBox1->Drive());
+    QCOMPARE(DriveComboBox2(*form)->Drive(), DriveComboBox1(*form)->Drive());
 }
 
 // The folder named on the command line opens on both pages; a path that is no
@@ -194,12 +195,12 @@ void tst_startfolder::folderArgument()
     }
 
     const std::string expected = opens.isEmpty() ? m_home.path().toStdString() : opens.toStdString();
-    for (const auto& [dirs, files] : {std::pair{form->DirectoryListBox1, form->FileListBox1},
-                                      std::pair{form->DirectoryListBox2, form->FileListBox2}}) {
+    for (const auto& [dirs, files] : {std::pair{DirectoryListBox1(*form), FileListBox1(*form)},
+                                      std::pair{DirectoryListBox2(*form), FileListBox2(*form)}}) {
         QCOMPARE(dirs->Folder(), expected);
         QCOMPARE(files->Directory(), expected);
     }
-    QCOMPARE(form->DriveComboBox2->Drive(), form->DriveComboBox1->Drive());
+    QCOMPARE(DriveComboBox2(*form)->Drive(), DriveComboBox1(*form)->Drive());
 }
 
 int main(int argc, char** argv)

@@ -9,6 +9,7 @@
 #include "TDirectoryListBox.h"
 #include "TFileListBox.h"
 #include "TForm1.h"
+#include "../main_window/FormControls.h"
 #include "TRadioGroup.h"
 #include "TestFolder.h"
 #include "WalkTally.h"
@@ -26,6 +27,7 @@
 #include <QtTest>
 #include <qpa/qwindowsysteminterface.h>
 #include <cctype>
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <unistd.h>
@@ -97,10 +99,10 @@ private:
     // The page's panel on the fixture folder, with the files made so far.
     void Open(int page)
     {
-        form_->TN1->setCurrentIndex(page);
-        TDirectoryListBox* dirs = page == 0 ? form_->DirectoryListBox1 : form_->DirectoryListBox2;
+        TN1(*form_)->setCurrentIndex(page);
+        TDirectoryListBox* dirs = page == 0 ? DirectoryListBox1(*form_) : DirectoryListBox2(*form_);
         dirs->SetFolder(folder_);
-        (page == 0 ? form_->FileListBox1 : form_->FileListBox2)->Reread();
+        (page == 0 ? FileListBox1(*form_) : FileListBox2(*form_))->Reread();
     }
 
 private Q_SLOTS:
@@ -132,7 +134,21 @@ private Q_SLOTS:
         EmptyFolder(tmp_->path().toStdString());
     }
 
-    TFileListBox* List(int page) const { return page == 0 ? form_->FileListBox1 : form_->FileListBox2; }
+    // The general error report that step shows, answered; "" when none shows.
+    static QString ErrorReportOf(const std::function<void()>& step)
+    {
+        DialogAnswer::Seen seen;
+        const auto waiting = DialogAnswer::Next([&](QDialog* dialog) {
+            seen = DialogAnswer::Look(dialog);
+            DialogAnswer::Key(dialog, Qt::Key_Return);
+        });
+        step();
+        DialogAnswer::Cancel(waiting);
+        return seen.Text;
+    }
+    static QString ReportText(const char* error) { return QString::fromUtf8(ErrorReportText(error)); }
+
+    TFileListBox* List(int page) const { return page == 0 ? FileListBox1(*form_) : FileListBox2(*form_); }
 
     // Input queued as the window system queues it: a walk that merely held
     // it back would have it carried out once it ends.
@@ -194,12 +210,12 @@ private Q_SLOTS:
         QFETCH(Names, after);
         MakeFiles(folder_, before);
         Open(0);
-        form_->RadioGroup1->SetItemIndex(mode);
+        RadioGroup1(*form_)->SetItemIndex(mode);
 
-        QTest::mouseClick(form_->BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(BitBtn1(*form_), Qt::LeftButton);
 
         QCOMPARE(FileNames(folder_), Sorted(after));
-        QCOMPARE(Sorted(Rows(form_->FileListBox1)), Sorted(after));
+        QCOMPARE(Sorted(Rows(FileListBox1(*form_))), Sorted(after));
         QVERIFY(dialogs_.calls.isEmpty());
     }
 
@@ -209,9 +225,9 @@ private Q_SLOTS:
         MakeFiles(folder_, {"a.txt", "A.TXT", "B.TXT", "C.TXT"});
         MakeFolder(folder_, "b.txt");
         Open(0);
-        form_->RadioGroup1->SetItemIndex(0);
+        RadioGroup1(*form_)->SetItemIndex(0);
 
-        form_->BitBtn1->click();
+        BitBtn1(*form_)->click();
 
         QCOMPARE(FileNames(folder_), (Names{"A.TXT", "B.TXT", "a.txt", "c.txt"}));
         const QString prefix = QString::fromStdString(folder_) + "/";
@@ -239,10 +255,10 @@ private Q_SLOTS:
         QFETCH(QString, status);
         MakeFiles(folder_, Numbered(files, ".doc"));
         Open(page);
-        form_->RadioGroup1->SetItemIndex(1);
-        form_->EditExt->setText(QStringLiteral("txt"));
+        RadioGroup1(*form_)->SetItemIndex(1);
+        EditExt(*form_)->setText(QStringLiteral("txt"));
 
-        (page == 0 ? form_->BitBtn1 : form_->BitBtn2)->click();
+        (page == 0 ? BitBtn1(*form_) : BitBtn2(*form_))->click();
 
         QCOMPARE(FileNames(folder_).size(), std::size_t(files));
         QCOMPARE(StatusText(form_.get()), status);
@@ -262,11 +278,10 @@ private Q_SLOTS:
             ::rmdir(folder_.c_str());
         };
 
-        try {
-            form_->BitBtn1Click();
-            QFAIL("the list was re-read");
-        } catch (const EInOutError&) {
-        }
+        // The re-read of the folder fails, and the command reports it.
+        const QString report = ErrorReportOf([&] { form_->BitBtn1Click(); });
+        QVERIFY2(!report.isEmpty(), "the list was re-read");
+        QCOMPARE(report, ReportText(EInOutError(ENOENT).what()));
         QCOMPARE(dialogs_.calls.size(), 2);
         QCOMPARE(StatusText(form_.get()), QStringLiteral("Прервано: переименовано 0 из 3, не удалось 2"));
     }
@@ -275,15 +290,15 @@ private Q_SLOTS:
     {
         MakeFiles(folder_, {"A.txt", "B.txt", "C.txt"});
         Open(0);
-        form_->RadioGroup1->SetItemIndex(0);
-        form_->FileListBox1->SetItemIndex(1);
+        RadioGroup1(*form_)->SetItemIndex(0);
+        FileListBox1(*form_)->SetItemIndex(1);
 
-        form_->N1->trigger();
+        N1(*form_)->trigger();
 
         QCOMPARE(FileNames(folder_), (Names{"A.txt", "C.txt", "b.txt"}));
-        QCOMPARE(form_->FileListBox1->ItemIndex(), 1);
-        QCOMPARE(form_->FileListBox1->Item(1), std::string("b.txt"));
-        QVERIFY(form_->FileListBox1->selectionModel()->isRowSelected(1, {}));
+        QCOMPARE(FileListBox1(*form_)->ItemIndex(), 1);
+        QCOMPARE(FileListBox1(*form_)->Item(1), std::string("b.txt"));
+        QVERIFY(FileListBox1(*form_)->selectionModel()->isRowSelected(1, {}));
     }
 
     void singleFileOnEmptyList_data()
@@ -297,15 +312,12 @@ private Q_SLOTS:
     {
         QFETCH(int, page);
         Open(page);
-        TFileListBox* list = page == 0 ? form_->FileListBox1 : form_->FileListBox2;
+        TFileListBox* list = page == 0 ? FileListBox1(*form_) : FileListBox2(*form_);
         QSignalSpy fills(list, &TFileListBox::filled);
 
-        try {
-            form_->N1Click();
-            QFAIL("no error");
-        } catch (const EListError& e) {
-            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("List index out of bounds (-1)"));
-        }
+        const QString report = ErrorReportOf([&] { form_->N1Click(); });
+        QVERIFY2(!report.isEmpty(), "no error");
+        QCOMPARE(report, ReportText("List index out of bounds (-1)"));
         QCOMPARE(fills.count(), 0);
         QVERIFY(dialogs_.calls.isEmpty());
     }
@@ -314,15 +326,15 @@ private Q_SLOTS:
     {
         MakeFiles(folder_, {"report.doc", "archive.tar.gz", "README", "b.txt", "c.doc"});
         Open(1);
-        form_->EditExt->setText(QStringLiteral(" txt "));
+        EditExt(*form_)->setText(QStringLiteral(" txt "));
         dialogs_.answers = {mrYes};
 
-        QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
+        QTest::mouseClick(BitBtn2(*form_), Qt::LeftButton);
 
         QCOMPARE(FileNames(folder_),
                  (Names{"README.txt", "archive.tar.txt", "b.txt", "c.txt", "report.txt"}));
         QCOMPARE(dialogs_.Texts(), QStringList{ExistsQuestion("b.txt")});
-        QCOMPARE(Sorted(Rows(form_->FileListBox2)), FileNames(folder_));
+        QCOMPARE(Sorted(Rows(FileListBox2(*form_))), FileNames(folder_));
         QCOMPARE(StatusText(form_.get()), QStringLiteral("Переименовано 4 из 5, пропущено 1 · Ctrl+Z — отменить"));
     }
 
@@ -343,11 +355,11 @@ private Q_SLOTS:
         MakeFiles(folder_, {"a.doc", "b.doc"});
         Open(1);
         QCOMPARE(StatusText(form_.get()), HistoryOffHintText());
-        form_->EditExt->setText(QStringLiteral("txt"));
+        EditExt(*form_)->setText(QStringLiteral("txt"));
 
-        QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
-        form_->EditExt->setText(QStringLiteral("htm"));
-        QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
+        QTest::mouseClick(BitBtn2(*form_), Qt::LeftButton);
+        EditExt(*form_)->setText(QStringLiteral("htm"));
+        QTest::mouseClick(BitBtn2(*form_), Qt::LeftButton);
 
         QCOMPARE(FileNames(folder_), (Names{"a.htm", "b.htm"}));
         QCOMPARE(dialogs_.Texts(), QStringList{HistoryOffText(RenameHistory::Folder())});
@@ -361,14 +373,14 @@ private Q_SLOTS:
         MakeFiles(folder_, {"a.doc", "b.doc", "c.doc"});
         Open(0);
         Open(1);
-        form_->EditExt->setText(QStringLiteral("txt"));
-        form_->FileListBox1->SetItemIndex(0);
-        form_->FileListBox2->SetItemIndex(2);
+        EditExt(*form_)->setText(QStringLiteral("txt"));
+        FileListBox1(*form_)->SetItemIndex(0);
+        FileListBox2(*form_)->SetItemIndex(2);
 
-        form_->N1->trigger();
+        N1(*form_)->trigger();
 
         QCOMPARE(FileNames(folder_), (Names{"a.doc", "b.doc", "c.txt"}));
-        QCOMPARE(form_->FileListBox2->ItemIndex(), 2);
+        QCOMPARE(FileListBox2(*form_)->ItemIndex(), 2);
         QVERIFY(dialogs_.calls.isEmpty());
     }
 
@@ -393,9 +405,9 @@ private Q_SLOTS:
         const Names renamed = page == 0 ? Names{"A.DOC", "B.DOC", "C.DOC"} : Names{"a.txt", "b.txt", "c.txt"};
         MakeFiles(folder_, before);
         Open(page);
-        form_->RadioGroup1->SetItemIndex(1);
-        form_->EditExt->setText(QStringLiteral("txt"));
-        (page == 0 ? form_->BitBtn1 : form_->BitBtn2)->click();
+        RadioGroup1(*form_)->SetItemIndex(1);
+        EditExt(*form_)->setText(QStringLiteral("txt"));
+        (page == 0 ? BitBtn1(*form_) : BitBtn2(*form_))->click();
         QCOMPARE(FileNames(folder_), renamed);
         QCOMPARE(StatusText(form_.get()), QStringLiteral("Переименовано 3 из 3 · Ctrl+Z — отменить"));
 
@@ -420,7 +432,7 @@ private Q_SLOTS:
                                 .arg(QString::fromStdString(folder_)));
         QCOMPARE(undo.Buttons, (QStringList{"&Да", "&Нет"}));
         QCOMPARE(FileNames(folder_), before);
-        QCOMPARE(Sorted(Rows(page == 0 ? form_->FileListBox1 : form_->FileListBox2)), before);
+        QCOMPARE(Sorted(Rows(page == 0 ? FileListBox1(*form_) : FileListBox2(*form_))), before);
         QCOMPARE(StatusText(form_.get()), QStringLiteral("Отменено 3 из 3 · Ctrl+Shift+Z — повторить"));
 
         const Qt::KeyboardModifiers redoModifiers =
@@ -438,8 +450,8 @@ private Q_SLOTS:
     {
         MakeFiles(folder_, {"a.doc"});
         Open(1);
-        form_->EditExt->setText(QStringLiteral("txt"));
-        form_->BitBtn2->click();
+        EditExt(*form_)->setText(QStringLiteral("txt"));
+        BitBtn2(*form_)->click();
         form_->SetRenameDialogs(nullptr);
         DialogAnswer::Next([&](QDialog* d) { DialogAnswer::Key(d, Qt::Key_Escape); });
         QTest::keyClick(form_->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
@@ -461,28 +473,28 @@ private Q_SLOTS:
         const auto menuOffers = [&](TFileListBox* list) {
             Q_EMIT list->customContextMenuRequested(QPoint(5, 5));
             const bool enabled = undo->isEnabled();
-            form_->PopupMenu1->hide();
+            PopupMenu1(*form_)->hide();
             return enabled;
         };
-        QVERIFY(!menuOffers(form_->FileListBox2));
-        form_->EditExt->setText(QStringLiteral("txt"));
-        form_->BitBtn2->click();
-        QVERIFY(menuOffers(form_->FileListBox2));
-        QVERIFY(menuOffers(form_->FileListBox1));
-        form_->DirectoryListBox1->SetFolder(tmp_->path().toStdString() + "/other");
-        QVERIFY(!menuOffers(form_->FileListBox1));
+        QVERIFY(!menuOffers(FileListBox2(*form_)));
+        EditExt(*form_)->setText(QStringLiteral("txt"));
+        BitBtn2(*form_)->click();
+        QVERIFY(menuOffers(FileListBox2(*form_)));
+        QVERIFY(menuOffers(FileListBox1(*form_)));
+        DirectoryListBox1(*form_)->SetFolder(tmp_->path().toStdString() + "/other");
+        QVERIFY(!menuOffers(FileListBox1(*form_)));
         // The status line offers the undo where there is one: on the page that shows it.
         QCOMPARE(StatusText(form_.get()), QStringLiteral("Переименовано 2 из 2 · Ctrl+Z — отменить"));
-        form_->TN1->setCurrentIndex(0);
+        TN1(*form_)->setCurrentIndex(0);
         QCOMPARE(StatusText(form_.get()), QStringLiteral("Переименовано 2 из 2"));
-        form_->TN1->setCurrentIndex(1);
+        TN1(*form_)->setCurrentIndex(1);
 
         dialogs_.answers = {mrYes};
-        QVERIFY(menuOffers(form_->FileListBox2));
+        QVERIFY(menuOffers(FileListBox2(*form_)));
         undo->trigger();
         QCOMPARE(dialogs_.Texts(), QStringList{TakeBackQuestionText(WalkKind::Undo, 2, folder_ + "/")});
         QCOMPARE(FileNames(folder_), (Names{"a.doc", "b.doc"}));
-        QVERIFY(!menuOffers(form_->FileListBox2));
+        QVERIFY(!menuOffers(FileListBox2(*form_)));
     }
 
     // The real dialogs, answered with keys and the close box.
@@ -501,21 +513,21 @@ private Q_SLOTS:
         form_->SetRenameDialogs(nullptr);
         MakeFiles(folder_, {"a.doc", "b.txt"});
         Open(1);
-        form_->EditExt->setText(QString());
+        EditExt(*form_)->setText(QString());
         DialogAnswer::Seen seen;
         DialogAnswer::Next([&](QDialog* d) {
             seen = DialogAnswer::Look(d);
             DialogAnswer::Key(d, Qt::Key(key));
         });
 
-        form_->BitBtn2->click();
+        BitBtn2(*form_)->click();
 
         QVERIFY(seen.Shown);
         QCOMPARE(seen.Caption, QStringLiteral("Confirm"));
         QCOMPARE(seen.Text, RemoveQuestion());
         QCOMPARE(seen.Buttons, (QStringList{"OK", "Cancel"}));
         QCOMPARE(FileNames(folder_), after);
-        QCOMPARE(Sorted(Rows(form_->FileListBox2)), after);
+        QCOMPARE(Sorted(Rows(FileListBox2(*form_))), after);
     }
 
     // The status line counts up to the file asked about, and then tells the outcome.
@@ -540,7 +552,7 @@ private Q_SLOTS:
         form_->SetRenameDialogs(nullptr);
         MakeFiles(folder_, {"a.doc", "b.txt", "c.doc"});
         Open(1);
-        form_->EditExt->setText(QStringLiteral("txt"));
+        EditExt(*form_)->setText(QStringLiteral("txt"));
         DialogAnswer::Seen seen;
         QString statusAsked;
         DialogAnswer::Next([&](QDialog* d) {
@@ -554,14 +566,14 @@ private Q_SLOTS:
                 DialogAnswer::CloseBox(d);
         });
 
-        form_->BitBtn2->click();
+        BitBtn2(*form_)->click();
 
         QVERIFY(seen.Shown);
         QCOMPARE(seen.Caption, QStringLiteral("Error"));
         QCOMPARE(seen.Text, ExistsQuestion("b.txt"));
         QCOMPARE(seen.Buttons, (QStringList{"&Yes", "&Abort"}));
         QCOMPARE(FileNames(folder_), after);
-        QCOMPARE(Sorted(Rows(form_->FileListBox2)), after);
+        QCOMPARE(Sorted(Rows(FileListBox2(*form_))), after);
         QCOMPARE(statusAsked, QStringLiteral("Переименовано 1 из 3 · Esc — остановить"));
         QCOMPARE(StatusText(form_.get()), status);
     }
@@ -573,14 +585,14 @@ private Q_SLOTS:
         MakeFiles(folder_, {"x.doc"});
         MakeFolder(folder_, "x.txt");
         Open(1);
-        form_->EditExt->setText(QStringLiteral("txt"));
+        EditExt(*form_)->setText(QStringLiteral("txt"));
         DialogAnswer::Seen seen;
         DialogAnswer::Next([&](QDialog* d) {
             seen = DialogAnswer::Look(d);
             DialogAnswer::Key(d, Qt::Key_Return);
         });
 
-        form_->BitBtn2->click();
+        BitBtn2(*form_)->click();
 
         QVERIFY(seen.Shown);
         QCOMPARE(seen.Text, QStringLiteral("Проблема с файлом : \"%1/x.doc\"").arg(QString::fromStdString(folder_)));
@@ -602,14 +614,14 @@ private Q_SLOTS:
         for (int i = 0; i < 10; ++i)
             MakeFile(other, names[std::size_t(i)]);
         Open(0);
-        form_->RadioGroup1->SetItemIndex(1);
+        RadioGroup1(*form_)->SetItemIndex(1);
         bool changed = false;
         QTimer::singleShot(0, form_.get(), [&] {
-            form_->DirectoryListBox1->SetFolder(other);
+            DirectoryListBox1(*form_)->SetFolder(other);
             changed = true;
         });
 
-        form_->BitBtn1->click();
+        BitBtn1(*form_)->click();
 
         QVERIFY(changed);
         const Names inFolder = FileNames(folder_);
@@ -618,7 +630,7 @@ private Q_SLOTS:
             QVERIFY2(name.find("file") == std::string::npos && name.find("файл") == std::string::npos,
                      name.c_str());
         QCOMPARE(FileNames(other), Sorted(Names(names.begin(), names.begin() + 10)));
-        QCOMPARE(Sorted(Rows(form_->FileListBox1)), FileNames(other));
+        QCOMPARE(Sorted(Rows(FileListBox1(*form_))), FileNames(other));
         QVERIFY(dialogs_.calls.isEmpty());
     }
 
@@ -629,14 +641,14 @@ private Q_SLOTS:
         for (int i = 0; i < count; ++i)
             MakeFile(folder_, "file " + std::to_string(i) + ".txt");
         Open(0);
-        form_->RadioGroup1->SetItemIndex(1);
+        RadioGroup1(*form_)->SetItemIndex(1);
         bool visibleAtRequest = false;
         QTimer::singleShot(0, form_.get(), [&] {
             visibleAtRequest = form_->isVisible();
             form_->close();
         });
 
-        form_->BitBtn1->click();
+        BitBtn1(*form_)->click();
 
         QVERIFY(visibleAtRequest);
         QVERIFY(!form_->isVisible());
@@ -675,8 +687,8 @@ private Q_SLOTS:
         const Names before{"A.TXT", "B.TXT", "C.TXT", "D.TXT"};
         MakeFiles(folder_, before);
         Open(page);
-        form_->RadioGroup1->SetItemIndex(0);
-        form_->EditExt->setText(QString());
+        RadioGroup1(*form_)->SetItemIndex(0);
+        EditExt(*form_)->setText(QString());
         TFileListBox* list = List(page);
         if (highlightedBefore >= 0)
             list->SetItemIndex(highlightedBefore);
@@ -686,14 +698,14 @@ private Q_SLOTS:
                                           : QPoint(last.center().x(), last.bottom() + 20);
         ClickThroughWindow(list->viewport(), at, Qt::RightButton);
 
-        QTRY_VERIFY(form_->PopupMenu1->isVisible());
+        QTRY_VERIFY(PopupMenu1(*form_)->isVisible());
         QCOMPARE(list->ItemIndex(), clickedRow);
-        QCOMPARE(form_->N1->isEnabled(), clickedRow >= 0);
-        QTest::mouseClick(form_->PopupMenu1, Qt::LeftButton, {},
-                          form_->PopupMenu1->actionGeometry(form_->N1).center());
-        if (form_->PopupMenu1->isVisible())
-            form_->PopupMenu1->close();
-        QTRY_VERIFY(!form_->PopupMenu1->isVisible());
+        QCOMPARE(N1(*form_)->isEnabled(), clickedRow >= 0);
+        QTest::mouseClick(PopupMenu1(*form_), Qt::LeftButton, {},
+                          PopupMenu1(*form_)->actionGeometry(N1(*form_)).center());
+        if (PopupMenu1(*form_)->isVisible())
+            PopupMenu1(*form_)->close();
+        QTRY_VERIFY(!PopupMenu1(*form_)->isVisible());
 
         QCOMPARE(FileNames(folder_), Sorted(after));
         QVERIFY(dialogs_.calls.isEmpty());
@@ -721,10 +733,10 @@ private Q_SLOTS:
         QFETCH(QStringList, conflicts);
         MakeFiles(folder_, {"what?.doc", "what1.txt", "wh*.doc"});
         Open(1);
-        form_->EditExt->setText(ext);
+        EditExt(*form_)->setText(ext);
         dialogs_.answers = QList<int>(conflicts.size(), mrYes);
 
-        form_->BitBtn2->click();
+        BitBtn2(*form_)->click();
 
         QCOMPARE(FileNames(folder_), after);
         QStringList texts = dialogs_.Texts();
@@ -740,9 +752,9 @@ private Q_SLOTS:
         MakeFiles(folder_, Numbered(count, ".doc"));
         Open(0);
         Open(1);
-        form_->EditExt->setText(QStringLiteral("txt"));
-        form_->EditExt->setFocus();
-        QTRY_VERIFY(form_->EditExt->hasFocus());
+        EditExt(*form_)->setText(QStringLiteral("txt"));
+        EditExt(*form_)->setFocus();
+        QTRY_VERIFY(EditExt(*form_)->hasFocus());
         int sent = 0;
         bool busyCursor = true;
         QTimer burst;
@@ -754,13 +766,13 @@ private Q_SLOTS:
             busyCursor = busyCursor && cursor && cursor->shape() == Qt::WaitCursor;
             switch (sent % 4) {
             case 0:
-                QueueClick(form_->BitBtn2, form_->BitBtn2->rect().center());
+                QueueClick(BitBtn2(*form_), BitBtn2(*form_)->rect().center());
                 break;
             case 1:
                 QueueKey(Qt::Key_X, QStringLiteral("x"));
                 break;
             case 2:
-                QueueClick(form_->TN1->tabBar(), form_->TN1->tabBar()->tabRect(0).center());
+                QueueClick(TN1(*form_)->tabBar(), TN1(*form_)->tabBar()->tabRect(0).center());
                 break;
             case 3:
                 QueueKey(Qt::Key_Tab, QStringLiteral("\t"));
@@ -769,10 +781,10 @@ private Q_SLOTS:
             ++sent;
         });
         burst.start(5);
-        QSignalSpy walkedFills(form_->FileListBox2, &TFileListBox::filled);
-        QSignalSpy otherFills(form_->FileListBox1, &TFileListBox::filled);
+        QSignalSpy walkedFills(FileListBox2(*form_), &TFileListBox::filled);
+        QSignalSpy otherFills(FileListBox1(*form_), &TFileListBox::filled);
 
-        form_->BitBtn2->click();
+        BitBtn2(*form_)->click();
         const int sentDuringWalk = sent;
         // No refill while the walk ran; the walk's own at its end.
         QCOMPARE(walkedFills.count(), 1);
@@ -787,12 +799,12 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
         QCOMPARE(FileNames(folder_), Numbered(count, ".txt"));
         QVERIFY2(dialogs_.calls.isEmpty(), qPrintable(dialogs_.Texts().value(0)));
-        QCOMPARE(form_->TN1->currentIndex(), 1);
-        QCOMPARE(form_->EditExt->text(), QStringLiteral("txt"));
-        QVERIFY(form_->EditExt->hasFocus());
+        QCOMPARE(TN1(*form_)->currentIndex(), 1);
+        QCOMPARE(EditExt(*form_)->text(), QStringLiteral("txt"));
+        QVERIFY(EditExt(*form_)->hasFocus());
         // Input after the walk is carried out again.
         QTest::keyClick(form_->windowHandle(), Qt::Key_X);
-        QCOMPARE(form_->EditExt->text(), QStringLiteral("txtx"));
+        QCOMPARE(EditExt(*form_)->text(), QStringLiteral("txtx"));
     }
 
     // Escape stops the walk after the file at hand: the files before it are
@@ -803,22 +815,22 @@ private Q_SLOTS:
         const int count = 20000;
         MakeFiles(folder_, Numbered(count, ".doc"));
         Open(0);
-        form_->RadioGroup1->SetItemIndex(1);
+        RadioGroup1(*form_)->SetItemIndex(1);
         bool pressed = false;
         QString statusShown, statusExpected;
         QTimer poll;
         connect(&poll, &QTimer::timeout, form_.get(), [&] {
-            if (!pressed && form_->FileListBox1->ItemIndex() >= 100) {
+            if (!pressed && FileListBox1(*form_)->ItemIndex() >= 100) {
                 pressed = true;
                 statusShown = StatusText(form_.get());
-                statusExpected = "Переименовано " + GroupedNumber(form_->FileListBox1->ItemIndex())
+                statusExpected = "Переименовано " + GroupedNumber(FileListBox1(*form_)->ItemIndex())
                     + Spaced(" из 20_000 · Esc — остановить");
                 QueueKey(Qt::Key_Escape, QStringLiteral("\x1b"));
             }
         });
         poll.start(1);
 
-        form_->BitBtn1->click();
+        BitBtn1(*form_)->click();
         poll.stop();
 
         QVERIFY(pressed);
@@ -830,8 +842,8 @@ private Q_SLOTS:
         for (std::size_t i = 0; i < std::size_t(renamed); ++i)
             expected[i] = ApplyCaseForTest(expected[i]);
         QCOMPARE(inFolder, Sorted(expected));
-        QCOMPARE(Sorted(Rows(form_->FileListBox1)), inFolder);
-        QCOMPARE(form_->FileListBox1->ItemIndex(), -1);
+        QCOMPARE(Sorted(Rows(FileListBox1(*form_))), inFolder);
+        QCOMPARE(FileListBox1(*form_)->ItemIndex(), -1);
         QVERIFY(dialogs_.calls.isEmpty());
         QCOMPARE(statusShown, statusExpected);
         QCOMPARE(StatusText(form_.get()),
@@ -845,14 +857,14 @@ private Q_SLOTS:
         const int count = 20000;
         MakeFiles(folder_, Numbered(count, ".doc"));
         Open(0);
-        form_->RadioGroup1->SetItemIndex(1);
-        form_->BitBtn1->click();
+        RadioGroup1(*form_)->SetItemIndex(1);
+        BitBtn1(*form_)->click();
         dialogs_.answers = {mrYes};
         bool pressed = false;
         QString statusShown;
         QTimer poll;
         connect(&poll, &QTimer::timeout, form_.get(), [&] {
-            if (!pressed && form_->FileListBox1->ItemIndex() >= 100) {
+            if (!pressed && FileListBox1(*form_)->ItemIndex() >= 100) {
                 pressed = true;
                 statusShown = StatusText(form_.get());
                 QueueKey(Qt::Key_Escape, QStringLiteral("\x1b"));
@@ -886,15 +898,15 @@ private Q_SLOTS:
         MakeFiles(folder_, {"A.DOC", "B.DOC", "Отчёт.DOC"});
         Open(1);
         Open(0);
-        form_->RadioGroup1->SetItemIndex(0);
+        RadioGroup1(*form_)->SetItemIndex(0);
 
-        form_->BitBtn1->click();
-        form_->TN1->setCurrentIndex(1);
+        BitBtn1(*form_)->click();
+        TN1(*form_)->setCurrentIndex(1);
 
         const Names lowered{"a.doc", "b.doc", "отчёт.doc"};
-        QTRY_COMPARE_WITH_TIMEOUT(Rows(form_->FileListBox2), lowered, 1500);
-        form_->EditExt->setText(QStringLiteral("txt"));
-        form_->BitBtn2->click();
+        QTRY_COMPARE_WITH_TIMEOUT(Rows(FileListBox2(*form_)), lowered, 1500);
+        EditExt(*form_)->setText(QStringLiteral("txt"));
+        BitBtn2(*form_)->click();
         QCOMPARE(FileNames(folder_), (Names{"a.txt", "b.txt", "отчёт.txt"}));
         QVERIFY2(dialogs_.calls.isEmpty(), qPrintable(dialogs_.Texts().value(0)));
     }
@@ -906,12 +918,12 @@ private Q_SLOTS:
     {
         MakeFiles(folder_, Numbered(400, ".doc"));
         Open(1);
-        TFileListBox* list = form_->FileListBox2;
+        TFileListBox* list = FileListBox2(*form_);
         list->SetItemIndex(300);
         list->scrollTo(list->model()->index(290, 0), QAbstractItemView::PositionAtTop);
         const std::string top = list->Item(list->indexAt(QPoint(0, 0)).row());
-        form_->EditExt->setFocus();
-        QTRY_VERIFY(form_->EditExt->hasFocus());
+        EditExt(*form_)->setFocus();
+        QTRY_VERIFY(EditExt(*form_)->hasFocus());
         QSignalSpy fills(list, &TFileListBox::filled);
 
         // Before the rows in view: 500 new names and one gone, one renamed.
@@ -928,7 +940,7 @@ private Q_SLOTS:
         QVERIFY2(fills.count() <= 3, qPrintable(QString::number(fills.count())));
         QCOMPARE(Highlighted(list), std::string("f00300.doc"));
         QCOMPARE(list->Item(list->indexAt(QPoint(0, 0)).row()), top);
-        QVERIFY(form_->EditExt->hasFocus());
+        QVERIFY(EditExt(*form_)->hasFocus());
 
         // The highlighted file renamed away: nothing stays highlighted.
         QVERIFY(QProcess::execute(QStringLiteral("/bin/sh"),
@@ -936,7 +948,7 @@ private Q_SLOTS:
                                                          .arg(QString::fromStdString(folder_))}) == 0);
         QTRY_COMPARE_WITH_TIMEOUT(Sorted(Rows(list)), FileNames(folder_), 1500);
         QCOMPARE(list->ItemIndex(), -1);
-        QVERIFY(form_->EditExt->hasFocus());
+        QVERIFY(EditExt(*form_)->hasFocus());
     }
 
     // The walked list is read once at the walk's end, a change made during
@@ -953,15 +965,15 @@ private Q_SLOTS:
         QFETCH(int, page);
         MakeFiles(folder_, Numbered(3000, ".doc"));
         Open(page);
-        form_->RadioGroup1->SetItemIndex(0);
-        form_->EditExt->setText(QStringLiteral("txt"));
+        RadioGroup1(*form_)->SetItemIndex(0);
+        EditExt(*form_)->setText(QStringLiteral("txt"));
         bool madeDuring = false;
         QTimer::singleShot(0, form_.get(), [&] {
             MakeFile(folder_, "during.doc");
             madeDuring = true;
         });
 
-        (page == 0 ? form_->BitBtn1 : form_->BitBtn2)->click();
+        (page == 0 ? BitBtn1(*form_) : BitBtn2(*form_))->click();
         QVERIFY(madeDuring);
         const Names afterWalk = FileNames(folder_);
         QVERIFY(std::count(afterWalk.begin(), afterWalk.end(), "during.doc") == 1);
@@ -983,8 +995,8 @@ private Q_SLOTS:
         MakeFiles(folder_, Numbered(3000, ".doc"));
         MakeFiles(folder_, {"f01500.txt", "f02500.txt"});
         Open(1);
-        form_->EditExt->setText(QStringLiteral("txt"));
-        TFileListBox* list = form_->FileListBox2;
+        EditExt(*form_)->setText(QStringLiteral("txt"));
+        TFileListBox* list = FileListBox2(*form_);
         QStringList seen;
         bool arrowOverDialog = true;
         std::function<void(QDialog*)> answer = [&](QDialog* d) {
@@ -998,7 +1010,7 @@ private Q_SLOTS:
         };
         DialogAnswer::Next(answer);
 
-        form_->BitBtn2->click();
+        BitBtn2(*form_)->click();
 
         QCOMPARE(seen, (QStringList{ExistsQuestion("f01500.txt") + " | f01500.doc",
                                    ExistsQuestion("f01500.txt") + " | f01500.txt",

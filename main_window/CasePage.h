@@ -1,0 +1,40 @@
+#pragma once
+#include "FilePanel.h"
+#include "NameChange.h"
+
+#include <QList>
+
+#include <memory>
+
+class QPushButton;
+class QStyle;
+class QTabWidget;
+class QToolButton;
+class QWidget;
+class TRadioGroup;
+
+// Page "Общее": the case mode (RadioGroup1), a folder and file panel
+// (Panel2), the run button (BitBtn1) and the About box's button
+// (SpeedButton1), on Panel3.
+class CasePage {
+public:
+    // Adds the page to notebook; group captions are drawn with captionStyle.
+    CasePage(QTabWidget* notebook, QStyle* captionStyle);
+    ~CasePage();
+
+    FilePanel& Panel() const { return *panel_; }
+    // The chosen case mode, read when a command asks.
+    NameChange Change() const;
+    QPushButton* RunButton() const { return run_; }
+    QToolButton* HelpButton() const { return help_; }
+    // The item of the chosen mode: where the window's focus starts.
+    QWidget* ChosenMode() const;
+    // The keyboard order: the modes, the panel, the run button.
+    QList<QWidget*> TabOrder() const;
+
+private:
+    TRadioGroup* modes_;
+    std::unique_ptr<FilePanel> panel_;
+    QPushButton* run_;
+    QToolButton* help_;
+};

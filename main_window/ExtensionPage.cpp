@@ -1,0 +1,173 @@
+#include "ExtensionPage.h"
+
+#include "NameRules.h"
+#include "ReportErrors.h"
+#include "TFileListBox.h"
+#include "TFilterComboBox.h"
+#include "__Str.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+const QColor Yellow(255, 255, 0);
+
+// The background of edit fields, which the mask input and the filter selector
+// hand back to each other with the yellow.
+QColor EditWindowColor()
+{
+    return QApplication::palette().color(QPalette::Base);
+}
+
+void SetBackground(QLineEdit* edit, const QColor& color)
+{
+    QPalette p = edit->palette();
+    p.setColor(QPalette::Base, color);
+    p.setColor(QPalette::Text, ReadableTextColor(color, QApplication::palette().color(QPalette::Text)));
+    edit->setPalette(p);
+}
+
+// The desktop's font may be wider than the one the layout was drawn for: a
+// label then moves left rather than run under its edit. Its text stands on
+// the line of the edit's text. The label names the edit for screen readers.
+void PlaceLabel(QLabel* label, int x, QWidget* buddy)
+{
+    label->setBuddy(buddy);
+    label->adjustSize();
+    const int y = buddy->y() + (buddy->height() - label->height()) / 2;
+    label->move(std::min(x, buddy->x() - 4 - label->width()), y);
+}
+
+} // namespace
+
+ExtensionPage::ExtensionPage(QTabWidget* notebook, QStyle* captionStyle)
+{
+    QFrame* page = NewPagePanel(notebook, "Panel6", QStringLiteral("Расширения"));
+
+    // Mask and new extension
+    auto* group = new QGroupBox(QStringLiteral("Файлы переименовать : "), page);
+    group->setObjectName(QStringLiteral("GroupBox3"));
+    group->setStyle(captionStyle);
+    mask_ = new QLineEdit(QStringLiteral("*.*"), group);
+    mask_->setObjectName(QStringLiteral("EditFExt"));
+    extension_ = new QLineEdit(group);
+    extension_->setObjectName(QStringLiteral("EditExt"));
+    // The edits sit inside the frame, under the caption, wherever the style
+    // draws them: the group is as tall as its caption, frame and edits need.
+    const int editHeight = std::max(21, mask_->sizeHint().height());
+    const QMargins frame = group->contentsMargins();
+    group->setGeometry(2, 2, 632, std::max(39, frame.top() + editHeight + frame.bottom() + 4));
+    const QRect inside = group->contentsRect();
+    const int editTop = inside.top() + (inside.height() - editHeight) / 2;
+    mask_->setGeometry(128, editTop, 57, editHeight);
+    extension_->setGeometry(368, editTop, 57, editHeight);
+    auto* maskLabel = new QLabel(QStringLiteral("Маска файлов  : "), group);
+    maskLabel->setObjectName(QStringLiteral("Label2"));
+    PlaceLabel(maskLabel, 8, mask_);
+    auto* extensionLabel = new QLabel(QStringLiteral("Новое расширение : "), group);
+    extensionLabel->setObjectName(QStringLiteral("Label1"));
+    PlaceLabel(extensionLabel, 248, extension_);
+
+    // Folder and file panel right under the group, as tall as in the layout
+    // while it keeps clear of the buttons
+    QFrame* panelFrame = NewSunkenPanel(page, "Panel7");
+    const int panelTop = group->geometry().bottom() + 1;
+    panelFrame->setGeometry(2, panelTop, 632, std::min(220, 296 - 6 - panelTop));
+    panel_ = std::make_unique<FilePanel>(panelFrame, 2, captionStyle);
+    panel_->Filter()->SetColor(Yellow);
+
+    // Commands
+    run_ = NewRunButton(page, "BitBtn2");
+    help_ = NewHelpButton(page, "SpeedButton2");
+
+    // The mask follows the edit while it is typed, and the filter's pick
+    // otherwise; a mask the folder cannot be listed with is reported here.
+    connect(mask_, &QLineEdit::textChanged, this, [this] { ReportErrors([this] { MaskChanged(); }); });
+    connect(panel_->Filter(), &TFilterComboBox::Change, this, &ExtensionPage::FilterChanged);
+    extension_->installEventFilter(this);
+    mask_->installEventFilter(this);
+}
+
+ExtensionPage::~ExtensionPage() = default;
+
+NameChange ExtensionPage::Change() const
+{
+    return ExtensionChange([extension = extension_] { return extension->text().toStdString(); });
+}
+
+QList<QWidget*> ExtensionPage::TabOrder() const
+{
+    QList<QWidget*> order = panel_->TabOrder();
+    order << run_ << extension_ << mask_;
+    return order;
+}
+
+// Losing the focus to a popup (the edit's own context menu, a menu) or to
+// another window is no leaving: the edit is still the window's active
+// control and typing continues in it afterwards.
+bool ExtensionPage::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool in = event->type() == QEvent::FocusIn;
+    const bool out = event->type() == QEvent::FocusOut;
+    if (!in && !out)
+        return QObject::eventFilter(watched, event);
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    const bool leavesWindow = reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason;
+
+    if (watched == mask_) {
+        if (in && !maskFocused_) {
+            maskFocused_ = true;
+            MaskEntered();
+        } else if (out && maskFocused_ && !leavesWindow) {
+            maskFocused_ = false;
+            MaskLeft();
+        }
+    } else if (watched == extension_ && out && !leavesWindow) {
+        ExtensionLeft();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ExtensionPage::ExtensionLeft()
+{
+    extension_->setText(QString::fromStdString(NormalizeExt(extension_->text().toStdString())));
+}
+
+void ExtensionPage::MaskEntered()
+{
+    SetBackground(mask_, Yellow);
+    panel_->Filter()->SetColor(EditWindowColor());
+}
+
+void ExtensionPage::MaskLeft()
+{
+    std::string text = mask_->text().toStdString();
+    DelSpaces(text);
+    mask_->setText(QString::fromStdString(text));
+    SetBackground(mask_, EditWindowColor());
+    panel_->Filter()->SetColor(Yellow);
+}
+
+void ExtensionPage::MaskChanged()
+{
+    if (!maskFocused_)
+        return;
+    std::string mask = mask_->text().toStdString();
+    DelSpaces(mask);
+    panel_->Files()->SetMask(mask);
+}
+
+void ExtensionPage::FilterChanged()
+{
+    if (!maskFocused_)
+        mask_->setText(QString::fromStdString(panel_->Files()->Mask()));
+}

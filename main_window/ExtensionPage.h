@@ -1,0 +1,63 @@
+#pragma once
+#include "FilePanel.h"
+#include "NameChange.h"
+
+#include <QList>
+#include <QObject>
+
+#include <memory>
+
+class QEvent;
+class QLineEdit;
+class QPushButton;
+class QStyle;
+class QTabWidget;
+class QToolButton;
+class QWidget;
+
+// Page "Расширения": the file mask (EditFExt) and new extension (EditExt)
+// in GroupBox3, a folder and file panel (Panel7), the run button (BitBtn2)
+// and the About box's button (SpeedButton2), on Panel6.
+// The mask edit and the filter selector hand the yellow to each other: the
+// one the mask is typed in now is yellow. While the mask edit holds the
+// focus, what is typed there is the file list's mask; a filter picked
+// otherwise shows in the edit.
+class ExtensionPage : public QObject {
+    Q_OBJECT
+public:
+    // Adds the page to notebook; group captions are drawn with captionStyle.
+    ExtensionPage(QTabWidget* notebook, QStyle* captionStyle);
+    ~ExtensionPage() override;
+
+    FilePanel& Panel() const { return *panel_; }
+    // The new extension as typed, read when a command asks.
+    NameChange Change() const;
+    QPushButton* RunButton() const { return run_; }
+    QToolButton* HelpButton() const { return help_; }
+    // The keyboard order: the panel, the run button, the new extension, the mask.
+    QList<QWidget*> TabOrder() const;
+
+    // Whether the mask edit holds the focus as far as the page is concerned:
+    // from entering it until the focus moves to another control of the window.
+    bool MaskFocused() const { return maskFocused_; }
+    // The filter selector's pick: shown in the mask edit unless the mask is
+    // being typed there.
+    void FilterChanged();
+
+protected:
+    // The edits' entering and leaving.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void MaskEntered();
+    void MaskLeft();
+    void MaskChanged();
+    void ExtensionLeft();
+
+    QLineEdit* mask_;
+    QLineEdit* extension_;
+    std::unique_ptr<FilePanel> panel_;
+    QPushButton* run_;
+    QToolButton* help_;
+    bool maskFocused_ = false;
+};
