@@ -32,8 +32,8 @@ RenameWalk::Step CaseRenaming::RenameOne(const std::string& folderPrefix, const 
         dialogs_.ShowMessage(RenameProblemText(folderPrefix, name));
         return {FileOutcome::Failed, true};
     }
-    if (!files_.MoveFileNoReplace(folderPrefix + name, folderPrefix + newName))
-        return {FileOutcome::Failed, ReportMoveFailure(dialogs_, files_, folderPrefix, name)};
+    if (const MoveResult moved = files_.MoveFileNoReplace(folderPrefix + name, folderPrefix + newName); !moved)
+        return {FileOutcome::Failed, ReportMoveFailure(dialogs_, files_, folderPrefix, name, moved)};
     return {FileOutcome::Renamed};
 }
 

@@ -43,8 +43,8 @@ RenameWalk::Step ExtRenaming::RenameOne(const std::string& folderPrefix, const s
         return {FileOutcome::Skipped,
                 dialogs_.MessageDlg(ExistsAskText(newName, ext), mtError, mbYes | mbAbort) != mrAbort};
     }
-    if (!files_.MoveFileNoReplace(folderPrefix + name, newPath))
-        return {FileOutcome::Failed, ReportMoveFailure(dialogs_, files_, folderPrefix, name)};
+    if (const MoveResult moved = files_.MoveFileNoReplace(folderPrefix + name, newPath); !moved)
+        return {FileOutcome::Failed, ReportMoveFailure(dialogs_, files_, folderPrefix, name, moved)};
     return {FileOutcome::Renamed};
 }
 

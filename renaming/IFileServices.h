@@ -1,5 +1,6 @@
 #pragma once
 #include "FileIds.h"
+#include "FileServices.h"
 
 #include <cstddef>
 #include <string>
@@ -8,8 +9,9 @@
 class IFileServices {
 public:
     virtual ~IFileServices() = default;
-    // One move of the entry, never onto an existing one; true on success.
-    virtual bool MoveFileNoReplace(const std::string& oldPath, const std::string& newPath) = 0;
+    // One move of the entry, never onto an existing one: whether it moved,
+    // why not, and where the entry stays when it was left parked.
+    virtual MoveResult MoveFileNoReplace(const std::string& oldPath, const std::string& newPath) = 0;
     // True when an entry that is not a folder matches path, whose last
     // patternLength bytes are a pattern and everything before them literal.
     virtual bool FileExists(const std::string& path, std::size_t patternLength) = 0;
@@ -21,14 +23,15 @@ public:
     virtual void HoldFolder(const std::string& folderPrefix) { (void)folderPrefix; }
     virtual void ReleaseFolder() {}
 
-    // Why the last failed move failed for its whole folder rather than for its
-    // file (folder gone, volume read-only, unreachable or failing), as an
-    // errno value; 0 when it was about the file alone.
-    virtual int FolderFailure() const { return 0; }
-    // The hidden name under which the last failed move had to leave its file
-    // (another program took both names meanwhile); empty when the file kept
-    // its old name.
-    virtual std::string ParkedName() const { return {}; }
+    // Why the failed move of oldPath failed for its whole folder rather than
+    // for its file (folder gone, volume read-only, unreachable or failing),
+    // as an errno value; 0 when it was about the file alone.
+    virtual int FolderFailure(const std::string& oldPath, const MoveResult& failed) const
+    {
+        (void)oldPath;
+        (void)failed;
+        return 0;
+    }
     // The held folder's identity and, when ids is given, its entries' ids, as
     // a journal of renames records them; false when no folder is held or it
     // cannot be read.

@@ -183,11 +183,12 @@ bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
             skipped.emplace_back(name, TakeBackSkip::Replaced);
             return {FileOutcome::Skipped};
         }
-        if (files_.MoveFileNoReplace(folderPrefix + name, folderPrefix + m.to)) {
+        const MoveResult result = files_.MoveFileNoReplace(folderPrefix + name, folderPrefix + m.to);
+        if (result) {
             ++moved;
             return {FileOutcome::Renamed};
         }
-        if (const int cause = files_.FolderFailure()) {
+        if (const int cause = files_.FolderFailure(folderPrefix + name, result)) {
             dialogs_.ShowMessage(FolderProblemText(folderPrefix, cause));
             return {FileOutcome::Failed, false};
         }
