@@ -45,14 +45,13 @@ MoveResult MoveFileNoReplaceAt(const OpenFolder& folder, const std::string& oldN
 // in the folder that was recorded in a journal of this user, was interrupted
 // between its steps, and belongs to no process still at work. Nothing else is
 // touched, whatever its name. Call it when listing a folder and before moving
-// anything in it.
-void RecoverMoves(const std::string& folder);
+// anything in it. Returns the paths of the move journals it found damaged
+// (what was wrong goes to stderr): each is set aside or mended, so it is
+// returned once, and nothing damaged is followed. The caller tells the user.
+std::vector<std::string> RecoverMoves(const std::string& folder);
 // A name of the form this program uses for an entry in the middle of a move
 // (which another program may have used as well).
 bool IsMoveTempName(const char* name);
-// The move journals found damaged since the last call (what was wrong goes
-// to stderr); each is told once, and nothing damaged is followed.
-std::vector<std::string> TakeMoveJournalWarnings();
 
 // True when an entry that is not a folder (a symlink to a folder counts as a
 // folder) matches path. Only the last patternLength bytes of the last path

@@ -74,7 +74,7 @@ void ExtRenaming::RenameFile()
     const std::string prefix = FolderPrefix(panel_.Folder());
     const std::string name = panel_.Item(index);
     {
-        const HeldFolder held(files_, prefix);
+        const HeldFolder held(files_, panel_, prefix);
         CommandJournal journal(history_, "ext-file", [&ext](const std::string& n) { return ReplaceExt(n, ext); });
         journal.Plan(files_, prefix, {name}, {panel_.ItemId(index)});
         journal.AfterMove(0, RenameOne(prefix, name, ext, Conflict::Tell).outcome == FileOutcome::Renamed);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // The two file services the renaming commands call, so tests can stand in for them.
 class IFileServices {
@@ -20,7 +21,14 @@ public:
     // as it was opened here, and need not open it again for each file; a
     // folder put in its place meanwhile gets none of them. Holds of the same
     // folder nest: the inner one keeps the folder opened by the outer one.
-    virtual void HoldFolder(const std::string& folderPrefix) { (void)folderPrefix; }
+    // Moves of ours left half done in the folder are finished first; returned
+    // are the move journals found damaged on the way, each once, for the
+    // caller to tell the user.
+    virtual std::vector<std::string> HoldFolder(const std::string& folderPrefix)
+    {
+        (void)folderPrefix;
+        return {};
+    }
     virtual void ReleaseFolder() {}
 
     // Why the failed move of oldPath failed for its whole folder rather than

@@ -213,17 +213,16 @@ MoveResult MoveFileNoReplaceAt(const OpenFolder& folder, const std::string& oldN
     return MoveWide(InFolder(folder, from), InFolder(folder, to));
 }
 
-// Windows moves in one call and never parks an entry under another name.
-void RecoverMoves(const std::string&) {}
+// Windows moves in one call and never parks an entry under another name,
+// so it keeps no journal.
+std::vector<std::string> RecoverMoves(const std::string&)
+{
+    return {};
+}
 
 bool IsMoveTempName(const char*)
 {
     return false;
-}
-
-std::vector<std::string> TakeMoveJournalWarnings()
-{
-    return {};
 }
 
 bool FileExists(const std::string& path, std::size_t patternLength)

@@ -840,9 +840,9 @@ private Q_SLOTS:
                       + std::to_string(st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec) + " " + hex("a.txt") + " "
                       + hex(".korvalo~" + token) + " " + hex(std::string(256, 'n')) + " 0\n");
         const Tree before = ScanTree(dir);
-        RecoverMoves(dir);
+        const std::vector<std::string> damaged = RecoverMoves(dir);
         QCOMPARE(ScanTree(dir), before);
-        QVERIFY(!TakeMoveJournalWarnings().empty());
+        QVERIFY(!damaged.empty());
         QVERIFY(volume.Unmount());
         const CommandResult check = Run(e2fsck, {"-fn", volume.image()});
         QVERIFY2(check.ok, qPrintable(check.output));

@@ -8,6 +8,7 @@
 #include "RenamingFixture.h"
 
 #include <QtTest>
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -201,6 +202,36 @@ private Q_SLOTS:
         const bool walkGoesOn = error != EROFS;
         const std::string c = walkGoesOn ? (command == "case" ? "C.TXT" : "c.dat") : "c.txt";
         QCOMPARE(FileNames(walked_), Sorted({command == "case" ? "A.TXT" : "a.dat", "b.txt", c}));
+    }
+
+    // A move journal found damaged as a walk takes hold of its folder is set
+    // aside and handed to the walk's panel, which tells the user; once.
+    void damagedJournalAtWalkStartGoesToThePanel()
+    {
+        QTemporaryDir state;
+        QVERIFY(state.isValid());
+        const QByteArray stateHome = qgetenv("XDG_STATE_HOME");
+        const auto restoreState = qScopeGuard([&] { qputenv("XDG_STATE_HOME", stateHome); });
+        qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+        const std::string journals = QFile::encodeName(state.path()).toStdString() + "/korvalo";
+        QCOMPARE(::mkdir(journals.c_str(), 0700), 0);
+        const std::string journal = journals + "/7-0123456789abcdef0123456789abcdef.journal";
+        const int fd = ::open(journal.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        QVERIFY(fd >= 0);
+        const std::string newer = "korvalo-journal 99\n";
+        QCOMPARE(::write(fd, newer.data(), newer.size()), ssize_t(newer.size()));
+        ::close(fd);
+
+        MakeFiles(walked_, {"a.txt"});
+        FakePanel panel(walked_);
+        ExtRenaming(panel, dialogs_, files_, state_, [] { return std::string("dat"); }).RenameList();
+        QCOMPARE(panel.damagedJournals, Names{journal});
+        QVERIFY(QFile::exists(QFile::decodeName((journal + ".unreadable").c_str())));
+        QCOMPARE(FileNames(walked_), Names{"a.dat"});
+
+        ExtRenaming(panel, dialogs_, files_, state_, [] { return std::string("txt"); }).RenameList();
+        QCOMPARE(panel.damagedJournals, Names{journal});
+        QVERIFY(dialogs_.Texts().isEmpty());
     }
 };
 
