@@ -20,9 +20,9 @@ NameTable ReadFolderEntries(const std::string& folder, EntryKind kind)
 
 FileListing ReadFileListing(const std::string& folder)
 {
-    // That includes a file left under both names by a move through a second
-    // link, which no hidden name gives away. Only files are ever moved, so a
-    // folder list needs no recovery.
+    // Recovery first, also of a file left under both names by a move through
+    // a second link, which no hidden name gives away. Only files are ever
+    // moved, so a folder list reads without it.
     FileListing listing;
     listing.damagedJournals = RecoverMoves(folder);
     listing.files = ReadEntries(folder, EntryKind::File);
