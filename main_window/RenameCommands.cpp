@@ -185,7 +185,8 @@ bool RenameCommands::CanUndo(const FilePanel& panel)
 std::pair<bool, bool> RenameCommands::Offer(const FilePanel& panel, bool withRedo)
 {
     const std::string prefix = FolderPrefix(panel.Folders()->Folder());
-    const HeldFolder held(fileServices_, prefix);
+    RenamePanelAdapter adapter(*panel.Files(), *panel.Folders());
+    const HeldFolder held(fileServices_, adapter, prefix);
     FolderIdentity identity;
     if (!fileServices_.DescribeHeldFolder(identity, nullptr))
         return {false, false};

@@ -42,3 +42,8 @@ std::string RenamePanelAdapter::Folder() const
 {
     return folders_.Folder();
 }
+
+void RenamePanelAdapter::TellDamagedJournals(const std::vector<std::string>& journals)
+{
+    files_.TellDamagedJournals(journals);
+}

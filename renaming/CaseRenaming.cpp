@@ -32,8 +32,8 @@ RenameWalk::Step CaseRenaming::RenameOne(const std::string& folderPrefix, const 
         dialogs_.ShowMessage(RenameProblemText(folderPrefix, name));
         return {FileOutcome::Failed, true};
     }
-    if (!files_.MoveFileNoReplace(folderPrefix + name, folderPrefix + newName))
-        return {FileOutcome::Failed, ReportMoveFailure(dialogs_, files_, folderPrefix, name)};
+    if (const MoveResult moved = files_.MoveFileNoReplace(folderPrefix + name, folderPrefix + newName); !moved)
+        return {FileOutcome::Failed, ReportMoveFailure(dialogs_, files_, folderPrefix, name, moved)};
     return {FileOutcome::Renamed};
 }
 
@@ -59,7 +59,7 @@ void CaseRenaming::RenameFile()
     const std::string prefix = FolderPrefix(panel_.Folder());
     const std::string name = panel_.Item(index);
     {
-        const HeldFolder held(files_, prefix);
+        const HeldFolder held(files_, panel_, prefix);
         CommandJournal journal(history_, "case-file", [this](const std::string& n) { return Target(n); });
         journal.Plan(files_, prefix, {name}, {panel_.ItemId(index)});
         journal.AfterMove(0, RenameOne(prefix, name).outcome == FileOutcome::Renamed);

@@ -43,8 +43,8 @@ RenameWalk::Step ExtRenaming::RenameOne(const std::string& folderPrefix, const s
         return {FileOutcome::Skipped,
                 dialogs_.MessageDlg(ExistsAskText(newName, ext), mtError, mbYes | mbAbort) != mrAbort};
     }
-    if (!files_.MoveFileNoReplace(folderPrefix + name, newPath))
-        return {FileOutcome::Failed, ReportMoveFailure(dialogs_, files_, folderPrefix, name)};
+    if (const MoveResult moved = files_.MoveFileNoReplace(folderPrefix + name, newPath); !moved)
+        return {FileOutcome::Failed, ReportMoveFailure(dialogs_, files_, folderPrefix, name, moved)};
     return {FileOutcome::Renamed};
 }
 
@@ -74,7 +74,7 @@ void ExtRenaming::RenameFile()
     const std::string prefix = FolderPrefix(panel_.Folder());
     const std::string name = panel_.Item(index);
     {
-        const HeldFolder held(files_, prefix);
+        const HeldFolder held(files_, panel_, prefix);
         CommandJournal journal(history_, "ext-file", [&ext](const std::string& n) { return ReplaceExt(n, ext); });
         journal.Plan(files_, prefix, {name}, {panel_.ItemId(index)});
         journal.AfterMove(0, RenameOne(prefix, name, ext, Conflict::Tell).outcome == FileOutcome::Renamed);

@@ -1,10 +1,12 @@
 #include "HeldFolder.h"
 
 #include "IFileServices.h"
+#include "RenamePanel.h"
 
-HeldFolder::HeldFolder(IFileServices& files, const std::string& folderPrefix) : files_(files)
+HeldFolder::HeldFolder(IFileServices& files, IRenamePanel& panel, const std::string& folderPrefix) : files_(files)
 {
-    files_.HoldFolder(folderPrefix);
+    if (const std::vector<std::string> damaged = files_.HoldFolder(folderPrefix); !damaged.empty())
+        panel.TellDamagedJournals(damaged);
 }
 
 HeldFolder::~HeldFolder()

@@ -1,15 +1,18 @@
 #pragma once
 #include "FileIds.h"
+#include "FileServices.h"
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // The two file services the renaming commands call, so tests can stand in for them.
 class IFileServices {
 public:
     virtual ~IFileServices() = default;
-    // One move of the entry, never onto an existing one; true on success.
-    virtual bool MoveFileNoReplace(const std::string& oldPath, const std::string& newPath) = 0;
+    // One move of the entry, never onto an existing one: whether it moved,
+    // why not, and where the entry stays when it was left parked.
+    virtual MoveResult MoveFileNoReplace(const std::string& oldPath, const std::string& newPath) = 0;
     // True when an entry that is not a folder matches path, whose last
     // patternLength bytes are a pattern and everything before them literal.
     virtual bool FileExists(const std::string& path, std::size_t patternLength) = 0;
@@ -18,17 +21,25 @@ public:
     // as it was opened here, and need not open it again for each file; a
     // folder put in its place meanwhile gets none of them. Holds of the same
     // folder nest: the inner one keeps the folder opened by the outer one.
-    virtual void HoldFolder(const std::string& folderPrefix) { (void)folderPrefix; }
+    // Moves of ours left half done in the folder are finished first; returned
+    // are the move journals found damaged on the way, each once, for the
+    // caller to tell the user.
+    virtual std::vector<std::string> HoldFolder(const std::string& folderPrefix)
+    {
+        (void)folderPrefix;
+        return {};
+    }
     virtual void ReleaseFolder() {}
 
-    // Why the last failed move failed for its whole folder rather than for its
-    // file (folder gone, volume read-only, unreachable or failing), as an
-    // errno value; 0 when it was about the file alone.
-    virtual int FolderFailure() const { return 0; }
-    // The hidden name under which the last failed move had to leave its file
-    // (another program took both names meanwhile); empty when the file kept
-    // its old name.
-    virtual std::string ParkedName() const { return {}; }
+    // Why the failed move of oldPath failed for its whole folder rather than
+    // for its file (folder gone, volume read-only, unreachable or failing),
+    // as an errno value; 0 when it was about the file alone.
+    virtual int FolderFailure(const std::string& oldPath, const MoveResult& failed) const
+    {
+        (void)oldPath;
+        (void)failed;
+        return 0;
+    }
     // The held folder's identity and, when ids is given, its entries' ids, as
     // a journal of renames records them; false when no folder is held or it
     // cannot be read.

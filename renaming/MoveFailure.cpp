@@ -5,13 +5,13 @@
 #include "RenameTexts.h"
 
 bool ReportMoveFailure(IDialogs& dialogs, const IFileServices& files, const std::string& folderPrefix,
-                       const std::string& name)
+                       const std::string& name, const MoveResult& failed)
 {
-    if (const int cause = files.FolderFailure()) {
+    if (const int cause = files.FolderFailure(folderPrefix + name, failed)) {
         dialogs.ShowMessage(FolderProblemText(folderPrefix, cause));
         return false;
     }
-    const std::string parked = files.ParkedName();
+    const std::string& parked = failed.parkedAs;
     dialogs.ShowMessage(parked.empty() ? RenameProblemText(folderPrefix, name)
                                        : RenameProblemText(folderPrefix, name) + QLatin1Char('\n')
                                            + ParkedText(folderPrefix, parked, name));

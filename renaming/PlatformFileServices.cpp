@@ -16,32 +16,26 @@ std::string PlatformFileServices::HeldName(const std::string& path) const
     return name.find('/') == std::string::npos ? name : std::string();
 }
 
-bool PlatformFileServices::MoveFileNoReplace(const std::string& oldPath, const std::string& newPath)
+MoveResult PlatformFileServices::MoveFileNoReplace(const std::string& oldPath, const std::string& newPath)
 {
     const std::string oldName = HeldName(oldPath);
     const std::string newName = HeldName(newPath);
-    const bool moved = !oldName.empty() && !newName.empty() ? ::MoveFileNoReplaceAt(*held_, oldName, newName)
-                                                            : ::MoveFileNoReplace(oldPath, newPath);
-    lastErrno_ = moved ? 0 : errno;
-    parked_ = moved ? std::string() : LastMoveParkedName();
-    // Only a failure is asked about; a walk's successful moves copy nothing.
-    if (!moved) {
-        const auto slash = oldPath.rfind('/');
-        lastFolder_ = slash == std::string::npos ? std::string(".") : oldPath.substr(0, slash + 1);
-    }
-    return moved;
+    return !oldName.empty() && !newName.empty() ? ::MoveFileNoReplaceAt(*held_, oldName, newName)
+                                                : ::MoveFileNoReplace(oldPath, newPath);
 }
 
-int PlatformFileServices::FolderFailure() const
+int PlatformFileServices::FolderFailure(const std::string& oldPath, const MoveResult& failed) const
 {
-    if (const int cause = VolumeErrorCause(lastErrno_))
+    if (const int cause = VolumeErrorCause(failed.error))
         return cause;
-    if (lastErrno_ != ENOENT)
+    if (failed.error != ENOENT)
         return 0;
     // The file missing is the file's problem; the folder missing is not.
-    if (held_ && lastFolder_ == heldPrefix_)
+    const auto slash = oldPath.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : oldPath.substr(0, slash + 1);
+    if (held_ && folder == heldPrefix_)
         return FolderRemoved(*held_) ? ENOENT : 0;
-    return FolderMissing(lastFolder_) ? ENOENT : 0;
+    return FolderMissing(folder) ? ENOENT : 0;
 }
 
 bool PlatformFileServices::FileExists(const std::string& path, std::size_t patternLength)
@@ -55,23 +49,24 @@ bool PlatformFileServices::FileExists(const std::string& path, std::size_t patte
 // report their own failure. Moves that an earlier run left half done are
 // finished first, so that none of their names is in the way. A hold of the
 // folder held already only counts: the folder stays the one opened first.
-void PlatformFileServices::HoldFolder(const std::string& folderPrefix)
+std::vector<std::string> PlatformFileServices::HoldFolder(const std::string& folderPrefix)
 {
     if (held_ && holds_ > 0 && folderPrefix == heldPrefix_) {
         ++holds_;
-        return;
+        return {};
     }
     held_.reset();
     heldPrefix_.clear();
     holds_ = 1;
     if (folderPrefix.empty() || folderPrefix.back() != '/')
-        return;
-    ::RecoverMoves(folderPrefix);
+        return {};
+    std::vector<std::string> damagedJournals = ::RecoverMoves(folderPrefix);
     auto held = std::make_unique<OpenFolder>(folderPrefix);
-    if (!held->IsOpen())
-        return;
-    held_ = std::move(held);
-    heldPrefix_ = folderPrefix;
+    if (held->IsOpen()) {
+        held_ = std::move(held);
+        heldPrefix_ = folderPrefix;
+    }
+    return damagedJournals;
 }
 
 void PlatformFileServices::ReleaseFolder()

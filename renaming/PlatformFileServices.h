@@ -12,12 +12,11 @@ public:
     PlatformFileServices(const PlatformFileServices&) = delete;
     PlatformFileServices& operator=(const PlatformFileServices&) = delete;
 
-    bool MoveFileNoReplace(const std::string& oldPath, const std::string& newPath) override;
+    MoveResult MoveFileNoReplace(const std::string& oldPath, const std::string& newPath) override;
     bool FileExists(const std::string& path, std::size_t patternLength) override;
-    void HoldFolder(const std::string& folderPrefix) override;
+    std::vector<std::string> HoldFolder(const std::string& folderPrefix) override;
     void ReleaseFolder() override;
-    int FolderFailure() const override;
-    std::string ParkedName() const override { return parked_; }
+    int FolderFailure(const std::string& oldPath, const MoveResult& failed) const override;
     bool HeldFolderListsIds() const override;
     bool DescribeHeldFolder(FolderIdentity& identity, FileIdMap* ids) override;
     bool HeldFileIs(const std::string& name, unsigned long long id, long long notBornAfterNs) override;
@@ -29,7 +28,4 @@ private:
     std::unique_ptr<OpenFolder> held_;
     std::string heldPrefix_;
     int holds_ = 0;
-    std::string parked_;
-    int lastErrno_ = 0;
-    std::string lastFolder_;
 };

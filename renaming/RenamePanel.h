@@ -1,8 +1,10 @@
 #pragma once
 #include <string>
+#include <vector>
 
 // What a renaming command needs of its page's panel: the file list's rows
-// (exact name bytes), its highlighted row and re-read, and the folder it lists.
+// (exact name bytes), its highlighted row and re-read, the folder it lists,
+// and the list's telling of damaged move journals.
 class IRenamePanel {
 public:
     virtual ~IRenamePanel() = default;
@@ -21,4 +23,7 @@ public:
     virtual void SetItemIndex(int i) = 0;
     virtual void Reread() = 0;
     virtual std::string Folder() const = 0;
+    // Tells the user of move journals (their paths) that the command found
+    // damaged when it took hold of the folder, as a reading of it would.
+    virtual void TellDamagedJournals(const std::vector<std::string>& journals) = 0;
 };

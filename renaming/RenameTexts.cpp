@@ -1,5 +1,6 @@
 #include "RenameTexts.h"
 
+#include "DamagedJournalText.h"
 #include "FileServices.h"
 #include "NameDecoding.h"
 #include "StateFiles.h"
@@ -258,8 +259,7 @@ QString PlanDamagedText(const std::string& folderPrefix)
 
 QString HistoryDamagedText()
 {
-    return QStringLiteral("Журнал переименований повреждён или записан более новой версией программы, "
-                          "и по нему ничего не сделано.");
+    return DamagedJournalText();
 }
 
 QString PlanOfOtherFolderText(const std::string& folderPrefix)

@@ -82,7 +82,7 @@ void RenameWalk::RunWalk(const std::vector<std::string>& names, const std::vecto
     tally_.total = static_cast<int>(names.size());
 
     {
-        const HeldFolder held(files_, prefix);
+        const HeldFolder held(files_, panel_, prefix);
         if (journal_)
             journal_->Plan(files_, prefix, names, ids_);
         RunOver(prefix, names, step);

@@ -37,7 +37,7 @@ UndoRenaming::UndoRenaming(IRenamePanel& panel, IDialogs& dialogs, IFileServices
 std::optional<RenameHistory::Entry> UndoRenaming::NextHere(RenameHistory::Direction direction)
 {
     const std::string prefix = FolderPrefix(panel_.Folder());
-    const HeldFolder held(files_, prefix);
+    const HeldFolder held(files_, panel_, prefix);
     FolderIdentity identity;
     if (!files_.DescribeHeldFolder(identity, nullptr))
         return std::nullopt;
@@ -77,7 +77,7 @@ bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
 
     // The folder is held from its check to the last move, the question
     // included: a folder put in its place meanwhile gets none of the moves.
-    const HeldFolder held(files_, prefix);
+    const HeldFolder held(files_, panel_, prefix);
 
     // What to take back, and which of its moves the disk shows as made: the
     // file is under the name it was given, as the same file (by its id).
@@ -183,11 +183,12 @@ bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
             skipped.emplace_back(name, TakeBackSkip::Replaced);
             return {FileOutcome::Skipped};
         }
-        if (files_.MoveFileNoReplace(folderPrefix + name, folderPrefix + m.to)) {
+        const MoveResult result = files_.MoveFileNoReplace(folderPrefix + name, folderPrefix + m.to);
+        if (result) {
             ++moved;
             return {FileOutcome::Renamed};
         }
-        if (const int cause = files_.FolderFailure()) {
+        if (const int cause = files_.FolderFailure(folderPrefix + name, result)) {
             dialogs_.ShowMessage(FolderProblemText(folderPrefix, cause));
             return {FileOutcome::Failed, false};
         }

@@ -15,12 +15,18 @@
 
 NameTable ReadFolderEntries(const std::string& folder, EntryKind kind)
 {
-    // Moves of ours that a killed process left half done are finished first,
-    // so each entry shows under its old or its new name only. That includes
-    // a file left under both names by a move through a second link, which no
-    // hidden name gives away.
-    RecoverMoves(folder);
     return ReadEntries(folder, kind);
+}
+
+FileListing ReadFileListing(const std::string& folder)
+{
+    // Recovery first, also of a file left under both names by a move through
+    // a second link, which no hidden name gives away. Only files are ever
+    // moved, so a folder list reads without it.
+    FileListing listing;
+    listing.damagedJournals = RecoverMoves(folder);
+    listing.files = ReadEntries(folder, EntryKind::File);
+    return listing;
 }
 
 QString DisplayText(std::string_view name)

@@ -19,6 +19,17 @@
 // Throws EInOutError when the folder cannot be read.
 NameTable ReadFolderEntries(const std::string& folder, EntryKind kind);
 
+// The files of a folder as a file list shows them (ReadFolderEntries), and
+// the move journals found damaged on the way, for the list to tell the user.
+struct FileListing {
+    NameTable files;
+    std::vector<std::string> damagedJournals;
+};
+// Moves of ours that a killed process left half done in the folder are
+// finished first (RecoverMoves), so each file shows under its old or its new
+// name only.
+FileListing ReadFileListing(const std::string& folder);
+
 // UTF-8 names as they are, anything else read as Windows-1251.
 QString DisplayText(std::string_view name);
 

@@ -2,15 +2,13 @@
 
 #include "FileListModel.h"
 #include "FolderListing.h"
+#include "DamagedJournalText.h"
 #include "Dialogs.h"
-#include "FileServices.h"
 #include "FolderWatch.h"
 #include "MaskMatch.h"
-#include "NameDecoding.h"
 #include "PlatformErrors.h"
 #include "WaitCursor.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -138,22 +136,13 @@ void TFileListBox::SetDirectory(const std::string& folder)
     m_directory = folder;
 }
 
-// A listing may have met a damaged move journal; told once, after the fill,
-// so that no dialog opens in the middle of one.
-void TFileListBox::TellDamagedJournals()
+// Told once the event loop runs again, so that no dialog opens in the middle
+// of a fill.
+void TFileListBox::TellDamagedJournals(const std::vector<std::string>& journals)
 {
-    const std::vector<std::string> damaged = TakeMoveJournalWarnings();
-    if (damaged.empty())
+    if (journals.empty())
         return;
-    QStringList paths;
-    for (const std::string& path : damaged)
-        paths << QDir::toNativeSeparators(QString::fromStdString(DisplayNameUtf8(path)));
-    paths.removeDuplicates();
-    QTimer::singleShot(0, this, [paths] {
-        ShowMessage(QStringLiteral("Журнал переименований повреждён или записан более новой версией программы, "
-                                   "и по нему ничего не сделано:\n")
-                    + paths.join(QLatin1Char('\n')));
-    });
+    QTimer::singleShot(0, this, [text = DamagedJournalText(journals)] { ShowMessage(text); });
 }
 
 void TFileListBox::Fill(const std::string& folder, const std::string& mask)
@@ -167,9 +156,13 @@ void TFileListBox::Fill(const std::string& folder, const std::string& mask)
     m_followTimer->stop();
     m_changedWhileHeld = false;
     NameTable names;
-    if (!folder.empty())
-        names = ReadFolderEntries(folder, EntryKind::File);
-    TellDamagedJournals();
+    std::vector<std::string> damagedJournals;
+    if (!folder.empty()) {
+        FileListing listing = ReadFileListing(folder);
+        names = std::move(listing.files);
+        damagedJournals = std::move(listing.damagedJournals);
+    }
+    TellDamagedJournals(damagedJournals);
 
     // How often each name is listed: once per mask part that it matches.
     std::vector<std::uint32_t> copies(names.Size(), 0);

@@ -1,6 +1,7 @@
 #pragma once
 #include <QListView>
 #include <string>
+#include <vector>
 
 class FileListModel;
 class FolderWatch;
@@ -48,6 +49,10 @@ public:
     // and the kernel need not queue a notice for each of its renames.
     void SetRefillsHeld(bool held, bool unwatched = false);
 
+    // Tells the user, once, of move journals found damaged (their paths) by a
+    // reading of the list's folder or by a command's work in it.
+    void TellDamagedJournals(const std::vector<std::string>& journals);
+
     // How long changes on disk are gathered before the list shows them; at
     // least twice as long as the last such refill took.
     static constexpr int FollowDelayMs = 300;
@@ -63,7 +68,6 @@ protected:
 
 private:
     void Fill(const std::string& folder, const std::string& mask);
-    void TellDamagedJournals();
     void OnDiskChanged();
     // The refill for changes on disk: keeps the highlighted row (by name),
     // the rows in view and the focus.

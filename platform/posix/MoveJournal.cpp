@@ -125,12 +125,12 @@ bool ReadAll(int fd, std::string& text)
 }
 
 std::mutex journalMutex;
-std::vector<std::string> warnings;
 
-void Warn(const std::string& journal, const std::string& text)
+// Tells on stderr what was wrong with a journal, and adds it to those the user is told of.
+void Warn(std::vector<std::string>& damagedJournals, const std::string& journal, const std::string& text)
 {
     std::fprintf(stderr, "korvalo: the move journal %s %s\n", journal.c_str(), text.c_str());
-    warnings.push_back(journal);
+    damagedJournals.push_back(journal);
 }
 
 // This process's journal: made at the first move that parks, locked for as
@@ -365,9 +365,10 @@ void End(const std::string& token, bool settled)
     own.ShrinkIfIdle();
 }
 
-void Settle(const OpenFolder& folder, const std::function<bool(const MoveRecord&)>& check,
-            const std::function<bool(const MoveRecord&)>& act)
+std::vector<std::string> Settle(const OpenFolder& folder, const std::function<bool(const MoveRecord&)>& check,
+                                const std::function<bool(const MoveRecord&)>& act)
 {
+    std::vector<std::string> damagedJournals;
     // This process's own moves that were left unsettled.
     std::vector<MoveRecord> mine;
     {
@@ -383,7 +384,7 @@ void Settle(const OpenFolder& folder, const std::function<bool(const MoveRecord&
 
     const int stateFd = OpenStateFolder();
     if (stateFd < 0)
-        return;
+        return damagedJournals;
     std::vector<std::string> names;
     if (DIR* dir = ::fdopendir(::dup(stateFd))) {
         while (const dirent* e = ::readdir(dir))
@@ -422,17 +423,14 @@ void Settle(const OpenFolder& folder, const std::function<bool(const MoveRecord&
         std::vector<std::string> damaged;
         if (!ReadAll(fd, text) || !ParseJournal(text, records, damaged)) {
             // Not a journal this version can follow: set aside, reported once.
-            const std::lock_guard lock(journalMutex);
             if (::renameat(stateFd, name.c_str(), stateFd, (name + ".unreadable").c_str()) == 0)
-                Warn(StateFolder() + "/" + name, "is damaged or from a newer version; it was set aside as " + name + ".unreadable");
+                Warn(damagedJournals, StateFolder() + "/" + name, "is damaged or from a newer version; it was set aside as " + name + ".unreadable");
             ::close(fd);
             continue;
         }
         bool changed = !damaged.empty();
-        if (!damaged.empty()) {
-            const std::lock_guard lock(journalMutex);
-            Warn(StateFolder() + "/" + name, "has " + std::to_string(damaged.size()) + " damaged record(s); they were dropped");
-        }
+        if (!damaged.empty())
+            Warn(damagedJournals, StateFolder() + "/" + name, "has " + std::to_string(damaged.size()) + " damaged record(s); they were dropped");
         // The records for this folder are adopted into this process's journal
         // before anything is done, so a kill meanwhile loses none of them.
         std::vector<MoveRecord> keep, adopted;
@@ -444,8 +442,7 @@ void Settle(const OpenFolder& folder, const std::function<bool(const MoveRecord&
             }
             changed = true;
             if (r.tempName != TempNameFor(r.token) || !check(r)) {
-                const std::lock_guard lock(journalMutex);
-                Warn(StateFolder() + "/" + name, "names what cannot be in its folder; the record was dropped and not followed");
+                Warn(damagedJournals, StateFolder() + "/" + name, "names what cannot be in its folder; the record was dropped and not followed");
                 continue;
             }
             if (Begin(r))
@@ -460,14 +457,7 @@ void Settle(const OpenFolder& folder, const std::function<bool(const MoveRecord&
             End(r.token, act(r));
     }
     ::close(stateFd);
-}
-
-std::vector<std::string> TakeWarnings()
-{
-    const std::lock_guard lock(journalMutex);
-    std::vector<std::string> taken;
-    taken.swap(warnings);
-    return taken;
+    return damagedJournals;
 }
 
 } // namespace MoveJournal

@@ -65,13 +65,13 @@ void End(const std::string& token, bool settled = true);
 // A record taken from another journal is first adopted into this one, so a
 // recovery killed midway leaves it recorded still. act returns true when
 // nothing of the move is left to do. Records whose names could not be in
-// this folder (check) are reported once and dropped, never followed.
-void Settle(const OpenFolder& folder, const std::function<bool(const MoveRecord&)>& check,
-            const std::function<bool(const MoveRecord&)>& act);
+// this folder (check) are dropped, never followed. Returns the paths of the
+// journals found damaged, each once: a journal that cannot be read is set
+// aside as ….unreadable, and the damaged records of another are dropped.
+std::vector<std::string> Settle(const OpenFolder& folder, const std::function<bool(const MoveRecord&)>& check,
+                                const std::function<bool(const MoveRecord&)>& act);
 
 // $XDG_STATE_HOME/korvalo, else ~/.local/state/korvalo.
 std::string StateFolder();
-// The journals found damaged since the last call, each reported once.
-std::vector<std::string> TakeWarnings();
 
 } // namespace MoveJournal

@@ -17,7 +17,11 @@
 
 namespace {
 
-thread_local std::string lastParked;
+// The result of a step that tells its failure in errno.
+MoveResult Outcome(bool done)
+{
+    return done ? MoveResult{} : MoveResult::Failed(errno);
+}
 
 // Brings a parked entry back to its old name. Where the no-replace step is
 // refused for want of space or the like, a plain rename is tried once the
@@ -78,15 +82,15 @@ void FailRecord(const std::string& token)
 // case-insensitive volume. With caseOnly the new name resolved to an entry
 // before: landing there shows that entry was the source, and the volume
 // is known to ignore case.
-bool MoveThroughTemp(const OpenFolder& folder, int oldDir, const std::string& oldName, const std::string& newName,
-                     bool sameFolder, bool caseOnly = false)
+MoveResult MoveThroughTemp(const OpenFolder& folder, int oldDir, const std::string& oldName, const std::string& newName,
+                           bool sameFolder, bool caseOnly = false)
 {
     struct stat source {};
     if (::fstatat(oldDir, oldName.c_str(), &source, AT_SYMLINK_NOFOLLOW) != 0)
-        return false;
+        return MoveResult::Failed(errno);
     MoveRecord record;
     if (!BeginRecord(folder, source, sameFolder ? oldName : std::string(), newName, record))
-        return false;
+        return MoveResult::Failed(errno);
     const std::string& token = record.token;
     const std::string& temp = record.tempName;
     VolumeFacts& facts = folder.Facts();
@@ -102,8 +106,7 @@ bool MoveThroughTemp(const OpenFolder& folder, int oldDir, const std::string& ol
     if (!parked) {
         const int saved = errno;
         MoveJournal::End(token);
-        errno = saved;
-        return false;
+        return MoveResult::Failed(saved);
     }
     if (Land(folder, token, folder.Fd(), temp, newName)) {
         // Landing never replaces: the entry that the new name stood for was
@@ -115,21 +118,18 @@ bool MoveThroughTemp(const OpenFolder& folder, int oldDir, const std::string& ol
         // recorded, so recovery clears it.
         struct stat st {};
         MoveJournal::End(token, !StatAt(folder.Fd(), temp, st) && errno == ENOENT);
-        return true;
+        return {};
     }
     const int saved = errno;
     if (GoBack(folder, token, temp, oldDir, oldName)) {
         MoveJournal::End(token);
-        errno = saved;
-        return false;
+        return MoveResult::Failed(saved);
     }
     // Both names taken meanwhile by another program: the entry stays under
     // its temporary name, recorded as failed, and goes back to its old name
     // when recovery finds that name free.
     FailRecord(token);
-    lastParked = temp;
-    errno = saved;
-    return false;
+    return MoveResult::Failed(saved, temp);
 }
 
 // On a volume with hard links a file moves in its folder by a second link
@@ -139,13 +139,13 @@ bool MoveThroughTemp(const OpenFolder& folder, int oldDir, const std::string& ol
 // is moved, not lost, and is put back. The record tells recovery what a kill
 // between the steps left. False with `unsupported` set when the volume has
 // no links.
-bool MoveByLink(const OpenFolder& folder, const std::string& oldName, const std::string& newName,
-                const struct stat& source, bool& unsupported)
+MoveResult MoveByLink(const OpenFolder& folder, const std::string& oldName, const std::string& newName,
+                      const struct stat& source, bool& unsupported)
 {
     const int fd = folder.Fd();
     MoveRecord record;
     if (!BeginRecord(folder, source, oldName, newName, record))
-        return false;
+        return MoveResult::Failed(errno);
     const std::string& token = record.token;
     const std::string& temp = record.tempName;
     if (::linkat(fd, oldName.c_str(), fd, newName.c_str(), 0) != 0) {
@@ -154,36 +154,33 @@ bool MoveByLink(const OpenFolder& folder, const std::string& oldName, const std:
         if (unsupported)
             folder.Facts().link = -1;
         MoveJournal::End(token);
-        errno = saved;
-        return false;
+        return MoveResult::Failed(saved);
     }
     folder.Facts().link = 1;
     if (::renameat(fd, oldName.c_str(), fd, temp.c_str()) != 0) {
         // Gone meanwhile (the other program's doing): the move is done.
         MoveJournal::End(token, errno == ENOENT);
-        return true;
+        return {};
     }
     struct stat moved {}, landed {};
     const bool haveMoved = StatAt(fd, temp, moved);
     if (haveMoved && StatAt(fd, newName, landed) && SameFile(moved, landed)) {
         MoveJournal::End(token, ::unlinkat(fd, temp.c_str(), 0) == 0);
-        return true;
+        return {};
     }
     // What went to the temporary name is not what the new name holds now:
     // another program renamed onto one of the names meanwhile. It goes back.
     const bool ours = haveMoved && SameFile(moved, source);
+    bool leftParked = false;
     if (haveMoved && !GoBack(folder, token, temp, fd, oldName)) {
         FailRecord(token);
-        if (ours)
-            lastParked = temp;
+        leftParked = ours;
     } else {
         MoveJournal::End(token);
     }
-    if (ours) {
-        errno = EEXIST;
-        return false;
-    }
-    return true;
+    if (ours)
+        return MoveResult::Failed(EEXIST, leftParked ? temp : std::string());
+    return {};
 }
 
 // Two names of one folder that fold to the same text resolve to what looks
@@ -222,25 +219,25 @@ bool Listed(const OpenFolder& folder, const std::string& name)
 // entry, which cannot replace another file, so nothing is parked. Where both
 // spellings give one inode, the kernel would take that rename for no change;
 // there, and where the new spelling is listed, it goes through a temporary name.
-bool CaseOnlyMove(const OpenFolder& folder, const std::string& oldName, const std::string& newName,
-                  const struct stat& a, const struct stat& b)
+MoveResult CaseOnlyMove(const OpenFolder& folder, const std::string& oldName, const std::string& newName,
+                        const struct stat& a, const struct stat& b)
 {
     VolumeFacts& facts = folder.Facts();
     if (!SameFile(a, b) && (facts.caseInsensitive || !Listed(folder, newName))) {
         facts.caseInsensitive = true;
-        return ::renameat(folder.Fd(), oldName.c_str(), folder.Fd(), newName.c_str()) == 0;
+        return Outcome(::renameat(folder.Fd(), oldName.c_str(), folder.Fd(), newName.c_str()) == 0);
     }
     return MoveThroughTemp(folder, folder.Fd(), oldName, newName, true, true);
 }
 
 // One no-replace move into an open folder.
-bool MoveEntry(int oldDir, const std::string& oldName, const OpenFolder& folder, const std::string& newName,
-               bool sameFolder)
+MoveResult MoveEntry(int oldDir, const std::string& oldName, const OpenFolder& folder, const std::string& newName,
+                     bool sameFolder)
 {
     VolumeFacts& facts = folder.Facts();
     if (!facts.noRename2) {
         if (::renameat2(oldDir, oldName.c_str(), folder.Fd(), newName.c_str(), RENAME_NOREPLACE) == 0)
-            return true;
+            return {};
         if (errno == EEXIST) {
             // A refused case-only rename on a case-insensitive volume finds
             // the source itself under the new name; landing from the
@@ -249,11 +246,10 @@ bool MoveEntry(int oldDir, const std::string& oldName, const OpenFolder& folder,
             if (sameFolder && StatAt(oldDir, oldName, a) && StatAt(oldDir, newName, b)
                 && LooksLikeOneEntry(oldName, newName, a, b))
                 return CaseOnlyMove(folder, oldName, newName, a, b);
-            errno = EEXIST;
-            return false;
+            return MoveResult::Failed(EEXIST);
         }
         if (errno != EINVAL && errno != ENOSYS)
-            return false;
+            return MoveResult::Failed(errno);
         facts.noRename2 = true;
     }
     if (sameFolder && FoldNameCase(oldName) == FoldNameCase(newName)) {
@@ -261,26 +257,23 @@ bool MoveEntry(int oldDir, const std::string& oldName, const OpenFolder& folder,
         // are one slot (exFAT and NTFS fold every letter that FoldNameCase does):
         // one plain rename, and no lookups that each scan the folder.
         if (facts.caseInsensitive)
-            return ::renameat(oldDir, oldName.c_str(), folder.Fd(), newName.c_str()) == 0;
+            return Outcome(::renameat(oldDir, oldName.c_str(), folder.Fd(), newName.c_str()) == 0);
         struct stat a {}, b {};
         if (StatAt(oldDir, oldName, a) && StatAt(oldDir, newName, b)) {
-            if (!LooksLikeOneEntry(oldName, newName, a, b)) {
-                errno = EEXIST;
-                return false;
-            }
+            if (!LooksLikeOneEntry(oldName, newName, a, b))
+                return MoveResult::Failed(EEXIST);
             return CaseOnlyMove(folder, oldName, newName, a, b);
         }
     }
     if (sameFolder && facts.link >= 0) {
         struct stat source {};
         if (!StatAt(oldDir, oldName, source))
-            return false;
+            return MoveResult::Failed(errno);
         if (!S_ISDIR(source.st_mode)) {
             bool unsupported = false;
-            if (MoveByLink(folder, oldName, newName, source, unsupported))
-                return true;
-            if (!unsupported)
-                return false;
+            MoveResult linked = MoveByLink(folder, oldName, newName, source, unsupported);
+            if (linked || !unsupported)
+                return linked;
         }
     }
     return MoveThroughTemp(folder, oldDir, oldName, newName, sameFolder);
@@ -293,62 +286,45 @@ bool SameOpenFolder(const OpenFolder& a, const OpenFolder& b)
 }
 
 // A move inside one folder.
-bool MoveInFolder(const OpenFolder& folder, const std::string& oldName, const std::string& newName)
+MoveResult MoveInFolder(const OpenFolder& folder, const std::string& oldName, const std::string& newName)
 {
     if (oldName == newName) {
         // Nothing to do, but only for an entry that is there.
         struct stat st {};
-        return StatAt(folder.Fd(), oldName, st);
+        return Outcome(StatAt(folder.Fd(), oldName, st));
     }
-    if (!NameFits(folder, newName)) {
-        errno = ENAMETOOLONG;
-        return false;
-    }
+    if (!NameFits(folder, newName))
+        return MoveResult::Failed(ENAMETOOLONG);
     return MoveEntry(folder.Fd(), oldName, folder, newName, true);
 }
 
 } // namespace
 
-bool MoveFileNoReplace(const std::string& oldPath, const std::string& newPath)
+MoveResult MoveFileNoReplace(const std::string& oldPath, const std::string& newPath)
 {
-    lastParked.clear();
     const SplitPath from = Split(oldPath);
     const SplitPath to = Split(newPath);
-    if (from.base.empty() || to.base.empty()) {
-        errno = EINVAL;
-        return false;
-    }
+    if (from.base.empty() || to.base.empty())
+        return MoveResult::Failed(EINVAL);
     const OpenFolder oldDir(from.dir);
     if (!oldDir.IsOpen())
-        return false;
+        return MoveResult::Failed(errno);
     const OpenFolder newDir(to.dir);
     if (!newDir.IsOpen())
-        return false;
+        return MoveResult::Failed(errno);
     if (SameOpenFolder(oldDir, newDir))
         return MoveInFolder(newDir, from.base, to.base);
-    if (!NameFits(newDir, to.base)) {
-        errno = ENAMETOOLONG;
-        return false;
-    }
+    if (!NameFits(newDir, to.base))
+        return MoveResult::Failed(ENAMETOOLONG);
     return MoveEntry(oldDir.Fd(), from.base, newDir, to.base, false);
 }
 
-bool MoveFileNoReplaceAt(const OpenFolder& held, const std::string& oldName, const std::string& newName)
+MoveResult MoveFileNoReplaceAt(const OpenFolder& held, const std::string& oldName, const std::string& newName)
 {
-    lastParked.clear();
-    if (!held.IsOpen()) {
-        errno = EBADF;
-        return false;
-    }
+    if (!held.IsOpen())
+        return MoveResult::Failed(EBADF);
     if (oldName.empty() || newName.empty() || oldName.find('/') != std::string::npos
-        || newName.find('/') != std::string::npos) {
-        errno = EINVAL;
-        return false;
-    }
+        || newName.find('/') != std::string::npos)
+        return MoveResult::Failed(EINVAL);
     return MoveInFolder(held, oldName, newName);
-}
-
-std::string LastMoveParkedName()
-{
-    return lastParked;
 }

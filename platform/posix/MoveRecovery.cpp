@@ -86,17 +86,12 @@ bool IsMoveTempName(const char* name)
     return IsTempName(name);
 }
 
-void RecoverMoves(const std::string& path)
+std::vector<std::string> RecoverMoves(const std::string& path)
 {
     const OpenFolder folder(path);
     if (!folder.IsOpen())
-        return;
-    MoveJournal::Settle(
+        return {};
+    return MoveJournal::Settle(
         folder, [&](const MoveRecord& r) { return FitsFolder(folder, r); },
         [&](const MoveRecord& r) { return SettleRecord(folder, r); });
-}
-
-std::vector<std::string> TakeMoveJournalWarnings()
-{
-    return MoveJournal::TakeWarnings();
 }

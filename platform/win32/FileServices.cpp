@@ -17,14 +17,17 @@ bool IsFolder(DWORD attributes)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool EntryExists(const std::wstring& path)
+// The errno value that stands for the calling thread's last Win32 error.
+int LastError()
 {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        SetErrnoFromLastError();
-        return false;
-    }
-    return true;
+    return ErrnoFromWin32(GetLastError());
+}
+
+MoveResult EntryExists(const std::wstring& path)
+{
+    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return MoveResult::Failed(LastError());
+    return {};
 }
 
 // The last part of a wide path, and the folder before it (with its "\").
@@ -74,58 +77,46 @@ bool OtherSpellingListed(const std::wstring& folder, std::wstring_view name)
 // spelling (wine on a Linux folder, some network shares). There the entry
 // takes two renames, through a name of this process's own in the same folder;
 // a failed second rename puts the first one back.
-bool MoveCaseThroughTemp(const std::wstring& from, const std::wstring& to)
+MoveResult MoveCaseThroughTemp(const std::wstring& from, const std::wstring& to)
 {
     const std::wstring folder = from.substr(0, from.size() - LastPart(from).size());
     static unsigned counter = 0;
     const std::wstring temp = folder + L"~korvalo-" + std::to_wstring(GetCurrentProcessId()) + L"-"
                               + std::to_wstring(++counter) + L".tmp";
-    if (!MoveFileExW(from.c_str(), temp.c_str(), 0)) {
-        SetErrnoFromLastError();
-        return false;
-    }
+    if (!MoveFileExW(from.c_str(), temp.c_str(), 0))
+        return MoveResult::Failed(LastError());
     if (MoveFileExW(temp.c_str(), to.c_str(), 0))
-        return true;
-    SetErrnoFromLastError();
-    const int saved = errno;
+        return {};
+    const int saved = LastError();
     MoveFileExW(temp.c_str(), from.c_str(), 0);
-    errno = saved;
-    return false;
+    return MoveResult::Failed(saved);
 }
 
 // One MoveFileExW without MOVEFILE_REPLACE_EXISTING or MOVEFILE_COPY_ALLOWED:
 // atomic, never onto an existing entry, never a copy. A case-only change of a
 // name is one such call too, on NTFS, FAT32 and exFAT.
-bool MoveWide(const std::wstring& from, const std::wstring& to)
+MoveResult MoveWide(const std::wstring& from, const std::wstring& to)
 {
     if (from == to)
         return EntryExists(from);
     // Names that Windows' own programs cannot handle are not made.
     const std::wstring_view newName = LastPart(to);
-    if (!IsWindowsFriendlyName(NarrowName(newName))) {
-        errno = EINVAL;
-        return false;
-    }
+    if (!IsWindowsFriendlyName(NarrowName(newName)))
+        return MoveResult::Failed(EINVAL);
     // A listed name that now finds another entry only through its 8.3 short
     // name ("PAGE~1.HTM") names a file that is gone.
     const std::wstring listed = NameOnDisk(from);
-    if (listed.empty() || !SameIgnoringCase(listed, LastPart(from))) {
-        errno = ENOENT;
-        return false;
-    }
-    if (!MoveFileExW(from.c_str(), to.c_str(), 0)) {
-        SetErrnoFromLastError();
-        return false;
-    }
+    if (listed.empty() || !SameIgnoringCase(listed, LastPart(from)))
+        return MoveResult::Failed(ENOENT);
+    if (!MoveFileExW(from.c_str(), to.c_str(), 0))
+        return MoveResult::Failed(LastError());
     if (SameIgnoringCase(from, to) && NameOnDisk(to) != newName) {
         // The file keeps its old name where another spelling of it is listed too.
-        if (OtherSpellingListed(from.substr(0, from.size() - LastPart(from).size()), LastPart(from))) {
-            errno = EEXIST;
-            return false;
-        }
+        if (OtherSpellingListed(from.substr(0, from.size() - LastPart(from).size()), LastPart(from)))
+            return MoveResult::Failed(EEXIST);
         return MoveCaseThroughTemp(from, to);
     }
-    return true;
+    return {};
 }
 
 bool IsBareName(const std::string& name)
@@ -202,48 +193,36 @@ std::pair<std::string, std::string> LiteralAndPattern(const std::string& name, s
 
 } // namespace
 
-bool MoveFileNoReplace(const std::string& oldPath, const std::string& newPath)
+MoveResult MoveFileNoReplace(const std::string& oldPath, const std::string& newPath)
 {
-    if (oldPath.empty() || newPath.empty() || oldPath.back() == '/' || newPath.back() == '/') {
-        errno = EINVAL;
-        return false;
-    }
+    if (oldPath.empty() || newPath.empty() || oldPath.back() == '/' || newPath.back() == '/')
+        return MoveResult::Failed(EINVAL);
     std::wstring from, to;
     if (!WidePath(oldPath, from) || !WidePath(newPath, to))
-        return false;
+        return MoveResult::Failed(EINVAL);   // not a name Windows can hold
     return MoveWide(from, to);
 }
 
-bool MoveFileNoReplaceAt(const OpenFolder& folder, const std::string& oldName, const std::string& newName)
+MoveResult MoveFileNoReplaceAt(const OpenFolder& folder, const std::string& oldName, const std::string& newName)
 {
-    if (!folder.IsOpen()) {
-        errno = EBADF;
-        return false;
-    }
+    if (!folder.IsOpen())
+        return MoveResult::Failed(EBADF);
     std::wstring from, to;
-    if (!IsBareName(oldName) || !IsBareName(newName) || !WideName(oldName, from) || !WideName(newName, to)) {
-        errno = EINVAL;
-        return false;
-    }
+    if (!IsBareName(oldName) || !IsBareName(newName) || !WideName(oldName, from) || !WideName(newName, to))
+        return MoveResult::Failed(EINVAL);
     return MoveWide(InFolder(folder, from), InFolder(folder, to));
 }
 
-// Windows moves in one call and never parks an entry under another name.
-void RecoverMoves(const std::string&) {}
+// Windows moves in one call and never parks an entry under another name,
+// so it keeps no journal.
+std::vector<std::string> RecoverMoves(const std::string&)
+{
+    return {};
+}
 
 bool IsMoveTempName(const char*)
 {
     return false;
-}
-
-std::string LastMoveParkedName()
-{
-    return {};
-}
-
-std::vector<std::string> TakeMoveJournalWarnings()
-{
-    return {};
 }
 
 bool FileExists(const std::string& path, std::size_t patternLength)

@@ -1,5 +1,4 @@
 #include "../platform/DialogAnswer.h"
-#include "FileServices.h"
 #include "FolderListing.h"
 #include "NameTable.h"
 #include "TFileListBox.h"
@@ -483,8 +482,16 @@ void tst_filelistbox::damagedJournalIsToldOnce()
     QVERIFY2(seen.Text.contains(journal.fileName()), qPrintable(seen.Text));
     QVERIFY(!journal.exists());
     QVERIFY(QFile::exists(journal.fileName() + ".unreadable"));
+    // Set aside, it is not told again: a refill posts no message.
+    seen = {};
+    const QPointer<QTimer> waiting = DialogAnswer::Next([&](QDialog* dialog) {
+        seen = DialogAnswer::Look(dialog);
+        DialogAnswer::Key(dialog, Qt::Key_Return);
+    });
     list.Reread();
-    QVERIFY(TakeMoveJournalWarnings().empty());
+    QCoreApplication::processEvents();
+    DialogAnswer::Cancel(waiting);
+    QVERIFY2(!seen.Shown, qPrintable(seen.Text));
     QVERIFY(QApplication::activeModalWidget() == nullptr);
     qputenv("XDG_STATE_HOME", oldState);
 }

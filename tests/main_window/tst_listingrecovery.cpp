@@ -59,10 +59,15 @@ class tst_listingrecovery : public QObject {
     QTemporaryDir state_;
     std::vector<std::unique_ptr<FuseVolume>> volumes_;
     int rowsOnVolumes_ = 0;
+    // The move journals that the listings found damaged, as told to the file list.
+    std::vector<std::string> damaged_;
 
-    static QStringList Listed(const std::string& folder)
+    // The folder's files as the file list reads them.
+    QStringList Listed(const std::string& folder)
     {
-        const NameTable names = ReadFolderEntries(folder, EntryKind::File);
+        FileListing listing = ReadFileListing(folder);
+        damaged_.insert(damaged_.end(), listing.damagedJournals.begin(), listing.damagedJournals.end());
+        const NameTable& names = listing.files;
         QStringList out;
         for (std::uint32_t i = 0; i < names.Size(); ++i)
             out << QString::fromStdString(std::string(names.At(i)));
@@ -236,18 +241,18 @@ private Q_SLOTS:
             const std::string dir = QFile::encodeName(state_.path()).toStdString() + "/korvalo";
             Write(dir + "/1-" + token + ".journal", "korvalo-journal 3\n");
         }
+        damaged_.clear();
         const auto before = Snapshot(root);
         Listed(folder);
-        RecoverMoves(folder + "/");
+        const std::vector<std::string> recovered = RecoverMoves(folder + "/");
+        damaged_.insert(damaged_.end(), recovered.begin(), recovered.end());
         QCOMPARE(Snapshot(root), before);
         QCOMPARE(Listed(folder), (QStringList{"a.txt", "config"}));
         // A damaged journal is told once, then set aside or dropped.
         if (what.startsWith("journal") && what != "journal record for another file") {
-            QVERIFY(!TakeMoveJournalWarnings().empty());
-            RecoverMoves(folder);
-            QVERIFY(TakeMoveJournalWarnings().empty());
+            QVERIFY(!damaged_.empty());
+            QVERIFY(RecoverMoves(folder).empty());
         }
-        TakeMoveJournalWarnings();
         QDir(QFile::decodeName((QFile::encodeName(state_.path()).toStdString() + "/korvalo").c_str()))
             .removeRecursively();
     }

@@ -1,11 +1,10 @@
 // Runs one move in a process of its own, so that a test can kill it at any
 // system call: "move_helper OLD NEW" exits 0 when the move succeeded. With
 // "--held" first, the folder is opened before the move and the move made
-// inside it, as a renaming walk makes it. A failed move prints its errno.
+// inside it, as a renaming walk makes it. A failed move prints its error.
 #include "FileServices.h"
 #include "OpenFolder.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,11 +12,11 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-static int Outcome(bool moved)
+static int Outcome(const MoveResult& result)
 {
-    if (moved)
+    if (result)
         return 0;
-    std::printf("%d\n", errno);
+    std::printf("%d\n", result.error);
     return 1;
 }
 
@@ -30,7 +29,7 @@ int main(int argc, char** argv)
         const int count = std::atoi(argv[3]);
         for (int i = 0; i < count; ++i) {
             const std::string stem = "IMG_" + std::to_string(i);
-            const bool moved = MoveFileNoReplaceAt(folder, stem + ".JPG", stem + ".jpeg");
+            const bool moved = MoveFileNoReplaceAt(folder, stem + ".JPG", stem + ".jpeg").Moved();
             std::putchar(moved ? '1' : '0');
         }
         std::fflush(stdout);

@@ -494,14 +494,13 @@ private Q_SLOTS:
             QCOMPARE(::symlink("a.txt", (root + "/link").c_str()), 0);
 
         const Tree before = ScanTree(root);
-        errno = 0;
-        const bool result = MoveFileNoReplace(root + "/" + Bytes(from), root + "/" + Bytes(to));
-        const int resultErrno = errno;
+        const MoveResult result = MoveFileNoReplace(root + "/" + Bytes(from), root + "/" + Bytes(to));
         const Tree after = ScanTree(root);
 
-        QCOMPARE(result, ok);
+        QCOMPARE(result.Moved(), ok);
+        QVERIFY(result.parkedAs.empty());
         if (!ok && err != 0)
-            QCOMPARE(resultErrno, err);
+            QCOMPARE(result.error, err);
         const Tree expected = ok ? Moved(before, Bytes(from), Bytes(landsAt.isEmpty() ? to : landsAt)) : before;
         if (after != expected)
             QFAIL(qPrintable("after: " + TreeText(after) + "\nexpected: " + TreeText(expected)));
@@ -516,8 +515,7 @@ private Q_SLOTS:
         if (!guard.set())
             QSKIP("chattr +i is not available here");
         const Tree before = ScanTree(root);
-        QVERIFY(!MoveFileNoReplace(root + "/a.txt", root + "/c.txt"));
-        QCOMPARE(errno, EPERM);
+        QCOMPARE(MoveFileNoReplace(root + "/a.txt", root + "/c.txt").error, EPERM);
         QVERIFY(!MoveFileNoReplace(root + "/a.txt", root + "/A.TXT"));
         QVERIFY(ScanTree(root) == before);
     }
@@ -842,9 +840,9 @@ private Q_SLOTS:
                       + std::to_string(st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec) + " " + hex("a.txt") + " "
                       + hex(".korvalo~" + token) + " " + hex(std::string(256, 'n')) + " 0\n");
         const Tree before = ScanTree(dir);
-        RecoverMoves(dir);
+        const std::vector<std::string> damaged = RecoverMoves(dir);
         QCOMPARE(ScanTree(dir), before);
-        QVERIFY(!TakeMoveJournalWarnings().empty());
+        QVERIFY(!damaged.empty());
         QVERIFY(volume.Unmount());
         const CommandResult check = Run(e2fsck, {"-fn", volume.image()});
         QVERIFY2(check.ok, qPrintable(check.output));
@@ -880,8 +878,7 @@ private Q_SLOTS:
         WriteFile(second + "/a.txt", "a");
         WriteFile(second + "/A.TXT", "another file");
         const Tree files = ScanTree(second);
-        QVERIFY(!MoveFileNoReplace(second + "/a.txt", second + "/A.TXT"));
-        QCOMPARE(errno, EEXIST);
+        QCOMPARE(MoveFileNoReplace(second + "/a.txt", second + "/A.TXT").error, EEXIST);
         const OpenFolder heldSecond(second);
         QVERIFY(!MoveFileNoReplaceAt(heldSecond, "a.txt", "A.TXT"));
         QCOMPARE(ScanTree(second), files);
@@ -922,15 +919,16 @@ private Q_SLOTS:
         for (const std::string& old : olds) {
             // Long new names need room in the folder's index that a full volume lacks.
             const std::string to = old.substr(0, 8) + std::string(150, 'x') + ".jpeg";
-            const bool moved = MoveFileNoReplace(dir + "/" + old, dir + "/" + to);
-            const int moveErrno = errno;
+            const MoveResult result = MoveFileNoReplace(dir + "/" + old, dir + "/" + to);
+            const bool moved = result.Moved();
+            const int moveErrno = result.error;
             failed += !moved;
             movedTo[old] = moved;
             struct stat st {};
             const bool visible = ::lstat((dir + "/" + (moved ? to : old)).c_str(), &st) == 0;
             if (!visible)
                 QFAIL(qPrintable(QString::fromStdString(old + (moved ? " moved but not found under its new name: " : " failed (errno " + std::to_string(moveErrno) + ") and is not under its old name: ")) + TreeText(ScanTree(dir))));
-            QVERIFY2(LastMoveParkedName().empty(), old.c_str());
+            QVERIFY2(result.parkedAs.empty(), old.c_str());
         }
         qInfo("%d of %zu moves failed on the full volume", failed, olds.size());
         ::unlink((volume.root() + "/filler").c_str());
@@ -1176,7 +1174,7 @@ private Q_SLOTS:
 
     // The journal cannot take a move's record (its write or its flush fails,
     // as on a full or failing state folder): the move does not begin, the
-    // file keeps its name, and errno tells the journal from the volume.
+    // file keeps its name, and the error tells the journal from the volume.
     void unwritableRecord_data()
     {
         QTest::addColumn<QString>("fs");
@@ -1303,10 +1301,11 @@ private Q_SLOTS:
             reset();
             const std::unique_ptr<OpenFolder> folder(held ? new OpenFolder(sub) : nullptr);
             other.Go(std::rand() % spanUs, run - 1);
-            const bool moved = held ? MoveFileNoReplaceAt(*folder, Bytes(from), Bytes(to))
-                                    : MoveFileNoReplace(oldPath, newPath);
-            const int moveErrno = errno;
-            const std::string parkedName = LastMoveParkedName();
+            const MoveResult result = held ? MoveFileNoReplaceAt(*folder, Bytes(from), Bytes(to))
+                                           : MoveFileNoReplace(oldPath, newPath);
+            const bool moved = result.Moved();
+            const int moveErrno = result.error;
+            const std::string& parkedName = result.parkedAs;
             const bool theirs = other.Done();
             moves += moved;
             theirsDone += theirs;

@@ -152,12 +152,11 @@ private Q_SLOTS:
         WriteTo(root_ + "/dir/inner.txt", "inner");
 
         Tree expected = ScanTree(root_);
-        errno = 0;
-        const bool result = MoveFileNoReplace(root_ + "/" + Bytes(from), root_ + "/" + Bytes(to));
-        const int resultErrno = errno;
-        QCOMPARE(result, ok);
+        const MoveResult result = MoveFileNoReplace(root_ + "/" + Bytes(from), root_ + "/" + Bytes(to));
+        QCOMPARE(result.Moved(), ok);
+        QVERIFY(result.parkedAs.empty());
         if (!ok && err != 0)
-            QCOMPARE(resultErrno, err);
+            QCOMPARE(result.error, err);
         if (ok && from != to) {
             // Everything under the old name now lies under the new one.
             Tree moved;

@@ -94,3 +94,8 @@ void FakePanel::Fill()
     });
     itemIndex_ = rows.empty() ? -1 : 0;
 }
+
+void FakePanel::TellDamagedJournals(const std::vector<std::string>& journals)
+{
+    damagedJournals.insert(damagedJournals.end(), journals.begin(), journals.end());
+}

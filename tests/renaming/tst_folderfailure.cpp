@@ -8,9 +8,34 @@
 #include "RenamingFixture.h"
 
 #include <QtTest>
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// The real file services, except that the move of one name fails as given.
+class FailingFileServices : public PlatformFileServices {
+public:
+    FailingFileServices(std::string failingName, MoveResult failure)
+        : failingName_(std::move(failingName)), failure_(std::move(failure))
+    {
+    }
+    MoveResult MoveFileNoReplace(const std::string& oldPath, const std::string& newPath) override
+    {
+        if (oldPath.size() >= failingName_.size()
+            && oldPath.compare(oldPath.size() - failingName_.size(), failingName_.size(), failingName_) == 0)
+            return failure_;
+        return PlatformFileServices::MoveFileNoReplace(oldPath, newPath);
+    }
+
+private:
+    std::string failingName_;
+    MoveResult failure_;
+};
+
+} // namespace
 
 // A walk whose folder fails as a whole (deleted, read-only) shows one message
 // naming the folder and the cause, ends, and re-reads the list; a failure of
@@ -138,6 +163,75 @@ private Q_SLOTS:
         // Each message stands for a file that failed.
         QCOMPARE(WalkOutcomeText(status.finished[0]),
                  QStringLiteral("Прервано: переименовано 0 из 200, не удалось %1").arg(texts.size()));
+    }
+
+    // The message for one failed file comes from what its move returned: a
+    // file left under a hidden name is named with it, and an error of the
+    // volume ends the walk with the folder's message.
+    void failedMoveIsReportedFromItsResult_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("parkedAs");
+        for (const QString command : {"case", "ext"}) {
+            QTest::newRow(qPrintable(command + ", name taken")) << command << EEXIST << QString();
+            QTest::newRow(qPrintable(command + ", left parked"))
+                << command << EEXIST << QStringLiteral(".korvalo~0123456789abcdef0123456789abcdef");
+            QTest::newRow(qPrintable(command + ", volume read-only")) << command << EROFS << QString();
+        }
+    }
+    void failedMoveIsReportedFromItsResult()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, error);
+        QFETCH(QString, parkedAs);
+        MakeFiles(walked_, {"a.txt", "b.txt", "c.txt"});
+        FakePanel panel(walked_);
+        FailingFileServices files("/b.txt", MoveResult::Failed(error, parkedAs.toStdString()));
+        FakeStatus status;
+        if (command == "case")
+            CaseRenaming(panel, dialogs_, files, state_, [] { return NameCase::Upper; }, &status).RenameList();
+        else
+            ExtRenaming(panel, dialogs_, files, state_, [] { return std::string("dat"); }, &status).RenameList();
+
+        const std::string prefix = walked_ + "/";
+        QString expected = error == EROFS ? FolderProblemText(prefix, EROFS) : RenameProblemText(prefix, "b.txt");
+        if (!parkedAs.isEmpty())
+            expected += QLatin1Char('\n') + ParkedText(prefix, parkedAs.toStdString(), "b.txt");
+        QCOMPARE(dialogs_.Texts(), QStringList{expected});
+        const bool walkGoesOn = error != EROFS;
+        const std::string c = walkGoesOn ? (command == "case" ? "C.TXT" : "c.dat") : "c.txt";
+        QCOMPARE(FileNames(walked_), Sorted({command == "case" ? "A.TXT" : "a.dat", "b.txt", c}));
+    }
+
+    // A move journal found damaged as a walk takes hold of its folder is set
+    // aside and handed to the walk's panel, which tells the user; once.
+    void damagedJournalAtWalkStartGoesToThePanel()
+    {
+        QTemporaryDir state;
+        QVERIFY(state.isValid());
+        const QByteArray stateHome = qgetenv("XDG_STATE_HOME");
+        const auto restoreState = qScopeGuard([&] { qputenv("XDG_STATE_HOME", stateHome); });
+        qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+        const std::string journals = QFile::encodeName(state.path()).toStdString() + "/korvalo";
+        QCOMPARE(::mkdir(journals.c_str(), 0700), 0);
+        const std::string journal = journals + "/7-0123456789abcdef0123456789abcdef.journal";
+        const int fd = ::open(journal.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        QVERIFY(fd >= 0);
+        const std::string newer = "korvalo-journal 99\n";
+        QCOMPARE(::write(fd, newer.data(), newer.size()), ssize_t(newer.size()));
+        ::close(fd);
+
+        MakeFiles(walked_, {"a.txt"});
+        FakePanel panel(walked_);
+        ExtRenaming(panel, dialogs_, files_, state_, [] { return std::string("dat"); }).RenameList();
+        QCOMPARE(panel.damagedJournals, Names{journal});
+        QVERIFY(QFile::exists(QFile::decodeName((journal + ".unreadable").c_str())));
+        QCOMPARE(FileNames(walked_), Names{"a.dat"});
+
+        ExtRenaming(panel, dialogs_, files_, state_, [] { return std::string("txt"); }).RenameList();
+        QCOMPARE(panel.damagedJournals, Names{journal});
+        QVERIFY(dialogs_.Texts().isEmpty());
     }
 };
 

@@ -17,7 +17,7 @@ namespace {
 class KilledFileServices : public PlatformFileServices {
 public:
     explicit KilledFileServices(int moves) : left_(moves) {}
-    bool MoveFileNoReplace(const std::string& oldPath, const std::string& newPath) override
+    MoveResult MoveFileNoReplace(const std::string& oldPath, const std::string& newPath) override
     {
         if (left_-- == 0)
             std::raise(SIGKILL);
