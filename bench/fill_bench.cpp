@@ -187,12 +187,14 @@ int main(int argc, char** argv)
     std::printf("  of which processor time %8.1f ms\n", cpu[cpu.size() / 2]);
     std::printf("fill / ls -1             %8.2f   (goal <= 0.75) %s\n", fillMs / lsMs,
                 fillMs / lsMs <= 0.75 ? "met" : "NOT MET");
-    std::printf("fill / readdir           %8.2f   (goal <= 4)    %s\n", fillMs / readdirMs,
-                fillMs / readdirMs <= 4 ? "met" : "NOT MET");
-    std::printf("peak memory (VmHWM)      %8.1f MiB after the fill, %.1f MiB before: %.1f MiB for the rows"
-                " (goal <= 45 MiB) %s\n",
-                peakAfter / 1024.0, peakBefore / 1024.0, (peakAfter - peakBefore) / 1024.0,
-                peakAfter / 1024.0 <= 45 ? "met" : "NOT MET");
+    std::printf("fill / readdir           %8.2f   (goal <= 3)    %s\n", fillMs / readdirMs,
+                fillMs / readdirMs <= 3 ? "met" : "NOT MET");
+    std::printf("peak memory (VmHWM)      %8.1f MiB after the fill, %.1f MiB before: %.1f MiB for the rows",
+                peakAfter / 1024.0, peakBefore / 1024.0, (peakAfter - peakBefore) / 1024.0);
+    // The memory goal is for 100,000 rows.
+    if (count <= 100000)
+        std::printf(" (goal <= 45 MiB) %s", peakAfter / 1024.0 <= 45 ? "met" : "NOT MET");
+    std::printf("\n");
 
     std::printf("rows in the order of QCollator: %s\n", InCollatorOrder(list) ? "yes" : "NO");
 

@@ -9,10 +9,14 @@
 #include "TForm1.h"
 #include "TRadioGroup.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cerrno>
@@ -159,6 +163,43 @@ WalkTimes TimeWalk(TForm1& form, TDirectoryListBox* dirs, TFileListBox* list, co
     return times;
 }
 
+struct UndoTimes {
+    double question = -1; // from Ctrl+Z to the question on screen
+    double click = 0;     // the whole command, the answer "Да" at once
+    double reread = 0;    // one re-read of the folder alone
+};
+
+// Ctrl+Z on the list's folder, answered "Да" as soon as the question shows.
+UndoTimes TimeUndo(TForm1& form, TFileListBox* list)
+{
+    UndoTimes times;
+    QElapsedTimer t;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        times.question = double(t.nsecsElapsed()) / 1e9;
+        poll.stop();
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("Да")) {
+                button->click();
+                return;
+            }
+        Fail("the question has no button \"Да\"");
+    });
+    t.start();
+    poll.start();
+    form.N2->trigger();
+    times.click = double(t.nsecsElapsed()) / 1e9;
+    poll.stop();
+    t.start();
+    list->Reread();
+    times.reread = double(t.nsecsElapsed()) / 1e9;
+    return times;
+}
+
 // The size of the newest plan in the history, in bytes; 0 when there is none.
 long long NewestPlanSize(const std::string& historyFolder)
 {
@@ -180,6 +221,16 @@ void Report(const char* what, int count, const WalkTimes& walk, double bare)
                 "  bare %8.3f s = %5.1f us/file  ratio %.2f (whole command %.2f)\n",
                 what, count, walk.click, walk.reread, phase, phase / count * 1e6, bare,
                 bare / count * 1e6, phase / bare, walk.click / bare);
+    std::fflush(stdout);
+}
+
+void ReportUndo(int count, const UndoTimes& undo, double bare)
+{
+    const double phase = undo.click - undo.question - undo.reread;
+    std::printf("%-16s %7d files: undo %8.3f s (question after %6.3f s, re-read %6.3f s, rename phase %8.3f s ="
+                " %5.1f us/file)  bare %8.3f s = %5.1f us/file  ratio %.2f (whole command %.2f)\n",
+                "case undo", count, undo.click, undo.question, undo.reread, phase, phase / count * 1e6, bare,
+                bare / count * 1e6, phase / bare, undo.click / bare);
     std::fflush(stdout);
 }
 
@@ -255,6 +306,12 @@ int main(int argc, char** argv)
                         "case plan", count, planSize, double(planSize) / count,
                         (walk.click - walk.reread) / (without.click - without.reread));
             std::fflush(stdout);
+            // Its undo, against a bare loop renaming the bare copy back.
+            const UndoTimes undo = TimeUndo(form, form.FileListBox1);
+            const double bareUndo = BareRenames(bare, upper, names, false, twoSteps);
+            CheckArrived(walked, names);
+            CheckArrived(bare, names);
+            ReportUndo(count, undo, bareUndo);
             form.SetRenameHistory(&history);
             form.DirectoryListBox1->SetFolder(top);
             RemoveFolder(walked);
