@@ -182,12 +182,10 @@ UndoTimes TimeUndo(TForm1& form, TFileListBox* list)
             return;
         times.question = double(t.nsecsElapsed()) / 1e9;
         poll.stop();
-        for (QPushButton* button : dialog->findChildren<QPushButton*>())
-            if (button->text() == QStringLiteral("Да")) {
-                button->click();
-                return;
-            }
-        Fail("the question has no button \"Да\"");
+        auto* yes = dialog->findChild<QPushButton*>(QStringLiteral("Da"));
+        if (!yes)
+            Fail("the question has no button \"Да\"");
+        yes->click();
     });
     t.start();
     poll.start();
