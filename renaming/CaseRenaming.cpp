@@ -32,7 +32,9 @@ RenameWalk::Step CaseRenaming::RenameOne(const std::string& folderPrefix, const 
         dialogs_.ShowMessage(RenameProblemText(folderPrefix, name));
         return {FileOutcome::Failed, true};
     }
-    if (!files_.MoveFileNoReplace(folderPrefix + name, folderPrefix + newName))
+    oldPath_.assign(folderPrefix).append(name);
+    newPath_.assign(folderPrefix).append(newName);
+    if (!files_.MoveFileNoReplace(oldPath_, newPath_))
         return {FileOutcome::Failed, ReportMoveFailure(dialogs_, files_, folderPrefix, name)};
     return {FileOutcome::Renamed};
 }
