@@ -91,6 +91,9 @@ bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
     long long bornBy = 0;
     {
         FileIdMap ids;
+        // Room for the listed files from the start: a folder of 100,000 is
+        // read without the map growing through a dozen rehashes.
+        ids.reserve(static_cast<std::size_t>(std::max(0, panel_.Count())));
         if (!files_.DescribeHeldFolder(identity, &ids))
             return false;
         const auto next = history_.Next(direction, prefix, identity);
