@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
@@ -163,8 +164,18 @@ WalkTimes TimeWalk(TForm1& form, TDirectoryListBox* dirs, TFileListBox* list, co
     return times;
 }
 
+// Processor time of the whole process, in seconds: on a busy machine the
+// waits for other programs are left out.
+double CpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 struct UndoTimes {
     double question = -1; // from Ctrl+Z to the question on screen
+    double questionCpu = -1; // the processor time of it
     double click = 0;     // the whole command, the answer "Да" at once
     double reread = 0;    // one re-read of the folder alone
 };
@@ -176,11 +187,13 @@ UndoTimes TimeUndo(TForm1& form, TFileListBox* list)
     QElapsedTimer t;
     QTimer poll;
     poll.setInterval(0);
+    double cpuStart = 0;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible())
             return;
         times.question = double(t.nsecsElapsed()) / 1e9;
+        times.questionCpu = CpuSeconds() - cpuStart;
         poll.stop();
         auto* yes = dialog->findChild<QPushButton*>(QStringLiteral("Da"));
         if (!yes)
@@ -188,6 +201,7 @@ UndoTimes TimeUndo(TForm1& form, TFileListBox* list)
         yes->click();
     });
     t.start();
+    cpuStart = CpuSeconds();
     poll.start();
     form.N2->trigger();
     times.click = double(t.nsecsElapsed()) / 1e9;
@@ -225,9 +239,9 @@ void Report(const char* what, int count, const WalkTimes& walk, double bare)
 void ReportUndo(int count, const UndoTimes& undo, double bare)
 {
     const double phase = undo.click - undo.question - undo.reread;
-    std::printf("%-16s %7d files: undo %8.3f s (question after %6.3f s, re-read %6.3f s, rename phase %8.3f s ="
-                " %5.1f us/file)  bare %8.3f s = %5.1f us/file  ratio %.2f (whole command %.2f)\n",
-                "case undo", count, undo.click, undo.question, undo.reread, phase, phase / count * 1e6, bare,
+    std::printf("%-16s %7d files: undo %8.3f s (question after %6.3f s, %6.3f s processor; re-read %6.3f s,"
+                " rename phase %8.3f s = %5.1f us/file)  bare %8.3f s = %5.1f us/file  ratio %.2f (whole command %.2f)\n",
+                "case undo", count, undo.click, undo.question, undo.questionCpu, undo.reread, phase, phase / count * 1e6, bare,
                 bare / count * 1e6, phase / bare, undo.click / bare);
     std::fflush(stdout);
 }
