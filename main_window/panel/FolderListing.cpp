@@ -210,15 +210,22 @@ std::vector<std::uint32_t> SortedOrder(const NameTable& names, std::vector<std::
     }
     std::vector<SortEntry> entries(rows.size());
     std::vector<std::unique_ptr<QThread>> threads;
+    // Which runs have their keys; a thread the system would not start leaves
+    // its run to this one.
+    std::vector<char> made(runCount, 0);
     for (std::size_t r = 1; r < runCount; ++r) {
-        threads.emplace_back(QThread::create([&names, &rows, &run = runs[r], &entries] {
+        threads.emplace_back(QThread::create([&names, &rows, &run = runs[r], &entries, &made = made[r]] {
             MakeKeys(names, rows, run, entries.data());
+            made = 1;
         }));
         threads.back()->start();
     }
     MakeKeys(names, rows, runs[0], entries.data());
     for (const auto& thread : threads)
         thread->wait();
+    for (std::size_t r = 1; r < runCount; ++r)
+        if (!made[r])
+            MakeKeys(names, rows, runs[r], entries.data());
     const auto keyOf = [&runs](std::uint32_t index) {
         std::size_t r = 0;
         while (index >= runs[r].end)
