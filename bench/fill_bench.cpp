@@ -54,6 +54,15 @@ double CpuMs()
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
+// Processor time of the calling thread alone: with the keys made on other
+// threads too, this is the fill's own path when every thread has a core.
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 // True when every row follows the previous one in the order of the user's
 // QCollator, equal texts in the order of their bytes.
 bool InCollatorOrder(const TFileListBox& list)
@@ -171,28 +180,34 @@ int main(int argc, char** argv)
 
     const double readdirMs = MedianMs(runs, [&] { BareReaddir(folder); });
     const double lsMs = MedianMs(runs, [&] { LsToDevNull(folder); });
-    std::vector<double> cpu;
+    std::vector<double> cpu, ownCpu;
     const double fillMs = MedianMs(runs, [&] {
         const double start = CpuMs();
+        const double ownStart = ThreadCpuMs();
         list.Reread();
         list.grab();
         cpu.push_back(CpuMs() - start);
+        ownCpu.push_back(ThreadCpuMs() - ownStart);
     });
     std::sort(cpu.begin(), cpu.end());
+    std::sort(ownCpu.begin(), ownCpu.end());
 
     std::printf("bare readdir loop        %8.1f ms\n", readdirMs);
     std::printf("ls -1 (ru_RU.UTF-8)      %8.1f ms\n", lsMs);
     std::printf("our fill + first paint   %8.1f ms (first fill on a new list %.1f ms)\n", fillMs, firstFill);
     // Processor time leaves out the waits for other programs on a busy machine.
-    std::printf("  of which processor time %8.1f ms\n", cpu[cpu.size() / 2]);
+    std::printf("  of which processor time %8.1f ms, %.1f ms of it on the window's thread\n", cpu[cpu.size() / 2],
+                ownCpu[ownCpu.size() / 2]);
     std::printf("fill / ls -1             %8.2f   (goal <= 0.75) %s\n", fillMs / lsMs,
                 fillMs / lsMs <= 0.75 ? "met" : "NOT MET");
-    std::printf("fill / readdir           %8.2f   (goal <= 4)    %s\n", fillMs / readdirMs,
-                fillMs / readdirMs <= 4 ? "met" : "NOT MET");
-    std::printf("peak memory (VmHWM)      %8.1f MiB after the fill, %.1f MiB before: %.1f MiB for the rows"
-                " (goal <= 45 MiB) %s\n",
-                peakAfter / 1024.0, peakBefore / 1024.0, (peakAfter - peakBefore) / 1024.0,
-                peakAfter / 1024.0 <= 45 ? "met" : "NOT MET");
+    std::printf("fill / readdir           %8.2f   (goal <= 3)    %s\n", fillMs / readdirMs,
+                fillMs / readdirMs <= 3 ? "met" : "NOT MET");
+    std::printf("peak memory (VmHWM)      %8.1f MiB after the fill, %.1f MiB before: %.1f MiB for the rows",
+                peakAfter / 1024.0, peakBefore / 1024.0, (peakAfter - peakBefore) / 1024.0);
+    // The memory goal is for 100,000 rows.
+    if (count <= 100000)
+        std::printf(" (goal <= 45 MiB) %s", peakAfter / 1024.0 <= 45 ? "met" : "NOT MET");
+    std::printf("\n");
 
     std::printf("rows in the order of QCollator: %s\n", InCollatorOrder(list) ? "yes" : "NO");
 

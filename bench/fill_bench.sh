@@ -1,9 +1,11 @@
 #!/bin/sh
-# Builds and runs the file list fill benchmark: bench/fill_bench.sh [build dir] [file count]
+# Builds and runs the file list fill benchmark: bench/fill_bench.sh [build dir] [file counts...]
+# (100,000 and 1,000,000 names unless counts are given), each in a process of its own.
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
-count=${2:-100000}
+[ $# -gt 0 ] && shift
+[ $# -gt 0 ] || set -- 100000 1000000
 
 # ls must sort as a Russian user's would.
 if ! locale -a 2>/dev/null | grep -qix 'ru_RU.utf8'; then
@@ -11,4 +13,6 @@ if ! locale -a 2>/dev/null | grep -qix 'ru_RU.utf8'; then
 fi
 [ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" >/dev/null
 cmake --build "$build" --target fill_bench -j2 >/dev/null
-QT_QPA_PLATFORM=offscreen LC_ALL=ru_RU.UTF-8 "$build/bench/fill_bench" "$count"
+for count in "$@"; do
+    QT_QPA_PLATFORM=offscreen LC_ALL=ru_RU.UTF-8 "$build/bench/fill_bench" "$count"
+done

@@ -10,14 +10,19 @@
 #include "../tests/main_window/FormControls.h"
 #include "TRadioGroup.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
@@ -160,6 +165,54 @@ WalkTimes TimeWalk(TForm1& form, TDirectoryListBox* dirs, TFileListBox* list, co
     return times;
 }
 
+// Processor time of the whole process, in seconds: on a busy machine the
+// waits for other programs are left out.
+double CpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+struct UndoTimes {
+    double question = -1; // from Ctrl+Z to the question on screen
+    double questionCpu = -1; // the processor time of it
+    double click = 0;     // the whole command, the answer "Да" at once
+    double reread = 0;    // one re-read of the folder alone
+};
+
+// Ctrl+Z on the list's folder, answered "Да" as soon as the question shows.
+UndoTimes TimeUndo(TForm1& form, TFileListBox* list)
+{
+    UndoTimes times;
+    QElapsedTimer t;
+    QTimer poll;
+    poll.setInterval(0);
+    double cpuStart = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        times.question = double(t.nsecsElapsed()) / 1e9;
+        times.questionCpu = CpuSeconds() - cpuStart;
+        poll.stop();
+        auto* yes = dialog->findChild<QPushButton*>(QStringLiteral("Da"));
+        if (!yes)
+            Fail("the question has no button \"Да\"");
+        yes->click();
+    });
+    t.start();
+    cpuStart = CpuSeconds();
+    poll.start();
+    N2(form)->trigger();
+    times.click = double(t.nsecsElapsed()) / 1e9;
+    poll.stop();
+    t.start();
+    list->Reread();
+    times.reread = double(t.nsecsElapsed()) / 1e9;
+    return times;
+}
+
 // The size of the newest plan in the history, in bytes; 0 when there is none.
 long long NewestPlanSize(const std::string& historyFolder)
 {
@@ -181,6 +234,16 @@ void Report(const char* what, int count, const WalkTimes& walk, double bare)
                 "  bare %8.3f s = %5.1f us/file  ratio %.2f (whole command %.2f)\n",
                 what, count, walk.click, walk.reread, phase, phase / count * 1e6, bare,
                 bare / count * 1e6, phase / bare, walk.click / bare);
+    std::fflush(stdout);
+}
+
+void ReportUndo(int count, const UndoTimes& undo, double bare)
+{
+    const double phase = undo.click - undo.question - undo.reread;
+    std::printf("%-16s %7d files: undo %8.3f s (question after %6.3f s, %6.3f s processor; re-read %6.3f s,"
+                " rename phase %8.3f s = %5.1f us/file)  bare %8.3f s = %5.1f us/file  ratio %.2f (whole command %.2f)\n",
+                "case undo", count, undo.click, undo.question, undo.questionCpu, undo.reread, phase, phase / count * 1e6, bare,
+                bare / count * 1e6, phase / bare, undo.click / bare);
     std::fflush(stdout);
 }
 
@@ -256,6 +319,12 @@ int main(int argc, char** argv)
                         "case plan", count, planSize, double(planSize) / count,
                         (walk.click - walk.reread) / (without.click - without.reread));
             std::fflush(stdout);
+            // Its undo, against a bare loop renaming the bare copy back.
+            const UndoTimes undo = TimeUndo(form, FileListBox1(form));
+            const double bareUndo = BareRenames(bare, upper, names, false, twoSteps);
+            CheckArrived(walked, names);
+            CheckArrived(bare, names);
+            ReportUndo(count, undo, bareUndo);
             form.SetRenameHistory(&history);
             DirectoryListBox1(form)->SetFolder(top);
             RemoveFolder(walked);

@@ -2,6 +2,8 @@
 # Builds and runs the walk benchmark: the real walks on the main window against
 # a bare rename loop (two renames through another name for a case-only change
 # on a case-insensitive volume), on the root disk or the given folder.
+# The case walk is also undone (Ctrl+Z, "Да" at once), timed to the question and to
+# its end, against a bare loop renaming the bare copy back.
 # Usage: walk_bench.sh [--case] [build dir] [folder] [counts...]; --case skips the extension walk.
 # On a real X server: QT_QPA_PLATFORM=xcb xvfb-run -a bench/walk_bench.sh
 set -euo pipefail

@@ -32,7 +32,9 @@ RenameWalk::Step CaseRenaming::RenameOne(const std::string& folderPrefix, const 
         dialogs_.ShowMessage(RenameProblemText(folderPrefix, name));
         return {FileOutcome::Failed, true};
     }
-    if (const MoveResult moved = files_.MoveFileNoReplace(folderPrefix + name, folderPrefix + newName); !moved)
+    oldPath_.assign(folderPrefix).append(name);
+    newPath_.assign(folderPrefix).append(newName);
+    if (const MoveResult moved = files_.MoveFileNoReplace(oldPath_, newPath_); !moved)
         return {FileOutcome::Failed, ReportMoveFailure(dialogs_, files_, folderPrefix, name, moved)};
     return {FileOutcome::Renamed};
 }

@@ -39,4 +39,7 @@ private:
     std::function<NameCase()> caseMode_;
     IWalkStatus* status_;
     RenameHistory* history_;
+    // The paths of the file being moved, their storage kept from file to file.
+    std::string oldPath_;
+    std::string newPath_;
 };

@@ -91,6 +91,9 @@ bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
     long long bornBy = 0;
     {
         FileIdMap ids;
+        // Room for the listed files from the start: a folder of 100,000 is
+        // read without the map growing through a dozen rehashes.
+        ids.reserve(static_cast<std::size_t>(std::max(0, panel_.Count())));
         if (!files_.DescribeHeldFolder(identity, &ids))
             return false;
         const auto next = history_.Next(direction, prefix, identity);
@@ -114,15 +117,21 @@ bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
             dialogs_.ShowMessage(PlanDamagedText(prefix));
             return false;
         }
-        // A file listed twice (two parts of the mask matched it) was planned twice.
-        std::unordered_set<std::string> taken;
+        // A file listed twice (two parts of the mask matched it) was planned
+        // twice: each entry of the folder's reading is taken once, known by
+        // its address there.
+        std::unordered_set<const std::string*> taken;
+        taken.reserve(plan.moves.size());
+        moves.reserve(plan.moves.size());
         // Names by their lower case, made at the first name not found as spelt.
         std::unordered_multimap<std::string, const std::pair<const std::string, unsigned long long>*> folded;
-        for (const PlannedMove& m : plan.moves) {
+        // One pass over the plan, each record checked against the folder's
+        // reading alone; the plan's names move on into the undo's own plan.
+        for (PlannedMove& m : plan.moves) {
             const auto now = ids.find(m.to);
             if (now != ids.end() && now->second == m.id) {
-                if (taken.insert(m.to).second)
-                    moves.push_back({m.to, m.from, m.id});
+                if (taken.insert(&now->first).second)
+                    moves.push_back({std::move(m.to), std::move(m.from), m.id});
                 continue;
             }
             // Spelt otherwise since (another program changed its case), on a
@@ -134,8 +143,8 @@ bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
                 const auto [first, last] = folded.equal_range(FoldNameCase(m.to));
                 const auto same = std::find_if(first, last, [&](const auto& f) { return f.second->second == m.id; });
                 if (same != last && files_.HeldFileIs(m.to, m.id, bornBy)) {
-                    if (taken.insert(same->second->first).second)
-                        moves.push_back({same->second->first, m.from, m.id});
+                    if (taken.insert(&same->second->first).second)
+                        moves.push_back({same->second->first, std::move(m.from), m.id});
                     continue;
                 }
             }
@@ -163,20 +172,23 @@ bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
     takeBack.time = Now();
     takeBack.kind = kind == WalkKind::Undo ? RenamePlan::Kind::Undo : RenamePlan::Kind::Redo;
     takeBack.reverts = planName;
-    takeBack.moves = moves;
+    takeBack.moves = std::move(moves);
     StateFiles::Lock running;
     const std::string takeBackName = history_.Record(takeBack, &running);
 
+    // Written, the plan lends its present names to the walk; each move then
+    // needs only its new name and its id.
+    const std::vector<PlannedMove>& planned = takeBack.moves;
     std::vector<std::string> names;
-    names.reserve(moves.size());
-    for (const PlannedMove& m : moves)
-        names.push_back(m.from);
+    names.reserve(takeBack.moves.size());
+    for (PlannedMove& m : takeBack.moves)
+        names.push_back(std::move(m.from));
     std::size_t i = 0;
     int moved = 0;
     RenameWalk walk(panel_, files_, state_, status_);
     walk.SetKind(kind);
     walk.RunNames(names, [&](const std::string& folderPrefix, const std::string& name) -> RenameWalk::Step {
-        const PlannedMove& m = moves[i++];
+        const PlannedMove& m = planned[i++];
         // Checked right before its move: the file may have been replaced
         // while the question was open.
         if (!files_.HeldFileIs(name, m.id, bornBy)) {
@@ -198,7 +210,7 @@ bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
     });
     // One that moved nothing leaves no step behind: its command stays to be
     // taken back once what was in the way is gone.
-    if (!takeBackName.empty() && !moves.empty() && moved == 0) {
+    if (!takeBackName.empty() && !planned.empty() && moved == 0) {
         running.Release();
         history_.Forget(takeBackName);
     } else if (!takeBackName.empty() && !walk.Tally().Stopped()) {

@@ -9,9 +9,11 @@
 
 #include <QByteArray>
 #include <QLocale>
+#include <QThread>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 NameTable ReadFolderEntries(const std::string& folder, EntryKind kind)
 {
@@ -161,31 +163,81 @@ void SortByPrefix(SortEntry* first, SortEntry* last, std::size_t byte, const Les
     }
 }
 
-} // namespace
+// The keys of one run of rows, made by one thread with a collator of its own.
+struct KeyRun {
+    std::unique_ptr<SortKeyMaker> maker;
+    std::size_t first = 0; // the run's first row, and its entries' first index
+    std::size_t end = 0;
+    NameTable keys;        // the run's keys, in the order of its rows
+};
 
-std::vector<std::uint32_t> SortedOrder(const NameTable& names, std::vector<std::uint32_t> rows)
+void MakeKeys(const NameTable& names, const std::vector<std::uint32_t>& rows, KeyRun& run, SortEntry* entries)
 {
-    SortKeyMaker collator;
-    // One key per name: the sort then compares bytes instead of collating
-    // the same names again at every step.
-    NameTable keys;
-    keys.Reserve(rows.size(), names.TotalBytes() + 8 * rows.size());
-    std::vector<SortEntry> entries;
-    entries.reserve(rows.size());
+    std::size_t bytesOfNames = 0;
+    for (std::size_t i = run.first; i < run.end; ++i)
+        bytesOfNames += names.At(rows[i]).size();
+    run.keys.Reserve(run.end - run.first, bytesOfNames + 8 * (run.end - run.first));
     std::string bytes;
     QString text;
     std::vector<std::uint8_t> key(512);
-    for (const std::uint32_t row : rows) {
-        bytes.assign(names.At(row));
+    for (std::size_t i = run.first; i < run.end; ++i) {
+        bytes.assign(names.At(rows[i]));
         if (IsValidUtf8(bytes))
             DecodeUtf8Into(bytes, text);
         else
             text = QString::fromStdString(Cp1251ToUtf8(bytes));
-        const std::size_t size = collator.Make(text, key);
+        const std::size_t size = run.maker->Make(text, key);
         const std::string_view bytesOfKey(reinterpret_cast<const char*>(key.data()), size);
-        entries.push_back(MakeEntry(bytesOfKey, static_cast<std::uint32_t>(entries.size())));
-        keys.Append(bytesOfKey);
+        entries[i] = MakeEntry(bytesOfKey, static_cast<std::uint32_t>(i));
+        run.keys.Append(bytesOfKey);
     }
+}
+
+// Enough rows for a thread to pay for its start.
+constexpr std::size_t kRowsPerThread = 4096;
+constexpr std::size_t kMostThreads = 8;
+
+} // namespace
+
+std::vector<std::uint32_t> SortedOrder(const NameTable& names, std::vector<std::uint32_t> rows)
+{
+    // One key per name: the sort then compares bytes instead of collating
+    // the same names again at every step. Keys cost far more than the sort,
+    // so runs of rows get their keys on threads of their own, each with its
+    // own collator made here, on the thread that owns the user's collator.
+    const QCollator collation = UserCollator();
+    const std::size_t cores = static_cast<std::size_t>(std::max(1, QThread::idealThreadCount()));
+    const std::size_t runCount = std::max<std::size_t>(1, std::min({cores, kMostThreads, rows.size() / kRowsPerThread}));
+    std::vector<KeyRun> runs(runCount);
+    for (std::size_t r = 0; r < runCount; ++r) {
+        runs[r].maker = std::make_unique<SortKeyMaker>(collation);
+        runs[r].first = rows.size() * r / runCount;
+        runs[r].end = rows.size() * (r + 1) / runCount;
+    }
+    std::vector<SortEntry> entries(rows.size());
+    std::vector<std::unique_ptr<QThread>> threads;
+    // Which runs have their keys; a thread the system would not start leaves
+    // its run to this one.
+    std::vector<char> made(runCount, 0);
+    for (std::size_t r = 1; r < runCount; ++r) {
+        threads.emplace_back(QThread::create([&names, &rows, &run = runs[r], &entries, &made = made[r]] {
+            MakeKeys(names, rows, run, entries.data());
+            made = 1;
+        }));
+        threads.back()->start();
+    }
+    MakeKeys(names, rows, runs[0], entries.data());
+    for (const auto& thread : threads)
+        thread->wait();
+    for (std::size_t r = 1; r < runCount; ++r)
+        if (!made[r])
+            MakeKeys(names, rows, runs[r], entries.data());
+    const auto keyOf = [&runs](std::uint32_t index) {
+        std::size_t r = 0;
+        while (index >= runs[r].end)
+            ++r;
+        return runs[r].keys.At(index - runs[r].first);
+    };
     // Names are unique within a folder, so the order is total and an
     // unstable sort is as repeatable as a stable one.
     const auto less = [&](const SortEntry& a, const SortEntry& b) {
@@ -193,8 +245,8 @@ std::vector<std::uint32_t> SortedOrder(const NameTable& names, std::vector<std::
             return a.head < b.head;
         if (a.next != b.next)
             return a.next < b.next;
-        const std::string_view keyA = keys.At(a.index);
-        const std::string_view keyB = keys.At(b.index);
+        const std::string_view keyA = keyOf(a.index);
+        const std::string_view keyB = keyOf(b.index);
         const int c = keyA.substr(std::min(kPrefixBytes, keyA.size()))
                           .compare(keyB.substr(std::min(kPrefixBytes, keyB.size())));
         if (c != 0)

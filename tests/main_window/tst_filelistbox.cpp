@@ -58,6 +58,8 @@ private Q_SLOTS:
     void sortOrder();
     void sortedOrderFollowsCollator_data();
     void sortedOrderFollowsCollator();
+    void largeListFollowsRussianCollator_data();
+    void largeListFollowsRussianCollator();
     void itemIndexAfterFills();
     void itemOutOfRange_data();
     void itemOutOfRange();
@@ -213,6 +215,63 @@ void tst_filelistbox::sortedOrderFollowsCollator()
         const std::string_view a = names.At(order[i - 1]);
         const std::string_view b = names.At(order[i]);
         const int c = collator.compare(DisplayText(a), DisplayText(b));
+        QVERIFY2(c < 0 || (c == 0 && a < b), qPrintable(DisplayText(a) + " / " + DisplayText(b)));
+    }
+}
+
+void tst_filelistbox::largeListFollowsRussianCollator_data()
+{
+    QTest::addColumn<QStringList>("stems");   // hex of each stem's bytes
+    const auto hex = [](std::initializer_list<const char*> stems) {
+        QStringList out;
+        for (const char* stem : stems)
+            out << QString::fromLatin1(QByteArray(stem).toHex());
+        return out;
+    };
+    QTest::newRow("Ё and Е") << hex({"ёлка", "Ёлка", "ЁЛКА", "елка", "Елка", "ЕЛКА", "ёж", "еж", "ель", "Ёе", "Её"});
+    QTest::newRow("digits") << hex({"10", "9", "010", "1 0", "1.0", "file2", "file10", "file02", "٣", "²"});
+    QTest::newRow("case") << hex({"abc", "ABC", "Abc", "aBc", "абв", "АБВ", "Абв", "aBC", "z", "Z"});
+    QTest::newRow("Windows-1251") << hex({"\xc5\xeb\xea\xe0", "\xa8\xeb\xea\xe0", "\xb8\xeb\xea\xe0",
+                                          "\xcf\xf0\xe8\xe2\xe5\xf2", "Привет", "привет", "Елка", "ёлка",
+                                          "\xff\xfe"});
+    QTest::newRow("mixed") << hex({"отчёт report", "Report отчет", "a-b", "a b", "a_b", "ab", "a.b", "Ärlig",
+                                   "äpple", "данные_2024", "Данные 2024", "x\xe9", "~tmp", "#1", " лето"});
+}
+
+// A folder large enough that its keys are made by several threads, each
+// with its own collator: the order is still the Russian QCollator's, equal
+// texts in the order of their bytes, whichever thread made which key.
+void tst_filelistbox::largeListFollowsRussianCollator()
+{
+    QFETCH(QStringList, stems);
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QStringLiteral("ru_RU")));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(previous); });
+
+    NameTable names;
+    for (int i = 0; names.Size() < 20000; ++i)
+        for (const QString& stem : stems) {
+            const std::string bytes = QByteArray::fromHex(stem.toLatin1()).toStdString();
+            // The same stem in front of and behind numbers, so that rows of
+            // different threads meet in the order.
+            names.Append(bytes + " " + std::to_string(i % 97) + "_" + std::to_string(i));
+            names.Append(std::to_string(i % 89) + bytes + std::to_string(i));
+        }
+    // Listed backwards, as a folder's order bears no relation to the sorted one.
+    std::vector<std::uint32_t> rows(names.Size());
+    for (std::uint32_t i = 0; i < rows.size(); ++i)
+        rows[i] = static_cast<std::uint32_t>(rows.size() - 1 - i);
+
+    const std::vector<std::uint32_t> order = SortedOrder(names, rows);
+    QCOMPARE(order.size(), rows.size());
+    QCOMPARE(std::set<std::uint32_t>(order.begin(), order.end()).size(), rows.size());
+    const QCollator collator(QLocale(QStringLiteral("ru_RU")));
+    QCollator russian = collator;
+    russian.setCaseSensitivity(Qt::CaseInsensitive);
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        const std::string_view a = names.At(order[i - 1]);
+        const std::string_view b = names.At(order[i]);
+        const int c = russian.compare(DisplayText(a), DisplayText(b));
         QVERIFY2(c < 0 || (c == 0 && a < b), qPrintable(DisplayText(a) + " / " + DisplayText(b)));
     }
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QCollator>
 #include <QString>
 
 #include <cstddef>
@@ -6,11 +7,13 @@
 #include <memory>
 #include <vector>
 
-// Sort keys of the user's case-insensitive collation (UserCollator()): two
-// names compare as their keys' bytes do. Keys hold no zero byte.
+// Sort keys of a collation: two names compare as their keys' bytes do, in
+// the order the given collator gives them (its locale, case and number
+// handling). Keys hold no zero byte. One maker serves one thread; each thread
+// of a parallel fill makes its own.
 class SortKeyMaker {
 public:
-    SortKeyMaker();
+    explicit SortKeyMaker(const QCollator& collation);
     ~SortKeyMaker();
     SortKeyMaker(const SortKeyMaker&) = delete;
     SortKeyMaker& operator=(const SortKeyMaker&) = delete;

@@ -1,7 +1,5 @@
 #include "SortKeyMaker.h"
 
-#include "FolderListing.h"
-
 #include <windows.h>
 
 #include <string>
@@ -12,9 +10,9 @@ struct SortKeyMaker::Collator {
     std::wstring locale;
 };
 
-SortKeyMaker::SortKeyMaker() : m_collator(std::make_unique<Collator>())
+SortKeyMaker::SortKeyMaker(const QCollator& collation) : m_collator(std::make_unique<Collator>())
 {
-    m_collator->locale = UserCollator().locale().bcp47Name().toStdWString();
+    m_collator->locale = collation.locale().bcp47Name().toStdWString();
 }
 
 SortKeyMaker::~SortKeyMaker() = default;

@@ -1,7 +1,5 @@
 #include "SortKeyMaker.h"
 
-#include "FolderListing.h"
-
 #include <QByteArray>
 #include <QCollator>
 
@@ -16,13 +14,12 @@ struct SortKeyMaker::Collator {
     }
 };
 
-// The same collator that UserCollator() stands for, opened and set up as Qt
+// The same collator that the QCollator stands for, opened and set up as Qt
 // opens it, so that its keys give exactly QCollator's order. Qt's keys hide
 // their bytes; ours go into one buffer, where the sort reads them without a
 // pointer chase per comparison.
-SortKeyMaker::SortKeyMaker() : m_collator(std::make_unique<Collator>())
+SortKeyMaker::SortKeyMaker(const QCollator& user) : m_collator(std::make_unique<Collator>())
 {
-    const QCollator user = UserCollator();
     const QByteArray name = user.locale().bcp47Name().toLatin1().replace('-', '_');
     UErrorCode status = U_ZERO_ERROR;
     UCollator* collator = ucol_open(name.constData(), &status);
