@@ -1,5 +1,6 @@
 #include "FolderPaths.h"
 
+#include "NameDecoding.h"
 #include "PathRoot.h"
 
 #include <vector>
@@ -46,4 +47,9 @@ std::string JoinPath(const std::string& folder, std::string_view name)
         out += '/';
     out += name;
     return out;
+}
+
+QString DisplayText(std::string_view name)
+{
+    return QString::fromStdString(DisplayNameUtf8(std::string(name)));
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Paths as the program writes them: parts between "/", from a root that
-// PathRoot tells.
+// PathRoot tells; and names and paths as the program shows them.
+#include <QString>
+
 #include <string>
 #include <string_view>
 
@@ -12,3 +14,7 @@ std::string NormalizeFolder(const std::string& path, const std::string& base);
 bool PathIsUnder(const std::string& path, const std::string& folder);
 
 std::string JoinPath(const std::string& folder, std::string_view name);
+
+// A name or path for display: UTF-8 as it is, anything else read as
+// Windows-1251. The bytes on disk stay as they are.
+QString DisplayText(std::string_view name);

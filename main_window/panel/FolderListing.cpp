@@ -31,11 +31,6 @@ FileListing ReadFileListing(const std::string& folder)
     return listing;
 }
 
-QString DisplayText(std::string_view name)
-{
-    return QString::fromStdString(DisplayNameUtf8(std::string(name)));
-}
-
 QCollator UserCollator()
 {
     QLocale locale;

@@ -30,9 +30,6 @@ struct FileListing {
 // name only.
 FileListing ReadFileListing(const std::string& folder);
 
-// UTF-8 names as they are, anything else read as Windows-1251.
-QString DisplayText(std::string_view name);
-
 // Case-insensitive collator of the user's locale.
 QCollator UserCollator();
 

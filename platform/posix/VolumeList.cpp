@@ -1,7 +1,6 @@
 #include "VolumeList.h"
 
 #include "FolderPaths.h"
-#include "NameDecoding.h"
 
 #include <algorithm>
 #include <climits>
@@ -17,12 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-// UTF-8 names as they are, anything else read as Windows-1251.
-QString DisplayText(std::string_view name)
-{
-    return QString::fromStdString(DisplayNameUtf8(std::string(name)));
-}
 
 struct DirCloser {
     void operator()(DIR* dir) const { closedir(dir); }

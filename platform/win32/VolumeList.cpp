@@ -1,6 +1,6 @@
 #include "VolumeList.h"
 
-#include "NameDecoding.h"
+#include "FolderPaths.h"
 #include "WideNames.h"
 
 #include <windows.h>
@@ -8,12 +8,6 @@
 #include <QString>
 
 namespace {
-
-// UTF-8 names as they are, anything else read as Windows-1251.
-QString DisplayText(std::string_view name)
-{
-    return QString::fromStdString(DisplayNameUtf8(std::string(name)));
-}
 
 // The label without asking for a medium: a drive that has none answers
 // with an error, which gives an empty label.
