@@ -3,7 +3,7 @@
 // shows it. Printed: one plain fill, each refill the burst caused (with the
 // highlighted row and the view kept), and the time spent reading the change
 // notices, all on the window thread.
-#include "TFileListBox.h"
+#include "main_window/panel/TFileListBox.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

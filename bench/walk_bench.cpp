@@ -1,14 +1,14 @@
 // The renaming walks on the real main window (offscreen) against a bare loop
 // of renames over the same names in a fresh copy of the folder.
-#include "CaseModeItems.h"
-#include "NameRules.h"
-#include "RenameHistory.h"
-#include "TApplication.h"
-#include "TDirectoryListBox.h"
-#include "TFileListBox.h"
-#include "TForm1.h"
-#include "../tests/main_window/FormControls.h"
-#include "TRadioGroup.h"
+#include "main_window/CaseModeItems.h"
+#include "main_window/panel/TDirectoryListBox.h"
+#include "main_window/panel/TFileListBox.h"
+#include "main_window/TForm1.h"
+#include "main_window/TRadioGroup.h"
+#include "name_rules/NameRules.h"
+#include "platform/dialogs/TApplication.h"
+#include "renaming/RenameHistory.h"
+#include "tests/main_window/FormControls.h"
 
 #include <QAction>
 #include <QApplication>

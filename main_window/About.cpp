@@ -1,7 +1,7 @@
 #include "About.h"
 
-#include "LicenceNote.h"
-#include "ResourcePicture.h"
+#include "main_window/panel/ResourcePicture.h"
+#include "platform/LicenceNote.h"
 
 #include <QFontDatabase>
 #include <QFrame>

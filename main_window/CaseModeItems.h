@@ -1,5 +1,5 @@
 #pragma once
-#include "NameRules.h"
+#include "name_rules/NameRules.h"
 
 #include <QStringList>
 

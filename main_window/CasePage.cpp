@@ -1,7 +1,7 @@
 #include "CasePage.h"
 
-#include "CaseModeItems.h"
-#include "TRadioGroup.h"
+#include "main_window/CaseModeItems.h"
+#include "main_window/TRadioGroup.h"
 
 #include <QFrame>
 #include <QPushButton>

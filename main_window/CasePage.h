@@ -1,6 +1,6 @@
 #pragma once
-#include "FilePanel.h"
-#include "NameChange.h"
+#include "main_window/FilePanel.h"
+#include "main_window/NameChange.h"
 
 #include <QList>
 

@@ -1,10 +1,10 @@
 #include "ExtensionPage.h"
 
-#include "NameRules.h"
-#include "ReportErrors.h"
-#include "TFileListBox.h"
-#include "TFilterComboBox.h"
-#include "__Str.h"
+#include "main_window/panel/TFileListBox.h"
+#include "main_window/panel/TFilterComboBox.h"
+#include "name_rules/__Str.h"
+#include "name_rules/NameRules.h"
+#include "platform/dialogs/ReportErrors.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -1,10 +1,10 @@
 #include "FilePanel.h"
 
-#include "ResourcePicture.h"
-#include "TDirectoryListBox.h"
-#include "TDriveComboBox.h"
-#include "TFileListBox.h"
-#include "TFilterComboBox.h"
+#include "main_window/panel/ResourcePicture.h"
+#include "main_window/panel/TDirectoryListBox.h"
+#include "main_window/panel/TDriveComboBox.h"
+#include "main_window/panel/TFileListBox.h"
+#include "main_window/panel/TFilterComboBox.h"
 
 #include <QFrame>
 #include <QGroupBox>

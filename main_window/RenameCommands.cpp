@@ -1,15 +1,15 @@
 #include "RenameCommands.h"
 
-#include "CaseRenaming.h"
-#include "ExtRenaming.h"
-#include "FilePanel.h"
-#include "HeldFolder.h"
-#include "RenamePanelAdapter.h"
-#include "RenameTexts.h"
-#include "ReportErrors.h"
-#include "TDirectoryListBox.h"
-#include "TFileListBox.h"
-#include "UndoRenaming.h"
+#include "main_window/FilePanel.h"
+#include "main_window/panel/TDirectoryListBox.h"
+#include "main_window/panel/TFileListBox.h"
+#include "main_window/RenamePanelAdapter.h"
+#include "platform/dialogs/ReportErrors.h"
+#include "renaming/CaseRenaming.h"
+#include "renaming/ExtRenaming.h"
+#include "renaming/HeldFolder.h"
+#include "renaming/RenameTexts.h"
+#include "renaming/UndoRenaming.h"
 
 #include <QDateTime>
 

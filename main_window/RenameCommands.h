@@ -1,9 +1,9 @@
 #pragma once
-#include "Dialogs.h"
-#include "NameChange.h"
-#include "PlatformFileServices.h"
-#include "RenameHistory.h"
-#include "WalkState.h"
+#include "main_window/NameChange.h"
+#include "platform/dialogs/Dialogs.h"
+#include "renaming/PlatformFileServices.h"
+#include "renaming/RenameHistory.h"
+#include "renaming/WalkState.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "RenamePanelAdapter.h"
 
-#include "TDirectoryListBox.h"
-#include "TFileListBox.h"
+#include "main_window/panel/TDirectoryListBox.h"
+#include "main_window/panel/TFileListBox.h"
 
 RenamePanelAdapter::RenamePanelAdapter(TFileListBox& files, TDirectoryListBox& folders)
     : files_(files), folders_(folders)

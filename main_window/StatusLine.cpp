@@ -1,7 +1,7 @@
 #include "StatusLine.h"
 
-#include "RenameTexts.h"
-#include "WalkTally.h"
+#include "renaming/RenameTexts.h"
+#include "renaming/WalkTally.h"
 
 StatusLine::StatusLine(QWidget* parent) : QLabel(parent)
 {

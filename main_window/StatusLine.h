@@ -1,5 +1,5 @@
 #pragma once
-#include "IWalkStatus.h"
+#include "renaming/IWalkStatus.h"
 
 #include <QLabel>
 

@@ -1,10 +1,10 @@
-#include "About.h"
-#include "ProgramInfo.h"
-#include "QtTranslation.h"
-#include "QuitOnSignal.h"
-#include "RunningMark.h"
-#include "TApplication.h"
-#include "TForm1.h"
+#include "main_window/About.h"
+#include "main_window/QtTranslation.h"
+#include "main_window/TForm1.h"
+#include "platform/dialogs/TApplication.h"
+#include "platform/ProgramInfo.h"
+#include "platform/QuitOnSignal.h"
+#include "platform/RunningMark.h"
 
 int main(int argc, char** argv)
 {

@@ -1,7 +1,7 @@
 #include "MaskMatch.h"
 
-#include "Utf8.h"
-#include "__Str.h"
+#include "name_rules/__Str.h"
+#include "name_rules/Utf8.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "NameDecoding.h"
 
-#include "Utf8.h"
+#include "name_rules/Utf8.h"
 
 #include <cstdint>
 

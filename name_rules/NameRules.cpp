@@ -1,7 +1,7 @@
 #include "NameRules.h"
 
-#include "NameDecoding.h"
-#include "__Str.h"
+#include "name_rules/__Str.h"
+#include "name_rules/NameDecoding.h"
 
 namespace {
 

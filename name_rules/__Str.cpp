@@ -1,6 +1,6 @@
 #include "__Str.h"
 
-#include "NameDecoding.h"
+#include "name_rules/NameDecoding.h"
 
 // Names reach us as UTF-8. A name that is not valid UTF-8 (typically an old
 // Windows-1251 name copied onto a Linux disk) is shown as Windows-1251, so it

@@ -1,6 +1,6 @@
 #include "DamagedJournalText.h"
 
-#include "NameDecoding.h"
+#include "name_rules/NameDecoding.h"
 
 #include <QDir>
 #include <QStringList>

@@ -1,5 +1,5 @@
 #pragma once
-#include "OpenFolder.h"
+#include "platform/OpenFolder.h"
 
 #include <string>
 #include <unordered_map>

@@ -1,6 +1,6 @@
 #pragma once
 // File services on raw name bytes (POSIX *at() calls, never Qt's file classes).
-#include "OpenFolder.h"
+#include "platform/OpenFolder.h"
 
 #include <cerrno>
 #include <string>

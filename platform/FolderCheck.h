@@ -1,7 +1,7 @@
 #pragma once
 // Whether a failed move failed for its whole folder rather than its file, and
 // whether a path names a folder that can be listed.
-#include "OpenFolder.h"
+#include "platform/OpenFolder.h"
 
 #include <string>
 

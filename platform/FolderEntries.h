@@ -1,6 +1,6 @@
 #pragma once
 // The system's side of reading a folder for the panels.
-#include "NameTable.h"
+#include "platform/NameTable.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "FolderPaths.h"
 
-#include "NameDecoding.h"
-#include "PathRoot.h"
+#include "name_rules/NameDecoding.h"
+#include "platform/PathRoot.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "PlatformErrors.h"
 
-#include "Utf8.h"
+#include "name_rules/Utf8.h"
 
 #include <cerrno>
 #include <string>

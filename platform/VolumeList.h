@@ -1,7 +1,7 @@
 #pragma once
 // The system's side of the volume selector: which volumes there are and how
 // each is named.
-#include "Volume.h"
+#include "platform/Volume.h"
 
 #include <QString>
 

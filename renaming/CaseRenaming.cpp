@@ -1,15 +1,15 @@
 #include "CaseRenaming.h"
 
-#include "CommandJournal.h"
-#include "Dialogs.h"
-#include "HeldFolder.h"
-#include "IFileServices.h"
-#include "MoveFailure.h"
-#include "NameRules.h"
-#include "RenamePanel.h"
-#include "RenameTexts.h"
-#include "RenameWalk.h"
-#include "WalkScope.h"
+#include "name_rules/NameRules.h"
+#include "platform/dialogs/Dialogs.h"
+#include "renaming/CommandJournal.h"
+#include "renaming/HeldFolder.h"
+#include "renaming/IFileServices.h"
+#include "renaming/MoveFailure.h"
+#include "renaming/RenamePanel.h"
+#include "renaming/RenameTexts.h"
+#include "renaming/RenameWalk.h"
+#include "renaming/WalkScope.h"
 
 #include <string>
 #include <utility>

@@ -1,6 +1,6 @@
 #pragma once
-#include "NameRules.h"
-#include "RenameWalk.h"
+#include "name_rules/NameRules.h"
+#include "renaming/RenameWalk.h"
 
 #include <functional>
 #include <string>

@@ -1,9 +1,9 @@
 #include "CommandJournal.h"
 
-#include "IFileServices.h"
-#include "NameRules.h"
-#include "RenameHistory.h"
-#include "RenamePlan.h"
+#include "name_rules/NameRules.h"
+#include "renaming/IFileServices.h"
+#include "renaming/RenameHistory.h"
+#include "renaming/RenamePlan.h"
 
 #include <algorithm>
 #include <chrono>

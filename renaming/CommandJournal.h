@@ -1,7 +1,7 @@
 #pragma once
-#include "NameRules.h"
-#include "OpenFolder.h"
-#include "StateFiles.h"
+#include "name_rules/NameRules.h"
+#include "platform/OpenFolder.h"
+#include "platform/StateFiles.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,5 +1,5 @@
 #pragma once
-#include "RenameWalk.h"
+#include "renaming/RenameWalk.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
 #include "HeldFolder.h"
 
-#include "IFileServices.h"
-#include "RenamePanel.h"
+#include "renaming/IFileServices.h"
+#include "renaming/RenamePanel.h"
 
 HeldFolder::HeldFolder(IFileServices& files, IRenamePanel& panel, const std::string& folderPrefix) : files_(files)
 {

@@ -1,6 +1,6 @@
 #pragma once
-#include "FileIds.h"
-#include "FileServices.h"
+#include "platform/FileIds.h"
+#include "platform/FileServices.h"
 
 #include <cstddef>
 #include <string>

@@ -1,8 +1,8 @@
 #include "MoveFailure.h"
 
-#include "Dialogs.h"
-#include "IFileServices.h"
-#include "RenameTexts.h"
+#include "platform/dialogs/Dialogs.h"
+#include "renaming/IFileServices.h"
+#include "renaming/RenameTexts.h"
 
 bool ReportMoveFailure(IDialogs& dialogs, const IFileServices& files, const std::string& folderPrefix,
                        const std::string& name, const MoveResult& failed)

@@ -1,7 +1,7 @@
 #include "PlatformFileServices.h"
 
-#include "FileServices.h"
-#include "FolderCheck.h"
+#include "platform/FileServices.h"
+#include "platform/FolderCheck.h"
 
 #include <cerrno>
 #include <utility>

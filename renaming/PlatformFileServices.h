@@ -1,6 +1,6 @@
 #pragma once
-#include "IFileServices.h"
-#include "OpenFolder.h"
+#include "platform/OpenFolder.h"
+#include "renaming/IFileServices.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "RenameHistory.h"
 
-#include "ProgramInfo.h"
-#include "StateFiles.h"
+#include "platform/ProgramInfo.h"
+#include "platform/StateFiles.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
 #pragma once
-#include "RenamePlan.h"
-#include "StateFiles.h"
+#include "platform/StateFiles.h"
+#include "renaming/RenamePlan.h"
 
 #include <map>
 #include <optional>

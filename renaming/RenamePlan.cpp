@@ -1,7 +1,7 @@
 #include "RenamePlan.h"
 
-#include "HexText.h"
-#include "NameRules.h"
+#include "name_rules/HexText.h"
+#include "name_rules/NameRules.h"
 
 #include <charconv>
 #include <cstdio>

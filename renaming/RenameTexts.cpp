@@ -1,10 +1,10 @@
 #include "RenameTexts.h"
 
-#include "DamagedJournalText.h"
-#include "FileServices.h"
-#include "NameDecoding.h"
-#include "StateFiles.h"
-#include "WalkTally.h"
+#include "name_rules/NameDecoding.h"
+#include "platform/DamagedJournalText.h"
+#include "platform/FileServices.h"
+#include "platform/StateFiles.h"
+#include "renaming/WalkTally.h"
 
 #include <QDir>
 

@@ -1,13 +1,13 @@
 #include "RenameWalk.h"
 
-#include "CommandJournal.h"
-#include "HeldFolder.h"
-#include "IWalkStatus.h"
-#include "NameRules.h"
-#include "RenamePanel.h"
-#include "WalkInputGuard.h"
-#include "WalkScope.h"
-#include "WalkState.h"
+#include "name_rules/NameRules.h"
+#include "renaming/CommandJournal.h"
+#include "renaming/HeldFolder.h"
+#include "renaming/IWalkStatus.h"
+#include "renaming/RenamePanel.h"
+#include "renaming/WalkInputGuard.h"
+#include "renaming/WalkScope.h"
+#include "renaming/WalkState.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
 #pragma once
-#include "WalkTally.h"
+#include "renaming/WalkTally.h"
 
 #include <functional>
 #include <string>

@@ -1,13 +1,13 @@
 #include "UndoRenaming.h"
 
-#include "Dialogs.h"
-#include "HeldFolder.h"
-#include "IFileServices.h"
-#include "NameRules.h"
-#include "RenamePanel.h"
-#include "RenameTexts.h"
-#include "RenameWalk.h"
-#include "WalkTally.h"
+#include "name_rules/NameRules.h"
+#include "platform/dialogs/Dialogs.h"
+#include "renaming/HeldFolder.h"
+#include "renaming/IFileServices.h"
+#include "renaming/RenamePanel.h"
+#include "renaming/RenameTexts.h"
+#include "renaming/RenameWalk.h"
+#include "renaming/WalkTally.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,5 +1,5 @@
 #pragma once
-#include "RenameHistory.h"
+#include "renaming/RenameHistory.h"
 
 #include <string>
 

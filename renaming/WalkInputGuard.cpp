@@ -1,6 +1,6 @@
 #include "WalkInputGuard.h"
 
-#include "WalkState.h"
+#include "renaming/WalkState.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "WalkScope.h"
 
-#include "WalkState.h"
+#include "renaming/WalkState.h"
 
 WalkScope::WalkScope(WalkState& state) : state_(state)
 {

@@ -1,6 +1,6 @@
 #include "FileListModel.h"
 
-#include "FolderListing.h"
+#include "main_window/panel/FolderListing.h"
 
 #include <QByteArray>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "NameTable.h"
+#include "platform/NameTable.h"
 
 #include <QAbstractListModel>
 

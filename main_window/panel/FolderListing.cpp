@@ -1,11 +1,11 @@
 #include "FolderListing.h"
 
-#include "FileServices.h"
-#include "FolderEntries.h"
-#include "NameDecoding.h"
-#include "PathRoot.h"
-#include "PlatformErrors.h"
-#include "SortKeyMaker.h"
+#include "name_rules/NameDecoding.h"
+#include "platform/FileServices.h"
+#include "platform/FolderEntries.h"
+#include "platform/PathRoot.h"
+#include "platform/PlatformErrors.h"
+#include "platform/SortKeyMaker.h"
 
 #include <QByteArray>
 #include <QLocale>

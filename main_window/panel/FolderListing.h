@@ -2,9 +2,9 @@
 // Reading a folder and putting names in order for the panel's lists. Names are
 // kept as the bytes the file system returned; text is made only for display
 // and for the order.
-#include "FolderEntries.h"
-#include "FolderPaths.h"
-#include "NameTable.h"
+#include "platform/FolderEntries.h"
+#include "platform/FolderPaths.h"
+#include "platform/NameTable.h"
 
 #include <QCollator>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "NamedComboAccessible.h"
 
-#include "TDriveComboBox.h"
-#include "TFilterComboBox.h"
+#include "main_window/panel/TDriveComboBox.h"
+#include "main_window/panel/TFilterComboBox.h"
 
 #include <QComboBox>
 

@@ -1,4 +1,4 @@
-#include "ResourcePicture.h"
+#include "main_window/panel/ResourcePicture.h"
 
 #include <QFile>
 

@@ -1,11 +1,11 @@
 #include "TDirectoryListBox.h"
 
-#include "FolderListing.h"
-#include "PathRoot.h"
-#include "ReportErrors.h"
-#include "ResourcePicture.h"
-#include "TDriveComboBox.h"
-#include "TFileListBox.h"
+#include "main_window/panel/FolderListing.h"
+#include "main_window/panel/ResourcePicture.h"
+#include "main_window/panel/TDriveComboBox.h"
+#include "main_window/panel/TFileListBox.h"
+#include "platform/dialogs/ReportErrors.h"
+#include "platform/PathRoot.h"
 
 #include <QApplication>
 #include <QByteArray>

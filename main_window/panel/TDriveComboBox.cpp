@@ -1,14 +1,14 @@
 #include "TDriveComboBox.h"
 
-#include "NamedComboAccessible.h"
+#include "main_window/panel/NamedComboAccessible.h"
 
-#include "FolderListing.h"
-#include "NameDecoding.h"
-#include "PathRoot.h"
-#include "ReportErrors.h"
-#include "ResourcePicture.h"
-#include "TDirectoryListBox.h"
-#include "VolumeList.h"
+#include "main_window/panel/FolderListing.h"
+#include "main_window/panel/ResourcePicture.h"
+#include "main_window/panel/TDirectoryListBox.h"
+#include "name_rules/NameDecoding.h"
+#include "platform/dialogs/ReportErrors.h"
+#include "platform/PathRoot.h"
+#include "platform/VolumeList.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,5 +1,5 @@
 #pragma once
-#include "Volume.h"
+#include "platform/Volume.h"
 
 #include <QComboBox>
 #include <map>

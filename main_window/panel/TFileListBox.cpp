@@ -1,13 +1,13 @@
 #include "TFileListBox.h"
 
-#include "FileListModel.h"
-#include "FolderListing.h"
-#include "DamagedJournalText.h"
-#include "Dialogs.h"
-#include "FolderWatch.h"
-#include "MaskMatch.h"
-#include "PlatformErrors.h"
-#include "WaitCursor.h"
+#include "main_window/panel/FileListModel.h"
+#include "main_window/panel/FolderListing.h"
+#include "main_window/panel/WaitCursor.h"
+#include "name_rules/MaskMatch.h"
+#include "platform/DamagedJournalText.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/FolderWatch.h"
+#include "platform/PlatformErrors.h"
 
 #include <QElapsedTimer>
 #include <QMouseEvent>

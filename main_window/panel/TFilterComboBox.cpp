@@ -1,9 +1,9 @@
 #include "TFilterComboBox.h"
 
-#include "NamedComboAccessible.h"
+#include "main_window/panel/NamedComboAccessible.h"
 
-#include "ReportErrors.h"
-#include "TFileListBox.h"
+#include "main_window/panel/TFileListBox.h"
+#include "platform/dialogs/ReportErrors.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

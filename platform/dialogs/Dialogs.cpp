@@ -1,7 +1,7 @@
 #include "Dialogs.h"
 
-#include "ProgramInfo.h"
-#include "TMessageForm.h"
+#include "platform/dialogs/TMessageForm.h"
+#include "platform/ProgramInfo.h"
 
 #include <QApplication>
 

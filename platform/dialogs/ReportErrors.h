@@ -1,8 +1,8 @@
 #pragma once
 // Handlers that Qt calls catch the platform's errors themselves: an exception
 // must not pass through Qt's own code on its way to TApplication::notify.
-#include "Dialogs.h"
-#include "PlatformErrors.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/PlatformErrors.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "TApplication.h"
 
-#include "Dialogs.h"
-#include "PlatformErrors.h"
-#include "ProgramInfo.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/PlatformErrors.h"
+#include "platform/ProgramInfo.h"
 
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv)

@@ -1,6 +1,6 @@
 #pragma once
 #include <QDialog>
-#include "Dialogs.h"
+#include "platform/dialogs/Dialogs.h"
 
 class QPushButton;
 

@@ -1,8 +1,8 @@
 // The existence test: literal names by one lookup, patterns by one listing.
-#include "FileServices.h"
+#include "platform/FileServices.h"
 
-#include "MaskMatch.h"
-#include "PathSplit.h"
+#include "name_rules/MaskMatch.h"
+#include "platform/posix/PathSplit.h"
 
 #include <algorithm>
 #include <cerrno>

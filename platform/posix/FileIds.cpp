@@ -1,4 +1,4 @@
-#include "FileIds.h"
+#include "platform/FileIds.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "FolderCheck.h"
+#include "platform/FolderCheck.h"
 
 #include <cerrno>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
-#include "FolderEntries.h"
+#include "platform/FolderEntries.h"
 
-#include "FileServices.h"
-#include "PlatformErrors.h"
+#include "platform/FileServices.h"
+#include "platform/PlatformErrors.h"
 
 #include <algorithm>
 #include <cerrno>

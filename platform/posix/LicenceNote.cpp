@@ -1,4 +1,4 @@
-#include "LicenceNote.h"
+#include "platform/LicenceNote.h"
 
 // The Debian package's copyright file; Qt comes with its own packages.
 std::string LicenceNote()

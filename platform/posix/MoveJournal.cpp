@@ -1,8 +1,8 @@
 #include "MoveJournal.h"
 
-#include "HexText.h"
-#include "StateFiles.h"
-#include "StateFolderAccess.h"
+#include "name_rules/HexText.h"
+#include "platform/posix/StateFolderAccess.h"
+#include "platform/StateFiles.h"
 
 #include <algorithm>
 #include <cerrno>

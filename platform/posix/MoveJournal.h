@@ -2,7 +2,7 @@
 // This process's record of its moves through temporary names, kept in the
 // user's state folder and never on the volume being renamed: recovery acts
 // on a parked entry only when a record of ours says what it is.
-#include "OpenFolder.h"
+#include "platform/OpenFolder.h"
 
 #include <functional>
 #include <string>

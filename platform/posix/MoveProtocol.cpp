@@ -1,11 +1,11 @@
 // The no-replace move: renameat2 where the volume has it, else through a
 // temporary name recorded in this process's journal before anything is parked.
-#include "FileServices.h"
+#include "platform/FileServices.h"
 
-#include "MoveJournal.h"
-#include "MoveSteps.h"
-#include "NameRules.h"
-#include "PathSplit.h"
+#include "name_rules/NameRules.h"
+#include "platform/posix/MoveJournal.h"
+#include "platform/posix/MoveSteps.h"
+#include "platform/posix/PathSplit.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,8 +1,8 @@
 // Finishing moves that this program recorded and that were cut short.
-#include "FileServices.h"
+#include "platform/FileServices.h"
 
-#include "MoveJournal.h"
-#include "MoveSteps.h"
+#include "platform/posix/MoveJournal.h"
+#include "platform/posix/MoveSteps.h"
 
 #include <cerrno>
 #include <fcntl.h>

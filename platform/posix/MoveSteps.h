@@ -1,8 +1,8 @@
 #pragma once
 // Single steps of a move that never replace anything, on what the volume offers.
-#include "FileServices.h"
-#include "NameRules.h"
-#include "OpenFolder.h"
+#include "name_rules/NameRules.h"
+#include "platform/FileServices.h"
+#include "platform/OpenFolder.h"
 
 #include <string>
 #include <sys/stat.h>

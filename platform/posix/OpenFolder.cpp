@@ -1,6 +1,6 @@
-#include "OpenFolder.h"
+#include "platform/OpenFolder.h"
 
-#include "VolumeIdentity.h"
+#include "platform/posix/VolumeIdentity.h"
 
 #include <cerrno>
 #include <cstring>

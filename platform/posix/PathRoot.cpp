@@ -1,4 +1,4 @@
-#include "PathRoot.h"
+#include "platform/PathRoot.h"
 
 #include <cerrno>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "SortKeyMaker.h"
+#include "platform/SortKeyMaker.h"
 
 #include <QByteArray>
 #include <QCollator>

@@ -1,7 +1,7 @@
-#include "StateFiles.h"
+#include "platform/StateFiles.h"
 
-#include "NameRules.h"
-#include "StateFolderAccess.h"
+#include "name_rules/NameRules.h"
+#include "platform/posix/StateFolderAccess.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "VolumeList.h"
+#include "platform/VolumeList.h"
 
-#include "FolderPaths.h"
+#include "platform/FolderPaths.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,6 +1,6 @@
-#include "FileIds.h"
+#include "platform/FileIds.h"
 
-#include "WideNames.h"
+#include "platform/win32/WideNames.h"
 
 #include <windows.h>
 

@@ -1,8 +1,8 @@
-#include "FileServices.h"
+#include "platform/FileServices.h"
 
-#include "MaskMatch.h"
-#include "NameRules.h"
-#include "WideNames.h"
+#include "name_rules/MaskMatch.h"
+#include "name_rules/NameRules.h"
+#include "platform/win32/WideNames.h"
 
 #include <windows.h>
 

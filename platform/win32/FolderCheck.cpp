@@ -1,6 +1,6 @@
-#include "FolderCheck.h"
+#include "platform/FolderCheck.h"
 
-#include "WideNames.h"
+#include "platform/win32/WideNames.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
-#include "FolderEntries.h"
+#include "platform/FolderEntries.h"
 
-#include "PlatformErrors.h"
-#include "WideNames.h"
+#include "platform/PlatformErrors.h"
+#include "platform/win32/WideNames.h"
 
 #include <windows.h>
 

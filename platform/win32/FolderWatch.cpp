@@ -1,6 +1,6 @@
-#include "FolderWatch.h"
+#include "platform/FolderWatch.h"
 
-#include "WideNames.h"
+#include "platform/win32/WideNames.h"
 
 #include <QWinEventNotifier>
 

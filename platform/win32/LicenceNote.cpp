@@ -1,4 +1,4 @@
-#include "LicenceNote.h"
+#include "platform/LicenceNote.h"
 
 // The zip and the installer put both files beside Korvalo.exe.
 std::string LicenceNote()

@@ -1,6 +1,6 @@
-#include "OpenFolder.h"
+#include "platform/OpenFolder.h"
 
-#include "WideNames.h"
+#include "platform/win32/WideNames.h"
 
 #include <windows.h>
 

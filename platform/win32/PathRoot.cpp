@@ -1,6 +1,6 @@
-#include "PathRoot.h"
+#include "platform/PathRoot.h"
 
-#include "WideNames.h"
+#include "platform/win32/WideNames.h"
 
 #include <windows.h>
 

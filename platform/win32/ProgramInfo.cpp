@@ -1,8 +1,8 @@
-#include "ProgramInfo.h"
+#include "platform/ProgramInfo.h"
 
-#include "NameDecoding.h"
-#include "WideNames.h"
-#include "__Str.h"
+#include "name_rules/__Str.h"
+#include "name_rules/NameDecoding.h"
+#include "platform/win32/WideNames.h"
 
 #include <QCoreApplication>
 #include <QStringList>

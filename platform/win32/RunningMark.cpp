@@ -1,4 +1,4 @@
-#include "RunningMark.h"
+#include "platform/RunningMark.h"
 
 #include <windows.h>
 

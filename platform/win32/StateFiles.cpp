@@ -1,7 +1,7 @@
-#include "StateFiles.h"
+#include "platform/StateFiles.h"
 
-#include "NameRules.h"
-#include "WideNames.h"
+#include "name_rules/NameRules.h"
+#include "platform/win32/WideNames.h"
 
 #include <windows.h>
 

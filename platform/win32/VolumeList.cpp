@@ -1,7 +1,7 @@
-#include "VolumeList.h"
+#include "platform/VolumeList.h"
 
-#include "FolderPaths.h"
-#include "WideNames.h"
+#include "platform/FolderPaths.h"
+#include "platform/win32/WideNames.h"
 
 #include <windows.h>
 

@@ -1,11 +1,11 @@
 #pragma once
 // The main window's controls, found by their object names as any tool that
 // drives the window finds them.
-#include "TDirectoryListBox.h"
-#include "TDriveComboBox.h"
-#include "TFileListBox.h"
-#include "TFilterComboBox.h"
-#include "TRadioGroup.h"
+#include "main_window/panel/TDirectoryListBox.h"
+#include "main_window/panel/TDriveComboBox.h"
+#include "main_window/panel/TFileListBox.h"
+#include "main_window/panel/TFilterComboBox.h"
+#include "main_window/TRadioGroup.h"
 
 #include <QAction>
 #include <QFrame>

@@ -1,5 +1,5 @@
 #pragma once
-#include "PlatformErrors.h"
+#include "platform/PlatformErrors.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "About.h"
-#include "ProgramInfo.h"
-#include "TApplication.h"
-#include "TForm1.h"
-#include "FormControls.h"
+#include "main_window/About.h"
+#include "main_window/TForm1.h"
+#include "platform/dialogs/TApplication.h"
+#include "platform/ProgramInfo.h"
+#include "tests/main_window/FormControls.h"
 
 #include <QLabel>
 #include <QPushButton>

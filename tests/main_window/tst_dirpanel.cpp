@@ -1,10 +1,10 @@
-#include "TDirectoryListBox.h"
-#include "TDriveComboBox.h"
-#include "TFileListBox.h"
-#include "TFilterComboBox.h"
-#include "PlatformErrorText.h"
-#include "../platform/DialogAnswer.h"
-#include "ResourcePicture.h"
+#include "main_window/panel/ResourcePicture.h"
+#include "main_window/panel/TDirectoryListBox.h"
+#include "main_window/panel/TDriveComboBox.h"
+#include "main_window/panel/TFileListBox.h"
+#include "main_window/panel/TFilterComboBox.h"
+#include "tests/main_window/PlatformErrorText.h"
+#include "tests/platform/DialogAnswer.h"
 
 #include <QtTest>
 

@@ -1,12 +1,12 @@
-#include "../platform/DialogAnswer.h"
-#include "PlatformErrorText.h"
-#include "ProgramInfo.h"
-#include "ResourcePicture.h"
-#include "TDirectoryListBox.h"
-#include "TDriveComboBox.h"
-#include "TFileListBox.h"
-#include "TForm1.h"
-#include "FormControls.h"
+#include "main_window/panel/ResourcePicture.h"
+#include "main_window/panel/TDirectoryListBox.h"
+#include "main_window/panel/TDriveComboBox.h"
+#include "main_window/panel/TFileListBox.h"
+#include "main_window/TForm1.h"
+#include "platform/ProgramInfo.h"
+#include "tests/main_window/FormControls.h"
+#include "tests/main_window/PlatformErrorText.h"
+#include "tests/platform/DialogAnswer.h"
 
 #include <QTabWidget>
 #include <QTemporaryDir>

@@ -1,11 +1,11 @@
-#include "ProgramInfo.h"
-#include "TApplication.h"
-#include "TDirectoryListBox.h"
-#include "TFileListBox.h"
-#include "TFilterComboBox.h"
-#include "TForm1.h"
-#include "FormControls.h"
-#include "../platform/DialogAnswer.h"
+#include "main_window/panel/TDirectoryListBox.h"
+#include "main_window/panel/TFileListBox.h"
+#include "main_window/panel/TFilterComboBox.h"
+#include "main_window/TForm1.h"
+#include "platform/dialogs/TApplication.h"
+#include "platform/ProgramInfo.h"
+#include "tests/main_window/FormControls.h"
+#include "tests/platform/DialogAnswer.h"
 
 #include <QFile>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
-#include "../platform/DialogAnswer.h"
-#include "FolderListing.h"
-#include "NameTable.h"
-#include "TFileListBox.h"
-#include "TFilterComboBox.h"
-#include "PlatformErrorText.h"
+#include "main_window/panel/FolderListing.h"
+#include "main_window/panel/TFileListBox.h"
+#include "main_window/panel/TFilterComboBox.h"
+#include "platform/NameTable.h"
+#include "tests/main_window/PlatformErrorText.h"
+#include "tests/platform/DialogAnswer.h"
 
 #include <QtTest>
 

@@ -1,11 +1,11 @@
-#include "QtTranslation.h"
-#include "TDirectoryListBox.h"
-#include "TDriveComboBox.h"
-#include "TFileListBox.h"
-#include "TFilterComboBox.h"
-#include "TForm1.h"
-#include "FormControls.h"
-#include "TRadioGroup.h"
+#include "main_window/panel/TDirectoryListBox.h"
+#include "main_window/panel/TDriveComboBox.h"
+#include "main_window/panel/TFileListBox.h"
+#include "main_window/panel/TFilterComboBox.h"
+#include "main_window/QtTranslation.h"
+#include "main_window/TForm1.h"
+#include "main_window/TRadioGroup.h"
+#include "tests/main_window/FormControls.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

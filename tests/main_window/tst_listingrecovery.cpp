@@ -1,7 +1,7 @@
-#include "../platform/FuseVolume.h"
-#include "FileServices.h"
-#include "FolderListing.h"
-#include "OpenFolder.h"
+#include "main_window/panel/FolderListing.h"
+#include "platform/FileServices.h"
+#include "platform/OpenFolder.h"
+#include "tests/platform/FuseVolume.h"
 
 #include <QtTest>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
-#include "TDirectoryListBox.h"
-#include "TDriveComboBox.h"
-#include "TFileListBox.h"
+#include "main_window/panel/TDirectoryListBox.h"
+#include "main_window/panel/TDriveComboBox.h"
+#include "main_window/panel/TFileListBox.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

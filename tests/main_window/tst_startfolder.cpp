@@ -1,11 +1,11 @@
-#include "../platform/DialogAnswer.h"
-#include "ProgramInfo.h"
-#include "TApplication.h"
-#include "TDirectoryListBox.h"
-#include "TDriveComboBox.h"
-#include "TFileListBox.h"
-#include "TForm1.h"
-#include "FormControls.h"
+#include "main_window/panel/TDirectoryListBox.h"
+#include "main_window/panel/TDriveComboBox.h"
+#include "main_window/panel/TFileListBox.h"
+#include "main_window/TForm1.h"
+#include "platform/dialogs/TApplication.h"
+#include "platform/ProgramInfo.h"
+#include "tests/main_window/FormControls.h"
+#include "tests/platform/DialogAnswer.h"
 
 #include <QTabWidget>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "MaskMatch.h"
+#include "name_rules/MaskMatch.h"
 
 #include <string>
 

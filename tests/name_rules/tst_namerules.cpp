@@ -1,7 +1,7 @@
 #include <QtTest>
 
-#include "NameRules.h"
-#include "__Str.h"
+#include "name_rules/__Str.h"
+#include "name_rules/NameRules.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #include <QtTest>
 
-#include "NameDecoding.h"
-#include "Utf8.h"
-#include "__Str.h"
+#include "name_rules/__Str.h"
+#include "name_rules/NameDecoding.h"
+#include "name_rules/Utf8.h"
 
 #include <string>
 

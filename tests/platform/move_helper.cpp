@@ -2,8 +2,8 @@
 // system call: "move_helper OLD NEW" exits 0 when the move succeeded. With
 // "--held" first, the folder is opened before the move and the move made
 // inside it, as a renaming walk makes it. A failed move prints its error.
-#include "FileServices.h"
-#include "OpenFolder.h"
+#include "platform/FileServices.h"
+#include "platform/OpenFolder.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,10 +3,10 @@
 #include <QScreen>
 #include <QStyle>
 
-#include "DialogAnswer.h"
-#include "Dialogs.h"
-#include "ProgramInfo.h"
-#include "TMessageForm.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/TMessageForm.h"
+#include "platform/ProgramInfo.h"
+#include "tests/platform/DialogAnswer.h"
 
 using DialogAnswer::Seen;
 

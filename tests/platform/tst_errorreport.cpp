@@ -6,11 +6,11 @@
 #include <cerrno>
 #include <climits>
 
-#include "DialogAnswer.h"
-#include "Dialogs.h"
-#include "PlatformErrors.h"
-#include "ProgramInfo.h"
-#include "TApplication.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/TApplication.h"
+#include "platform/PlatformErrors.h"
+#include "platform/ProgramInfo.h"
+#include "tests/platform/DialogAnswer.h"
 
 using DialogAnswer::Seen;
 

@@ -1,8 +1,8 @@
 #include <QtTest>
 
-#include "FileServices.h"
-#include "OpenFolder.h"
-#include "FuseVolume.h"
+#include "platform/FileServices.h"
+#include "platform/OpenFolder.h"
+#include "tests/platform/FuseVolume.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,7 +1,7 @@
 #include <QtTest>
 
-#include "FileServices.h"
-#include "WideNames.h"
+#include "platform/FileServices.h"
+#include "platform/win32/WideNames.h"
 
 #include <windows.h>
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "ProgramInfo.h"
+#include "platform/ProgramInfo.h"
 
 // A copy of this binary started with this argument prints what it found out
 // about itself, so the rules can be seen on program files of any name.

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "ProgramInfo.h"
+#include "platform/ProgramInfo.h"
 
 // The program's own path and the start-up folder rule on Windows.
 class tst_programinfo_win32 : public QObject {

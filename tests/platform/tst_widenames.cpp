@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "WideNames.h"
+#include "platform/win32/WideNames.h"
 
 #include <cerrno>
 #include <string>

@@ -1,8 +1,8 @@
 #include "FakePanel.h"
 
-#include "MaskMatch.h"
-#include "PlatformErrors.h"
-#include "TestFolder.h"
+#include "name_rules/MaskMatch.h"
+#include "platform/PlatformErrors.h"
+#include "tests/renaming/TestFolder.h"
 
 #include <QString>
 #include <algorithm>

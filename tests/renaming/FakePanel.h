@@ -1,5 +1,5 @@
 #pragma once
-#include "RenamePanel.h"
+#include "renaming/RenamePanel.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
-#include "IWalkStatus.h"
-#include "WalkTally.h"
+#include "renaming/IWalkStatus.h"
+#include "renaming/WalkTally.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 #pragma once
-#include "PlatformFileServices.h"
-#include "ScriptedDialogs.h"
-#include "TestFolder.h"
-#include "WalkState.h"
+#include "renaming/PlatformFileServices.h"
+#include "renaming/WalkState.h"
+#include "tests/renaming/ScriptedDialogs.h"
+#include "tests/renaming/TestFolder.h"
 
 #include <QObject>
 #include <QString>

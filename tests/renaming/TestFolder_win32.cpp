@@ -1,6 +1,6 @@
-#include "TestFolder.h"
+#include "tests/renaming/TestFolder.h"
 
-#include "WideNames.h"
+#include "platform/win32/WideNames.h"
 
 #include <windows.h>
 

@@ -1,12 +1,12 @@
-#include "CaseRenaming.h"
-#include "FakePanel.h"
-#include "PlatformErrors.h"
-#include "RenamingFixture.h"
+#include "platform/PlatformErrors.h"
+#include "renaming/CaseRenaming.h"
+#include "tests/renaming/FakePanel.h"
+#include "tests/renaming/RenamingFixture.h"
 
 #include <QtTest>
 
 #ifdef _WIN32
-#include "WideNames.h"
+#include "platform/win32/WideNames.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
-#include "ExtRenaming.h"
-#include "FakePanel.h"
-#include "PlatformErrors.h"
-#include "RenamingFixture.h"
+#include "platform/PlatformErrors.h"
+#include "renaming/ExtRenaming.h"
+#include "tests/renaming/FakePanel.h"
+#include "tests/renaming/RenamingFixture.h"
 
 #include <QtTest>
 

@@ -1,11 +1,11 @@
-#include "../platform/FuseVolume.h"
-#include "CaseRenaming.h"
-#include "ExtRenaming.h"
-#include "FakePanel.h"
-#include "FakeStatus.h"
-#include "NameRules.h"
-#include "RenameTexts.h"
-#include "RenamingFixture.h"
+#include "name_rules/NameRules.h"
+#include "renaming/CaseRenaming.h"
+#include "renaming/ExtRenaming.h"
+#include "renaming/RenameTexts.h"
+#include "tests/platform/FuseVolume.h"
+#include "tests/renaming/FakePanel.h"
+#include "tests/renaming/FakeStatus.h"
+#include "tests/renaming/RenamingFixture.h"
 
 #include <QtTest>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 // The text of a rename plan: every name comes back byte for byte, and any
 // damage makes the whole plan unreadable rather than followed in part.
-#include "RenamePlan.h"
+#include "renaming/RenamePlan.h"
 
 #include <QtTest>
 #include <functional>

@@ -1,12 +1,12 @@
-#include "CaseRenaming.h"
-#include "ExtRenaming.h"
-#include "FakePanel.h"
-#include "FakeStatus.h"
-#include "PlatformFileServices.h"
-#include "RenameTexts.h"
-#include "ScriptedDialogs.h"
-#include "TestFolder.h"
-#include "WalkState.h"
+#include "renaming/CaseRenaming.h"
+#include "renaming/ExtRenaming.h"
+#include "renaming/PlatformFileServices.h"
+#include "renaming/RenameTexts.h"
+#include "renaming/WalkState.h"
+#include "tests/renaming/FakePanel.h"
+#include "tests/renaming/FakeStatus.h"
+#include "tests/renaming/ScriptedDialogs.h"
+#include "tests/renaming/TestFolder.h"
 
 #include <QTemporaryDir>
 #include <QTimer>

@@ -1,18 +1,18 @@
 // The renaming commands through the real main window (offscreen): scripted
 // answers through the dialog interface, and the real modal dialogs answered with keys.
-#include "../platform/DialogAnswer.h"
-#include "PlatformErrors.h"
-#include "ProgramInfo.h"
-#include "RenameHistory.h"
-#include "RenameTexts.h"
-#include "ScriptedDialogs.h"
-#include "TDirectoryListBox.h"
-#include "TFileListBox.h"
-#include "TForm1.h"
-#include "../main_window/FormControls.h"
-#include "TRadioGroup.h"
-#include "TestFolder.h"
-#include "WalkTally.h"
+#include "main_window/panel/TDirectoryListBox.h"
+#include "main_window/panel/TFileListBox.h"
+#include "main_window/TForm1.h"
+#include "main_window/TRadioGroup.h"
+#include "platform/PlatformErrors.h"
+#include "platform/ProgramInfo.h"
+#include "renaming/RenameHistory.h"
+#include "renaming/RenameTexts.h"
+#include "renaming/WalkTally.h"
+#include "tests/main_window/FormControls.h"
+#include "tests/platform/DialogAnswer.h"
+#include "tests/renaming/ScriptedDialogs.h"
+#include "tests/renaming/TestFolder.h"
 
 #include <QAction>
 #include <QLabel>

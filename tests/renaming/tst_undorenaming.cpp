@@ -2,17 +2,17 @@
 // a state folder of the test's own: each undo runs on a fresh history, as a
 // program started again would.
 #ifndef _WIN32
-#include "../platform/FuseVolume.h"
+#include "tests/platform/FuseVolume.h"
 #endif
-#include "CaseRenaming.h"
-#include "ExtRenaming.h"
-#include "FakePanel.h"
-#include "RenameHistory.h"
-#include "RenameTexts.h"
-#include "RenamingFixture.h"
-#include "StateFiles.h"
-#include "UndoRenaming.h"
-#include "WalkTally.h"
+#include "platform/StateFiles.h"
+#include "renaming/CaseRenaming.h"
+#include "renaming/ExtRenaming.h"
+#include "renaming/RenameHistory.h"
+#include "renaming/RenameTexts.h"
+#include "renaming/UndoRenaming.h"
+#include "renaming/WalkTally.h"
+#include "tests/renaming/FakePanel.h"
+#include "tests/renaming/RenamingFixture.h"
 
 #include <QProcess>
 #include <QtTest>

@@ -1,11 +1,11 @@
 // Runs a walk giving every listed file the extension .txt with the real history, and is killed
 // by the system just before its move number N+1 (counting from 1).
-#include "ExtRenaming.h"
-#include "FakePanel.h"
-#include "PlatformFileServices.h"
-#include "RenameHistory.h"
-#include "ScriptedDialogs.h"
-#include "WalkState.h"
+#include "renaming/ExtRenaming.h"
+#include "renaming/PlatformFileServices.h"
+#include "renaming/RenameHistory.h"
+#include "renaming/WalkState.h"
+#include "tests/renaming/FakePanel.h"
+#include "tests/renaming/ScriptedDialogs.h"
 
 #include <QCoreApplication>
 #include <csignal>

@@ -1,6 +1,6 @@
 // Prints the folder both pages would start on, by the program's own start-up
 // rule, for a program file at this file's place.
-#include "ProgramInfo.h"
+#include "platform/ProgramInfo.h"
 
 #include <cstdio>
 

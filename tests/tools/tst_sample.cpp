@@ -1,8 +1,8 @@
 // The sample folder that ./run starts the program on, made by tools/make-sample.
-#include "FolderListing.h"
-#include "NameDecoding.h"
-#include "NameRules.h"
-#include "TestFolder.h"
+#include "main_window/panel/FolderListing.h"
+#include "name_rules/NameDecoding.h"
+#include "name_rules/NameRules.h"
+#include "tests/renaming/TestFolder.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
