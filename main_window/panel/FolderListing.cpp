@@ -210,23 +210,6 @@ std::vector<std::uint32_t> SortedOrder(const NameTable& names, std::vector<std::
         runs[r].end = rows.size() * (r + 1) / runCount;
     }
     std::vector<SortEntry> entries(rows.size());
-    std::vector<std::unique_ptr<QThread>> threads;
-    // Which runs have their keys; a thread the system would not start leaves
-    // its run to this one.
-    std::vector<char> made(runCount, 0);
-    for (std::size_t r = 1; r < runCount; ++r) {
-        threads.emplace_back(QThread::create([&names, &rows, &run = runs[r], &entries, &made = made[r]] {
-            MakeKeys(names, rows, run, entries.data());
-            made = 1;
-        }));
-        threads.back()->start();
-    }
-    MakeKeys(names, rows, runs[0], entries.data());
-    for (const auto& thread : threads)
-        thread->wait();
-    for (std::size_t r = 1; r < runCount; ++r)
-        if (!made[r])
-            MakeKeys(names, rows, runs[r], entries.data());
     const auto keyOf = [&runs](std::uint32_t index) {
         std::size_t r = 0;
         while (index >= runs[r].end)
@@ -248,7 +231,32 @@ std::vector<std::uint32_t> SortedOrder(const NameTable& names, std::vector<std::
             return c < 0;
         return names.At(rows[a.index]) < names.At(rows[b.index]);
     };
-    SortByPrefix(entries.data(), entries.data() + entries.size(), 0, less);
+    // Each run's keys are made and its entries sorted on a thread of its own;
+    // the sorted runs are then merged here. A run only reads its own keys
+    // while it sorts, since its entries index its own rows.
+    const auto keysAndOrder = [&](KeyRun& run) {
+        MakeKeys(names, rows, run, entries.data());
+        SortByPrefix(entries.data() + run.first, entries.data() + run.end, 0, less);
+    };
+    std::vector<std::unique_ptr<QThread>> threads;
+    // Which runs are done; a thread the system would not start leaves its
+    // run to this one.
+    std::vector<char> made(runCount, 0);
+    for (std::size_t r = 1; r < runCount; ++r) {
+        threads.emplace_back(QThread::create([&keysAndOrder, &run = runs[r], &made = made[r]] {
+            keysAndOrder(run);
+            made = 1;
+        }));
+        threads.back()->start();
+    }
+    keysAndOrder(runs[0]);
+    for (const auto& thread : threads)
+        thread->wait();
+    for (std::size_t r = 1; r < runCount; ++r)
+        if (!made[r])
+            keysAndOrder(runs[r]);
+    for (std::size_t r = 1; r < runCount; ++r)
+        std::inplace_merge(entries.data(), entries.data() + runs[r].first, entries.data() + runs[r].end, less);
     std::vector<std::uint32_t> order;
     order.reserve(entries.size());
     for (const SortEntry& entry : entries)
