@@ -41,6 +41,22 @@ std::string Path(const QTemporaryDir& dir)
     return dir.path().toStdString();
 }
 
+// The sorted order of every row of names, listed backwards, as a folder's
+// order bears no relation to the sorted one.
+std::vector<std::uint32_t> SortedFromBackwards(const NameTable& names)
+{
+    std::vector<std::uint32_t> rows(names.Size());
+    for (std::uint32_t i = 0; i < rows.size(); ++i)
+        rows[i] = static_cast<std::uint32_t>(rows.size() - 1 - i);
+    return SortedOrder(names, rows);
+}
+
+// Whether order holds each of count rows exactly once.
+bool EveryRowOnce(const std::vector<std::uint32_t>& order, std::size_t count)
+{
+    return order.size() == count && std::set<std::uint32_t>(order.begin(), order.end()).size() == count;
+}
+
 enum class Kind { File, Folder, Hidden, LinkToFile, LinkToFolder, DanglingLink, Fifo, NoExtension };
 
 } // namespace
@@ -203,13 +219,8 @@ void tst_filelistbox::sortedOrderFollowsCollator()
     NameTable names;
     for (const std::string& name : all)
         names.Append(name);
-    std::vector<std::uint32_t> rows(names.Size());
-    for (std::uint32_t i = 0; i < rows.size(); ++i)
-        rows[i] = static_cast<std::uint32_t>(rows.size() - 1 - i);
-
-    const std::vector<std::uint32_t> order = SortedOrder(names, rows);
-    QCOMPARE(order.size(), rows.size());
-    QCOMPARE(std::set<std::uint32_t>(order.begin(), order.end()).size(), rows.size());
+    const std::vector<std::uint32_t> order = SortedFromBackwards(names);
+    QVERIFY(EveryRowOnce(order, names.Size()));
     const QCollator collator = UserCollator();
     for (std::size_t i = 1; i < order.size(); ++i) {
         const std::string_view a = names.At(order[i - 1]);
@@ -257,14 +268,8 @@ void tst_filelistbox::largeListFollowsRussianCollator()
             names.Append(bytes + " " + std::to_string(i % 97) + "_" + std::to_string(i));
             names.Append(std::to_string(i % 89) + bytes + std::to_string(i));
         }
-    // Listed backwards, as a folder's order bears no relation to the sorted one.
-    std::vector<std::uint32_t> rows(names.Size());
-    for (std::uint32_t i = 0; i < rows.size(); ++i)
-        rows[i] = static_cast<std::uint32_t>(rows.size() - 1 - i);
-
-    const std::vector<std::uint32_t> order = SortedOrder(names, rows);
-    QCOMPARE(order.size(), rows.size());
-    QCOMPARE(std::set<std::uint32_t>(order.begin(), order.end()).size(), rows.size());
+    const std::vector<std::uint32_t> order = SortedFromBackwards(names);
+    QVERIFY(EveryRowOnce(order, names.Size()));
     const QCollator collator(QLocale(QStringLiteral("ru_RU")));
     QCollator russian = collator;
     russian.setCaseSensitivity(Qt::CaseInsensitive);
