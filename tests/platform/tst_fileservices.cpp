@@ -348,6 +348,13 @@ class tst_fileservices : public QObject {
     TempFolder state_;
     int fixtureCounter_ = 0;
 
+    // FolderOn for a row that runs under strace, which it finds first.
+    std::string TracedFolderOn(const QString& fs, QString& strace, QString& skip)
+    {
+        skip = UsableStrace(strace);
+        return skip.isEmpty() ? FolderOn(fs, skip) : std::string();
+    }
+
     // The root under which a row builds its fixture, or "" with a skip reason.
     std::string FolderOn(const QString& fs, QString& skip)
     {
@@ -660,10 +667,8 @@ private Q_SLOTS:
         QFETCH(bool, moves);
         QFETCH(bool, held);
         QString strace;
-        if (const QString why = UsableStrace(strace); !why.isEmpty())
-            QSKIP(qPrintable(why));
         QString skip;
-        const std::string root = FolderOn(fs, skip);
+        const std::string root = TracedFolderOn(fs, strace, skip);
         if (root.empty())
             QSKIP(qPrintable(skip));
 
@@ -735,10 +740,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, from);
         QFETCH(QByteArray, to);
         QString strace;
-        if (const QString why = UsableStrace(strace); !why.isEmpty())
-            QSKIP(qPrintable(why));
         QString skip;
-        const std::string root = FolderOn(fs, skip);
+        const std::string root = TracedFolderOn(fs, strace, skip);
         if (root.empty())
             QSKIP(qPrintable(skip));
         const std::string dir = root + "/u";
@@ -1124,10 +1127,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, to);
         QFETCH(bool, recorded);
         QString strace;
-        if (const QString why = UsableStrace(strace); !why.isEmpty())
-            QSKIP(qPrintable(why));
         QString skip;
-        const std::string dir = FolderOn(fs, skip);
+        const std::string dir = TracedFolderOn(fs, strace, skip);
         if (dir.empty())
             QSKIP(qPrintable(skip));
         WriteFile(dir + "/IMG_0001.JPG", "picture");
@@ -1197,10 +1198,8 @@ private Q_SLOTS:
             QSKIP("the address sanitizer's own writes come before the journal's");
 #endif
         QString strace;
-        if (const QString why = UsableStrace(strace); !why.isEmpty())
-            QSKIP(qPrintable(why));
         QString skip;
-        const std::string dir = FolderOn(fs, skip);
+        const std::string dir = TracedFolderOn(fs, strace, skip);
         if (dir.empty())
             QSKIP(qPrintable(skip));
         WriteFile(dir + "/IMG_0001.JPG", "picture");
