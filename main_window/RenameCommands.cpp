@@ -40,6 +40,27 @@ private:
     TFileListBox* other_;
 };
 
+// While a command that plans its renames runs, a plan that cannot be
+// written after all is told through notice, before the command's first move.
+class UnplannedNotice {
+public:
+    UnplannedNotice(RenameHistory* history, std::function<void()> notice) : history_(history)
+    {
+        if (history_)
+            history_->SetUnplannedNotice(std::move(notice));
+    }
+    ~UnplannedNotice()
+    {
+        if (history_)
+            history_->SetUnplannedNotice({});
+    }
+    UnplannedNotice(const UnplannedNotice&) = delete;
+    UnplannedNotice& operator=(const UnplannedNotice&) = delete;
+
+private:
+    RenameHistory* history_;
+};
+
 template <typename... Cases>
 struct Overloaded : Cases... {
     using Cases::operator()...;
@@ -87,6 +108,7 @@ CommandEnd RenameCommands::Run(FilePanel& panel, bool plans, Command command)
     ReportErrors([&] {
         if (plans)
             CheckHistory();
+        const UnplannedNotice notice(plans ? history_ : nullptr, [this] { HistoryOff(); });
         const HeldRefills held(panel.Files(), Other(panel).Files());
         RenamePanelAdapter adapter(*panel.Files(), *panel.Folders());
         end = command(adapter);
@@ -190,14 +212,22 @@ std::pair<bool, bool> RenameCommands::Offer(const FilePanel& panel, bool withRed
     FolderIdentity identity;
     if (!fileServices_.DescribeHeldFolder(identity, nullptr))
         return {false, false};
-    const bool undo = history_->Next(RenameHistory::Direction::Undo, prefix, identity).has_value();
+    const auto next = history_->Next(RenameHistory::Direction::Undo, prefix, identity);
+    const bool undo = next && !next->Unplanned();
     const bool redo = withRedo && history_->Next(RenameHistory::Direction::Redo, prefix, identity).has_value();
     return {undo, redo};
 }
 
 void RenameCommands::CheckHistory()
 {
-    historyOff_ = history_ && !history_->Usable();
-    if (historyOff_ && !std::exchange(historyOffTold_, true))
+    historyOff_ = false;
+    if (history_ && !history_->Usable())
+        HistoryOff();
+}
+
+void RenameCommands::HistoryOff()
+{
+    historyOff_ = true;
+    if (!std::exchange(historyOffTold_, true))
         dialogs_->ShowMessage(HistoryOffText(RenameHistory::Folder()));
 }

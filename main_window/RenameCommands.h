@@ -76,6 +76,10 @@ private:
     // Before a command renames: whether its renames can be taken back; told
     // once when they cannot.
     void CheckHistory();
+    // The renames cannot be taken back: the status line says so until the
+    // next command that plans, and the first time it is also told. Also
+    // when a command's plan could not be written after all.
+    void HistoryOff();
     FilePanel& Other(const FilePanel& panel) const { return &panel == &first_ ? second_ : first_; }
 
     FilePanel& first_;

@@ -29,6 +29,7 @@ void CommandJournal::Plan(IFileServices& files, const std::string& folderPrefix,
                           const std::vector<unsigned long long>& listedIds)
 {
     Finish();
+    text_.clear();
     planned_.clear();
     ids_.clear();
     inPlan_.clear();
@@ -86,6 +87,12 @@ void CommandJournal::Plan(IFileServices& files, const std::string& folderPrefix,
     folder_ = folderPrefix;
     head.moveCount = moves;
     planName_ = history_->RecordText(head, text, &lock_);
+    if (planName_.empty()) {
+        // Run without a way back, the command is marked in its place: an
+        // undo must not take back the command before it instead.
+        planName_ = history_->RecordUnplanned(head, &lock_);
+        return;
+    }
     if (rule_)
         text_ = std::move(text);
 }
@@ -100,8 +107,9 @@ void CommandJournal::Finish()
 
 void CommandJournal::BeforeMove(std::size_t i, const std::string& name)
 {
-    // Only a changed rule gives other names than planned.
-    if (planName_.empty() || !rule_ || rule_() == plannedRule_ || i >= planned_.size())
+    // Only a changed rule gives other names than planned; a command marked
+    // unplanned has no plan to amend.
+    if (planName_.empty() || text_.empty() || !rule_ || rule_() == plannedRule_ || i >= planned_.size())
         return;
     const std::string to = target_(name);
     const Span span = planned_[i];

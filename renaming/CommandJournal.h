@@ -18,6 +18,8 @@ class RenameHistory;
 // case was changed meanwhile), which is written down before it moves. The
 // plan stays locked while the command runs, so that no other window takes
 // it back halfway; a command that moved none of its files leaves no plan.
+// A plan that cannot be written leaves the command marked as one without a
+// way back (RenameHistory::RecordUnplanned), and it runs on.
 class CommandJournal {
 public:
     // The name a file is going to get; "" or the name itself when it stays.

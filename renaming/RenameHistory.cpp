@@ -70,8 +70,28 @@ std::string RenameHistory::RecordText(const RenamePlan& head, const std::string&
     return name;
 }
 
+std::string RenameHistory::RecordUnplanned(const RenamePlan& head, StateFiles::Lock* lock)
+{
+    if (unplannedNotice_)
+        unplannedNotice_();
+    RenamePlan mark = head;
+    mark.kind = RenamePlan::Kind::Rename;
+    mark.reverts.clear();
+    mark.moves.clear();
+    mark.moveCount = 0;
+    // Far smaller than the plan, it mostly finds room where the plan found none.
+    const std::string name = RecordText(mark, PlanText(mark), lock);
+    if (!name.empty())
+        return name;
+    const std::string kept = NewPlanName();
+    unwritten_[kept] = mark;
+    heads_[kept] = std::move(mark);
+    return kept;
+}
+
 void RenameHistory::Forget(const std::string& name)
 {
+    unwritten_.erase(name);
     Refresh();
     for (const auto& [other, head] : heads_)
         if (IsAttachment(head.kind) && head.reverts == name)
@@ -139,7 +159,7 @@ void RenameHistory::Refresh()
         heads_[name] = std::move(head);
     }
     for (auto it = heads_.begin(); it != heads_.end();)
-        it = present.count(it->first) ? std::next(it) : heads_.erase(it);
+        it = present.count(it->first) || unwritten_.count(it->first) ? std::next(it) : heads_.erase(it);
 }
 
 std::optional<RenameHistory::Entry> RenameHistory::Next(Direction direction, const std::string& folder,

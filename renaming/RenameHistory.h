@@ -2,9 +2,11 @@
 #include "platform/StateFiles.h"
 #include "renaming/RenamePlan.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The plans of this user's renaming commands, kept in the state folder for
@@ -27,6 +29,15 @@ public:
     // The same for a plan whose text is made already (PlanHeadText ...
     // EndPlanText); head is the plan without its moves.
     std::string RecordText(const RenamePlan& head, const std::string& text, StateFiles::Lock* lock = nullptr);
+    // In place of a command's plan that could not be written: the command
+    // is marked as one that cannot be taken back, so that no undo in its
+    // folder goes past it to the command before, which it may have changed
+    // further. The mark is a plan of no moves (head's are left out), written
+    // when there is room for it, else kept in this history for as long as it
+    // lives. The notice is told first. The mark's name, for Forget.
+    std::string RecordUnplanned(const RenamePlan& head, StateFiles::Lock* lock = nullptr);
+    // Told, before its first move, of each command that runs without its plan.
+    void SetUnplannedNotice(std::function<void()> notice) { unplannedNotice_ = std::move(notice); }
     // Removes the plan of a command that moved no file, with what was
     // written about it: it would be an undo step that does nothing.
     void Forget(const std::string& name);
@@ -44,6 +55,9 @@ public:
     struct Entry {
         std::string name;
         RenamePlan head; // without its moves
+        // A command that ran without its plan (RecordUnplanned): neither it
+        // nor any before it can be taken back.
+        bool Unplanned() const { return head.kind == RenamePlan::Kind::Rename && head.moveCount == 0; }
     };
     // The plan that the next undo (or redo) in this folder takes back.
     std::optional<Entry> Next(Direction direction, const std::string& folder, const FolderIdentity& identity);
@@ -66,5 +80,8 @@ private:
     void Damaged(const std::string& name, PlanReading reading);
 
     std::map<std::string, RenamePlan> heads_; // by name, which sorts by time
+    // The marks of RecordUnplanned that could not be written either.
+    std::map<std::string, RenamePlan> unwritten_;
+    std::function<void()> unplannedNotice_;
     std::vector<std::string> warnings_;
 };

@@ -269,6 +269,13 @@ QString PlanOfOtherFolderText(const std::string& folderPrefix)
         .arg(DisplayFolder(folderPrefix));
 }
 
+QString UnplannedCommandText(const std::string& folderPrefix)
+{
+    return QStringLiteral("Журнал последнего переименования в папке %1 записать не удалось, поэтому ни его, "
+                          "ни переименования до него отменить нельзя.")
+        .arg(DisplayFolder(folderPrefix));
+}
+
 QString NothingToTakeBackText(WalkKind kind)
 {
     return kind == WalkKind::Redo ? QStringLiteral("Нечего повторять") : QStringLiteral("Нечего отменять");

@@ -67,6 +67,9 @@ QString PlanDamagedText(const std::string& folderPrefix);
 // Told once when plans of any folder were found damaged on the way.
 QString HistoryDamagedText();
 QString PlanOfOtherFolderText(const std::string& folderPrefix);
+// Told when the newest command in the folder ran without its plan: neither
+// it nor a command before it can be taken back.
+QString UnplannedCommandText(const std::string& folderPrefix);
 // "Нечего отменять" and "Нечего повторять", for the status line.
 QString NothingToTakeBackText(WalkKind kind);
 // Told when the command to take back is still running in another window.

@@ -46,7 +46,8 @@ std::optional<RenameHistory::Entry> UndoRenaming::NextHere(RenameHistory::Direct
 
 bool UndoRenaming::CanUndo()
 {
-    return NextHere(RenameHistory::Direction::Undo).has_value();
+    const auto next = NextHere(RenameHistory::Direction::Undo);
+    return next && !next->Unplanned();
 }
 
 bool UndoRenaming::CanRedo()
@@ -64,10 +65,14 @@ bool UndoRenaming::Redo()
     return TakeBack(RenameHistory::Direction::Redo);
 }
 
-void UndoRenaming::TellDamaged()
+bool UndoRenaming::TellDamaged(const std::optional<RenameHistory::Entry>& next)
 {
-    if (!history_.TakeWarnings().empty())
-        dialogs_.ShowMessage(HistoryDamagedText());
+    const std::vector<std::string> damaged = history_.TakeWarnings();
+    if (damaged.empty())
+        return false;
+    dialogs_.ShowMessage(HistoryDamagedText());
+    // Names sort by time; a plan unreadable at its head tells no folder.
+    return !next || std::any_of(damaged.begin(), damaged.end(), [&](const std::string& name) { return name > next->name; });
 }
 
 bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
@@ -97,7 +102,9 @@ bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
         if (!files_.DescribeHeldFolder(identity, &ids))
             return false;
         const auto next = history_.Next(direction, prefix, identity);
-        TellDamaged();
+        // Told, that one was this undo: the next one goes on to the step before.
+        if (TellDamaged(next))
+            return false;
         if (!next) {
             if (direction == RenameHistory::Direction::Undo && history_.Stale(prefix, identity))
                 dialogs_.ShowMessage(PlanOfOtherFolderText(prefix));
@@ -110,6 +117,10 @@ bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
         if (history_.Busy(planName)) {
             dialogs_.ShowMessage(TakeBackBusyText(kind, prefix));
             return true;
+        }
+        if (next->Unplanned()) {
+            dialogs_.ShowMessage(UnplannedCommandText(prefix));
+            return false;
         }
         if (history_.Load(planName, plan) != PlanReading::Read || plan.folder != prefix
             || !SameFolder(plan.identity, identity)) {
@@ -192,7 +203,9 @@ bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
         // Checked right before its move: the file may have been replaced
         // while the question was open.
         if (!files_.HeldFileIs(name, m.id, bornBy)) {
-            skipped.emplace_back(name, TakeBackSkip::Replaced);
+            // Gone (another window may have taken it back first), or another file in its place.
+            const bool gone = !files_.FileExists(folderPrefix + name, 0);
+            skipped.emplace_back(name, gone ? TakeBackSkip::Gone : TakeBackSkip::Replaced);
             return {FileOutcome::Skipped};
         }
         const MoveResult result = files_.MoveFileNoReplace(folderPrefix + name, folderPrefix + m.to);

@@ -31,7 +31,9 @@ private:
     bool TakeBack(RenameHistory::Direction direction);
     std::optional<RenameHistory::Entry> NextHere(RenameHistory::Direction direction);
     // Plans found damaged on the way (of whatever folder) are told once.
-    void TellDamaged();
+    // Whether one of them is newer than next: it may have been the step to
+    // take back, and the one before must not be taken in its place.
+    bool TellDamaged(const std::optional<RenameHistory::Entry>& next);
 
     IRenamePanel& panel_;
     IDialogs& dialogs_;

@@ -12,6 +12,7 @@
 #include "tests/main_window/FormControls.h"
 #include "tests/platform/DialogAnswer.h"
 #include "tests/renaming/ScriptedDialogs.h"
+#include "tests/renaming/SmallTmpfs.h"
 #include "tests/renaming/TestFolder.h"
 
 #include <QAction>
@@ -365,6 +366,53 @@ private Q_SLOTS:
         QCOMPARE(dialogs_.Texts(), QStringList{HistoryOffText(RenameHistory::Folder())});
         QVERIFY(StatusText(form_.get()).endsWith(QStringLiteral(" · ") + HistoryOffHintText()));
         QVERIFY(QDir(state + "/elsewhere").isEmpty());
+    }
+
+    // Room in the state folder for its check, not for the plan of a walk
+    // over 3 000 files: before the first rename the window says that the
+    // renames cannot be taken back, as for a history folder that cannot be
+    // written; the files are renamed as ever, and Ctrl+Z then takes back
+    // no command before the walk.
+    void planDoesNotFit()
+    {
+        const QString state = tmp_->path() + "/state/korvalo";
+        QVERIFY(QDir().mkpath(state));
+        const SmallTmpfs volume(QFile::encodeName(state).toStdString(), "64k");
+        if (!volume.ok())
+            QSKIP(qPrintable(volume.skipReason()));
+        MakeFiles(folder_, {"a.doc"});
+        Open(1);
+        EditExt(*form_)->setText(QStringLiteral("txt"));
+        BitBtn2(*form_)->click();
+        QCOMPARE(FileNames(folder_), Names{"a.txt"});
+        Names unrenamed = Numbered(3000, ".doc");
+        MakeFiles(folder_, unrenamed);
+        unrenamed.push_back("a.txt");
+        Names renamed = Numbered(3000, ".txt");
+        renamed.push_back("a.txt");
+        Open(1);
+        Names atMessage;
+        dialogs_.onCall = [&] {
+            if (atMessage.empty())
+                atMessage = FileNames(folder_);
+        };
+        // The walk goes on past the file that has its new name already.
+        dialogs_.answers = {mrYes};
+
+        BitBtn2(*form_)->click();
+
+        QCOMPARE(dialogs_.Texts(), (QStringList{HistoryOffText(RenameHistory::Folder()), ExistsQuestion("a.txt")}));
+        QCOMPARE(atMessage, Sorted(unrenamed));
+        QCOMPARE(FileNames(folder_), Sorted(renamed));
+        QVERIFY(StatusText(form_.get()).endsWith(QStringLiteral(" · ") + HistoryOffHintText()));
+
+        dialogs_ = ScriptedDialogs();
+        dialogs_.answers = {mrYes};
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        QTest::keyClick(form_->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(dialogs_.Texts(), QStringList{UnplannedCommandText(folder_ + "/")});
+        QCOMPARE(FileNames(folder_), Sorted(renamed));
     }
 
     // Each page's single-file command works on its own list.

@@ -3,6 +3,7 @@
 // program started again would.
 #ifndef _WIN32
 #include "tests/platform/FuseVolume.h"
+#include "tests/renaming/SmallTmpfs.h"
 #endif
 #include "platform/StateFiles.h"
 #include "renaming/CaseRenaming.h"
@@ -27,7 +28,9 @@
 
 namespace {
 
-enum Meddle { Nothing, RenameOne, DeleteOne, TakeOldName, ReplaceOne };
+enum Meddle { Nothing, RenameOne, DeleteOne, TakeOldName, ReplaceOne, SwapFolder, UndoneElsewhere };
+// How the plan a take-back would follow cannot be read.
+enum PlanShape { Fifo, Empty, CutInHead, Link, CutAtEnd };
 // The argument of a case command that writes upper case; any other writes lower case.
 constexpr const char* Upper = "upper";
 
@@ -423,19 +426,36 @@ private Q_SLOTS:
     }
 
     // Another program at work while the question is open: the moves stay in
-    // the folder that was checked, and move only the files that were checked.
+    // the folder that was checked, and move only the files that were checked;
+    // a name gone meanwhile is told as gone, not as another file.
     void meddledDuringQuestion_data()
     {
-        QTest::addColumn<bool>("swapFolder");
+        QTest::addColumn<int>("meddle");
+        QTest::addColumn<Names>("after");
+        QTest::addColumn<QStringList>("told"); // after the question
+        const Names abc{"a.doc", "b.doc", "c.doc"};
 #ifndef _WIN32
-        QTest::newRow("folder moved away, a link to another folder in its place") << true;
+        QTest::newRow("folder moved away, a link to another folder in its place")
+            << int(SwapFolder) << abc << QStringList{};
 #endif
-        QTest::newRow("one file replaced") << false;
+        QTest::newRow("one file replaced") << int(ReplaceOne) << Names{"a.doc", "b.txt", "c.doc"}
+                                           << QStringList{Skipped(WalkKind::Undo, "b.txt", TakeBackSkip::Replaced)};
+        QTest::newRow("one file deleted") << int(DeleteOne) << Names{"a.doc", "c.doc"}
+                                          << QStringList{Skipped(WalkKind::Undo, "b.txt", TakeBackSkip::Gone)};
+        // A second undo of the same command, asked in another window at the
+        // same time and answered first.
+        QTest::newRow("all taken back by another window")
+            << int(UndoneElsewhere) << abc
+            << QStringList{TakeBackSkippedText(WalkKind::Undo, {{"a.txt", TakeBackSkip::Gone},
+                                                                {"b.txt", TakeBackSkip::Gone},
+                                                                {"c.txt", TakeBackSkip::Gone}})};
     }
 
     void meddledDuringQuestion()
     {
-        QFETCH(bool, swapFolder);
+        QFETCH(int, meddle);
+        QFETCH(Names, after);
+        QFETCH(QStringList, told);
         const Names abc{"a.doc", "b.doc", "c.doc"};
         MakeFiles(folder_, abc);
         {
@@ -451,17 +471,35 @@ private Q_SLOTS:
         dialogs_.onCall = [&] {
             if (std::exchange(meddled, true))
                 return;
-            if (swapFolder) {
+            switch (meddle) {
+            case SwapFolder:
                 std::filesystem::rename(Path(folder_), Path(moved));
                 std::filesystem::create_directory(Path(other));
                 MakeFiles(other, {"a.txt", "b.txt", "c.txt"});
                 std::filesystem::create_directory_symlink(Path(other), Path(folder_));
-            } else {
+                break;
+            case ReplaceOne:
                 ReplaceWithOther(folder_, "b.txt");
+                break;
+            case DeleteOne:
+                std::filesystem::remove(Path(folder_ + "/b.txt"));
+                break;
+            case UndoneElsewhere: {
+                RenameHistory otherHistory;
+                FakePanel otherPanel(folder_);
+                ScriptedDialogs otherDialogs;
+                otherDialogs.answers = {mrYes};
+                PlatformFileServices otherFiles;
+                WalkState otherState;
+                UndoRenaming(otherPanel, otherDialogs, otherFiles, otherState, otherHistory).Undo();
+                break;
+            }
             }
         };
         QVERIFY(UndoRenaming(panel, dialogs_, files_, state_, history).Undo());
-        if (swapFolder) {
+        QStringList texts{Question(3, folder_)};
+        texts += told;
+        if (meddle == SwapFolder) {
             const Names inOther = FileNames(other);
             const Names inMoved = FileNames(moved);
             std::filesystem::remove(Path(folder_));
@@ -469,14 +507,13 @@ private Q_SLOTS:
             EmptyFolder(other);
             std::filesystem::remove(Path(other));
             QCOMPARE(inOther, (Names{"a.txt", "b.txt", "c.txt"}));
-            QCOMPARE(inMoved, abc);
-            QCOMPARE(dialogs_.Texts(), QStringList{Question(3, folder_)});
+            QCOMPARE(inMoved, after);
         } else {
-            QCOMPARE(FileNames(folder_), (Names{"a.doc", "b.txt", "c.doc"}));
-            QCOMPARE(FileContent(folder_, "b.txt"), std::string(".other"));
-            QCOMPARE(dialogs_.Texts(),
-                     (QStringList{Question(3, folder_), Skipped(WalkKind::Undo, "b.txt", TakeBackSkip::Replaced)}));
+            QCOMPARE(FileNames(folder_), after);
         }
+        if (meddle == ReplaceOne)
+            QCOMPARE(FileContent(folder_, "b.txt"), std::string(".other"));
+        QCOMPARE(dialogs_.Texts(), texts);
     }
 
     // An undo from another window while the command still runs does nothing
@@ -580,18 +617,147 @@ private Q_SLOTS:
 
         QVERIFY(QFile::exists(QString::fromStdString(strange + ".unreadable")));
         QVERIFY(!QFile::exists(QString::fromStdString(strange)));
-        if (pipe) {
-            // Told, and the newest real command is the one taken back.
-            QVERIFY(undone);
-            QCOMPARE(dialogs_.Texts(), (QStringList{HistoryDamagedText(), Question(1, folder_)}));
-            QCOMPARE(FileNames(folder_), Names{"a.doc"});
-        } else {
-            QVERIFY(!undone);
-            QCOMPARE(dialogs_.Texts(), QStringList{PlanDamagedText(folder_ + "/")});
-            QCOMPARE(FileNames(folder_), Names{"a.txt"});
+        // Told, and that undo does nothing more; the next one takes back
+        // the newest real command.
+        QVERIFY(!undone);
+        QCOMPARE(dialogs_.Texts(), QStringList{pipe ? HistoryDamagedText() : PlanDamagedText(folder_ + "/")});
+        QCOMPARE(FileNames(folder_), Names{"a.txt"});
+        QVERIFY(TakeBack(true));
+        QCOMPARE(FileNames(folder_), Names{"a.doc"});
+    }
+
+    // The plan the next undo (or redo) would follow cannot be read: it may
+    // have been this folder's newest command, whatever folder its head would
+    // have named. Told and set aside, and that one undo does nothing more;
+    // the next one goes on to the command before.
+    void unreadableNewestPlan_data()
+    {
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<bool>("redo");
+        const std::pair<const char*, PlanShape> shapes[] = {
+            {"a pipe", Fifo}, {"empty", Empty}, {"cut in its head", CutInHead}, {"a symbolic link", Link}};
+        for (const bool redo : {false, true})
+            for (const auto& [name, shape] : shapes)
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(redo ? "redo" : "undo", name)))
+                    << int(shape) << redo;
+        // Its head read, the rest not: told as this folder's.
+        QTest::newRow("undo, cut at its end") << int(CutAtEnd) << false;
+    }
+
+    void unreadableNewestPlan()
+    {
+        QFETCH(int, shape);
+        QFETCH(bool, redo);
+        MakeFiles(folder_, {"a.doc", "b.doc"});
+        const auto command = [&](const char* mask, const char* ext) {
+            RenameHistory history;
+            FakePanel panel(folder_, mask);
+            ExtRenaming(panel, dialogs_, files_, state_, [ext] { return std::string(ext); }, nullptr, &history)
+                .RenameList();
+        };
+        command("a.*", "txt");
+        std::vector<std::string> before = Plans();
+        command("b.*", "htm");
+        if (redo) {
             QVERIFY(TakeBack(true));
-            QCOMPARE(FileNames(folder_), Names{"a.doc"});
+            before = Plans();
+            QVERIFY(TakeBack(true));
         }
+        const Names shown = FileNames(folder_);
+        // What the last step wrote: its own plan first, then what was written about it.
+        std::vector<std::string> added = Plans();
+        std::erase_if(added, [&](const std::string& name) {
+            return std::find(before.begin(), before.end(), name) != before.end();
+        });
+        std::sort(added.begin(), added.end());
+        QVERIFY(!added.empty());
+        const std::string path = StateFiles::Folder() + "/history/" + added.front();
+        switch (shape) {
+        case Fifo:
+            QVERIFY(std::filesystem::remove(Path(path)));
+            QCOMPARE(::mkfifo(path.c_str(), 0600), 0);
+            break;
+        case Empty:
+            std::filesystem::resize_file(Path(path), 0);
+            break;
+        case CutInHead:
+            std::filesystem::resize_file(Path(path), 40);
+            break;
+        case Link: {
+            // To the plan itself, moved out of the history: a link is never followed.
+            const std::string moved = stateDir_->path().toStdString() + "/moved.plan";
+            std::filesystem::rename(Path(path), Path(moved));
+            std::filesystem::create_symlink(Path(moved), Path(path));
+            break;
+        }
+        case CutAtEnd:
+            std::filesystem::resize_file(Path(path), std::filesystem::file_size(Path(path)) - 30);
+            break;
+        }
+
+        QVERIFY(!TakeBack(!redo));
+
+        QCOMPARE(dialogs_.Texts(), QStringList{shape == CutAtEnd ? PlanDamagedText(folder_ + "/") : HistoryDamagedText()});
+        QCOMPARE(FileNames(folder_), shown);
+        QVERIFY(std::filesystem::exists(std::filesystem::symlink_status(Path(path + ".unreadable"))));
+        QVERIFY(!std::filesystem::exists(std::filesystem::symlink_status(Path(path))));
+        QVERIFY(TakeBack(!redo));
+        QCOMPARE(dialogs_.Texts(),
+                 QStringList{TakeBackQuestionText(redo ? WalkKind::Redo : WalkKind::Undo, 1, folder_ + "/")});
+        QCOMPARE(FileNames(folder_), (Names{"a.doc", "b.htm"}));
+    }
+
+    // A command whose plan finds no room in the state folder still renames,
+    // and no undo goes past it to the command before: it is marked in the
+    // history in place of its plan, or, with no room even for the mark, in
+    // the history it ran with.
+    void planNotWritten_data()
+    {
+        QTest::addColumn<bool>("noRoomAtAll");
+        QTest::newRow("no room for the plan") << false;
+        QTest::newRow("no room at all") << true;
+    }
+
+    void planNotWritten()
+    {
+        QFETCH(bool, noRoomAtAll);
+        const std::string state = stateDir_->path().toStdString() + "/small";
+        QVERIFY(std::filesystem::create_directory(Path(state)));
+        const SmallTmpfs volume(state, "64k");
+        if (!volume.ok())
+            QSKIP(qPrintable(volume.skipReason()));
+        qputenv("XDG_STATE_HOME", QByteArray::fromStdString(state));
+        MakeFiles(folder_, {"a.doc"});
+        RenameHistory history;
+        RunCommand("ext-list", "txt", history);
+        QCOMPARE(Plans().size(), std::size_t(1));
+        // A plan of some 100 KiB.
+        Names many;
+        for (int i = 0; i < 3000; ++i)
+            many.push_back("f" + std::to_string(10000 + i));
+        MakeFiles(folder_, many);
+        if (noRoomAtAll)
+            QVERIFY(volume.Fill());
+
+        RunCommand("ext-list", "txt", history);
+
+        Names renamed{"a.txt"};
+        for (const std::string& name : many)
+            renamed.push_back(name + ".txt");
+        QCOMPARE(FileNames(folder_), Sorted(renamed));
+        FakePanel panel(folder_);
+        dialogs_ = ScriptedDialogs();
+        dialogs_.answers = {mrYes};
+        UndoRenaming undo(panel, dialogs_, files_, state_, history);
+        QVERIFY(!undo.CanUndo());
+        QVERIFY(!undo.Undo());
+        QCOMPARE(dialogs_.Texts(), QStringList{UnplannedCommandText(folder_ + "/")});
+        // A program started again finds the mark as well.
+        if (!noRoomAtAll) {
+            QVERIFY(!TakeBack(true));
+            QCOMPARE(dialogs_.Texts(), QStringList{UnplannedCommandText(folder_ + "/")});
+        }
+        QCOMPARE(FileNames(folder_), Sorted(renamed));
     }
 
     // A renamed file deleted, and a new file or link given its inode number

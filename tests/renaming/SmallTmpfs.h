@@ -1,0 +1,57 @@
+#pragma once
+// A state folder on a volume of a few pages (tmpfs of the given size), for
+// the tests of a plan that does not fit. Needs root; otherwise skipReason()
+// says why. Unmounted when it goes away.
+#include <QString>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/mount.h>
+#include <unistd.h>
+
+class SmallTmpfs {
+public:
+    SmallTmpfs(const std::string& at, const std::string& size) : at_(at)
+    {
+        if (::geteuid() != 0) {
+            skipReason_ = QStringLiteral("mounting a small tmpfs needs root");
+            return;
+        }
+        if (::mount("tmpfs", at.c_str(), "tmpfs", 0, ("size=" + size + ",mode=0700").c_str()) != 0)
+            skipReason_ = QStringLiteral("cannot mount a tmpfs: ") + QString::fromLocal8Bit(std::strerror(errno));
+    }
+    ~SmallTmpfs()
+    {
+        if (skipReason_.isEmpty())
+            ::umount2(at_.c_str(), MNT_DETACH);
+    }
+    SmallTmpfs(const SmallTmpfs&) = delete;
+    SmallTmpfs& operator=(const SmallTmpfs&) = delete;
+
+    bool ok() const { return skipReason_.isEmpty(); }
+    const QString& skipReason() const { return skipReason_; }
+
+    // Takes up every byte still free, so that no write finds room.
+    bool Fill() const
+    {
+        const int fd = ::open((at_ + "/filler").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return false;
+        const std::string page(4096, 'x');
+        bool full = false;
+        while (!full) {
+            const ssize_t n = ::write(fd, page.data(), page.size());
+            full = n < 0 && errno == ENOSPC;
+            if (n < 0 && !full && errno != EINTR)
+                break;
+        }
+        ::close(fd);
+        return full;
+    }
+
+private:
+    std::string at_;
+    QString skipReason_;
+};
