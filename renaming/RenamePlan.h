@@ -18,7 +18,7 @@ struct PlannedMove {
 // which of the moves were made.
 struct RenamePlan {
     enum class Kind {
-        Rename, // a command of either page
+        Rename, // a command of either page; with no moves, one that ran without its plan
         Undo,   // takes back the plan named in reverts
         Redo,   // takes back the undo named in reverts
         Amend,  // a move of the plan named in reverts made to another name than planned

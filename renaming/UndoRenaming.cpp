@@ -72,7 +72,8 @@ bool UndoRenaming::TellDamaged(const std::optional<RenameHistory::Entry>& next)
         return false;
     dialogs_.ShowMessage(HistoryDamagedText());
     // Names sort by time; a plan unreadable at its head tells no folder.
-    return !next || std::any_of(damaged.begin(), damaged.end(), [&](const std::string& name) { return name > next->name; });
+    return !next
+        || std::any_of(damaged.begin(), damaged.end(), [&](const std::string& name) { return name > next->name; });
 }
 
 bool UndoRenaming::TakeBack(RenameHistory::Direction direction)

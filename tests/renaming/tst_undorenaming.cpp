@@ -697,7 +697,8 @@ private Q_SLOTS:
 
         QVERIFY(!TakeBack(!redo));
 
-        QCOMPARE(dialogs_.Texts(), QStringList{shape == CutAtEnd ? PlanDamagedText(folder_ + "/") : HistoryDamagedText()});
+        QCOMPARE(dialogs_.Texts(),
+                 QStringList{shape == CutAtEnd ? PlanDamagedText(folder_ + "/") : HistoryDamagedText()});
         QCOMPARE(FileNames(folder_), shown);
         QVERIFY(std::filesystem::exists(std::filesystem::symlink_status(Path(path + ".unreadable"))));
         QVERIFY(!std::filesystem::exists(std::filesystem::symlink_status(Path(path))));
