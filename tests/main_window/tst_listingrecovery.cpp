@@ -3,6 +3,7 @@
 #include "platform/OpenFolder.h"
 #include "tests/platform/FuseVolume.h"
 
+#include <QUuid>
 #include <QtTest>
 #include <fcntl.h>
 #include <ftw.h>
@@ -66,7 +67,7 @@ class tst_listingrecovery : public QObject {
     QStringList Listed(const std::string& folder)
     {
         FileListing listing = ReadFileListing(folder);
-        damaged_.insert(damaged_.end(), listing.damagedJournals.begin(), listing.damagedJournals.end());
+        damaged_.insert(damaged_.end(), listing.recovery.damagedJournals.begin(), listing.recovery.damagedJournals.end());
         const NameTable& names = listing.files;
         QStringList out;
         for (std::uint32_t i = 0; i < names.Size(); ++i)
@@ -187,7 +188,9 @@ private Q_SLOTS:
         QCOMPARE(::mkdir((root + "/outside").c_str(), 0755), 0);
         Write(folder + "/a.txt", "a");
         Write(folder + "/config", "config");
-        const std::string token = "0123456789abcdef0123456789abcdef";
+        // A token of its own for each row, as every move draws one: a record
+        // this process still holds from an earlier row must not meet this one.
+        const std::string token = QUuid::createUuid().toString(QUuid::Id128).toStdString();
         const std::string temp = folder + "/.korvalo~" + token;
         if (what == "note leading out of the folder") {
             Write(folder + "/.korvalo~#1", "evil");
@@ -244,7 +247,7 @@ private Q_SLOTS:
         damaged_.clear();
         const auto before = Snapshot(root);
         Listed(folder);
-        const std::vector<std::string> recovered = RecoverMoves(folder + "/");
+        const std::vector<std::string> recovered = RecoverMoves(folder + "/").damagedJournals;
         damaged_.insert(damaged_.end(), recovered.begin(), recovered.end());
         QCOMPARE(Snapshot(root), before);
         QCOMPARE(Listed(folder), (QStringList{"a.txt", "config"}));

@@ -843,7 +843,7 @@ private Q_SLOTS:
                       + std::to_string(st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec) + " " + hex("a.txt") + " "
                       + hex(".korvalo~" + token) + " " + hex(std::string(256, 'n')) + " 0\n");
         const Tree before = ScanTree(dir);
-        const std::vector<std::string> damaged = RecoverMoves(dir);
+        const std::vector<std::string> damaged = RecoverMoves(dir).damagedJournals;
         QCOMPARE(ScanTree(dir), before);
         QVERIFY(!damaged.empty());
         QVERIFY(volume.Unmount());
