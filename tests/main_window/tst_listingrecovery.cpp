@@ -9,6 +9,7 @@
 #include <ftw.h>
 #include <map>
 #include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -149,6 +150,35 @@ private Q_SLOTS:
         QCOMPARE(parked.readAll(), QByteArray("parked"));
         // The dead process's journal is gone once nothing in it is left to do.
         QVERIFY(!QFile::exists(state_.path() + "/korvalo/1-" + QString::fromStdString(token) + ".journal"));
+    }
+
+    // A journal that holds nothing but its header, left by a process killed
+    // before it finished a move, goes at the next listing; one whose process
+    // is at work (its lock held) stays.
+    void emptyJournalGoes_data()
+    {
+        QTest::addColumn<bool>("locked");
+        QTest::newRow("process gone") << false;
+        QTest::newRow("process at work") << true;
+    }
+    void emptyJournalGoes()
+    {
+        QFETCH(bool, locked);
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        const std::string dir = QFile::encodeName(state_.path()).toStdString() + "/korvalo";
+        QDir().mkpath(QFile::decodeName(dir.c_str()));
+        ::chmod(dir.c_str(), 0700);
+        const std::string journal = dir + "/7-" + QUuid::createUuid().toString(QUuid::Id128).toStdString() + ".journal";
+        Write(journal, "korvalo-journal 2\n");
+        const int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        if (locked)
+            QCOMPARE(::flock(fd, LOCK_EX), 0);
+        Listed(QFile::encodeName(tmp.path()).toStdString());
+        ::close(fd);
+        QCOMPARE(QFile::exists(QFile::decodeName(journal.c_str())), locked);
+        ::unlink(journal.c_str());
     }
 
     void craftedFolderChangesNothing_data()
