@@ -339,20 +339,32 @@ void KeepSettled(const MoveRecord& settled)
     ::close(fd);
 }
 
-// Lands again the parked entries of settled moves that this folder holds.
-void LandSettledAgain(int stateFd, const FolderIdentity& here, const std::function<bool(const MoveRecord&)>& check,
-                      const std::function<bool(const MoveRecord&)>& found,
-                      const std::function<bool(const MoveRecord&, MoveJournal::Where)>& act)
+// Lands again the parked entries of settled moves that this folder holds,
+// each recorded in this process's journal while it is acted on. Returns
+// those it could not land.
+std::vector<MoveRecord> LandSettledAgain(int stateFd, const FolderIdentity& here,
+                                         const std::function<bool(const MoveRecord&)>& check,
+                                         const std::function<bool(const MoveRecord&)>& found,
+                                         const std::function<bool(const MoveRecord&, MoveJournal::Where)>& act)
 {
+    std::vector<MoveRecord> unsettled;
     const int fd = OpenSettled(stateFd, false);
     if (fd < 0)
-        return;
+        return unsettled;
+    // Under the list's lock: two windows never land one entry at once.
     for (const MoveRecord& r : ReadSettled(fd)) {
         if (!MayBeOnVolume(r.folder, here) || r.tempName != TempNameFor(r.token) || !check(r) || !found(r))
             continue;
-        act(r, SameFolder(r.folder, here) ? MoveJournal::Where::MoveFolder : MoveJournal::Where::HoldsEntry);
+        const bool recorded = MoveJournal::Begin(r);
+        const bool done
+            = act(r, SameFolder(r.folder, here) ? MoveJournal::Where::MoveFolder : MoveJournal::Where::HoldsEntry);
+        if (recorded)
+            MoveJournal::End(r.token, done);
+        if (!done)
+            unsettled.push_back(r);
     }
     ::close(fd);
+    return unsettled;
 }
 
 } // namespace
@@ -611,7 +623,11 @@ SettleReport Settle(const OpenFolder& folder, const std::function<bool(const Mov
         for (auto& [r, where] : adopted)
             settle(r, where);
     }
-    LandSettledAgain(stateFd, here, check, found, act);
+    for (MoveRecord& r : LandSettledAgain(stateFd, here, check, found, act)) {
+        MarkTold(r.token);
+        r.told = true;
+        report.unfinished.push_back(r);
+    }
     ::close(stateFd);
     return report;
 }
