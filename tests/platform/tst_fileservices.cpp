@@ -1036,7 +1036,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fs");
         QTest::addColumn<QString>("killAt");
         QTest::addColumn<QString>("meanwhile");
-        for (const QString meanwhile : {"folder renamed, new one made", "folder copied", "stick copied, copy first"}) {
+        for (const QString meanwhile : {"folder renamed, new one made", "folder copied", "stick copied, copy first",
+                                        "stick reformatted, then its old image back"}) {
             QTest::newRow(qPrintable("exfat: " + meanwhile)) << "exfat" << "renameat:3" << meanwhile;
             QTest::newRow(qPrintable("ntfs-3g: " + meanwhile)) << "ntfs-3g" << "renameat:2" << meanwhile;
         }
@@ -1086,11 +1087,24 @@ private Q_SLOTS:
                         .ok);
             QCOMPARE(ScanTree(stick.root() + "/DCIM-copy").size(), killed.size());
             holders = {stick.root() + "/DCIM-copy", dir};
-        } else {
+        } else if (meanwhile == "stick copied, copy first") {
             QVERIFY(stick.Unmount());
             QCOMPARE(copy.CloneOf(stick), QString());
             QCOMPARE(stick.Remount(), QString());
             holders = {copy.root() + "/DCIM", dir};
+        } else {
+            // The old image is kept on the other volume meanwhile.
+            QVERIFY(stick.Unmount());
+            QCOMPARE(copy.CloneOf(stick), QString());
+            QVERIFY(copy.Unmount());
+            QCOMPARE(stick.Reformat(kind), QString());
+            QCOMPARE(::mkdir(dir.c_str(), 0755), 0);
+            WriteFile(dir + "/IMG_0001.JPG", "a picture of the new card");
+            const Tree fresh = ScanTree(dir);
+            RecoverMoves(dir);
+            QCOMPARE(ScanTree(dir), fresh);
+            QCOMPARE(stick.CloneOf(copy), QString());
+            holders = {dir};
         }
         for (const std::string& holder : holders) {
             RecoverMoves(holder);
