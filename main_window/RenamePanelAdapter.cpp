@@ -43,7 +43,7 @@ std::string RenamePanelAdapter::Folder() const
     return folders_.Folder();
 }
 
-void RenamePanelAdapter::TellDamagedJournals(const std::vector<std::string>& journals)
+void RenamePanelAdapter::TellRecovery(const RecoveryReport& recovery)
 {
-    files_.TellDamagedJournals(journals);
+    files_.TellRecovery(recovery);
 }

@@ -16,7 +16,7 @@ public:
     void SetItemIndex(int i) override;
     void Reread() override;
     std::string Folder() const override;
-    void TellDamagedJournals(const std::vector<std::string>& journals) override;
+    void TellRecovery(const RecoveryReport& recovery) override;
 
 private:
     TFileListBox& files_;

@@ -41,18 +41,39 @@ inline constexpr int MoveJournalUnwritable = ENOLCK;
 // open: a walk over many files of one folder need not open it for each.
 MoveResult MoveFileNoReplaceAt(const OpenFolder& folder, const std::string& oldName, const std::string& newName);
 
-// Finishes, or where the new name has been taken meanwhile undoes, every move
-// in the folder that was recorded in a journal of this user, was interrupted
-// between its steps, and belongs to no process still at work. Nothing else is
-// touched, whatever its name. Call it when listing a folder and before moving
-// anything in it. Returns the paths of the move journals it found damaged
-// (what was wrong goes to stderr): each is set aside or mended, so it is
-// returned once, and nothing damaged is followed. The caller tells the user.
-std::vector<std::string> RecoverMoves(const std::string& folder);
-// A name of the form this program uses for an entry in the middle of a move
-// (which another program may have used as well).
-bool IsMoveTempName(const char* name);
+// A move of ours that was cut short and that no folder has shown finished
+// yet: its file may wait under the hidden name until the folder that holds
+// it now is opened.
+struct UnfinishedMove {
+    std::string volume; // the volume's identity ("exfat EF73-5A3F"), or empty
+    std::string folder; // where the move was, from the volume's root ("/DCIM"), or empty
+    std::string oldName;
+    std::string newName;
+    std::string tempName;
+};
 
+// What a recovery found that the user is to be told of.
+struct RecoveryReport {
+    // The move journals found damaged, each once (what was wrong goes to
+    // stderr): each is set aside or mended, and nothing damaged is followed.
+    std::vector<std::string> damagedJournals;
+    // Moves on this folder's volume that are still unfinished, each told once.
+    std::vector<UnfinishedMove> unfinished;
+
+    bool empty() const { return damagedJournals.empty() && unfinished.empty(); }
+};
+
+// Finishes, or where the new name has been taken meanwhile undoes, every move
+// recorded in a journal of this user that was interrupted between its steps
+// and belongs to no process still at work, where this folder shows it: its
+// entry parked here under the move's hidden name (wherever the folder was
+// when the move began, and on whichever copy of the volume), or, in the
+// folder the move was made in, its two names on one file. A record is
+// dropped only where the folder shows, by the entry's own facts, that its
+// move is over; an absent name proves nothing. Nothing else is touched,
+// whatever its name. Call it when listing a folder and before moving anything
+// in it.
+RecoveryReport RecoverMoves(const std::string& folder);
 // True when an entry that is not a folder (a symlink to a folder counts as a
 // folder) matches path. Only the last patternLength bytes of the last path
 // component are a pattern ("*", "?"); the bytes before them are taken

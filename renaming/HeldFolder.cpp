@@ -5,8 +5,8 @@
 
 HeldFolder::HeldFolder(IFileServices& files, IRenamePanel& panel, const std::string& folderPrefix) : files_(files)
 {
-    if (const std::vector<std::string> damaged = files_.HoldFolder(folderPrefix); !damaged.empty())
-        panel.TellDamagedJournals(damaged);
+    if (const RecoveryReport recovery = files_.HoldFolder(folderPrefix); !recovery.empty())
+        panel.TellRecovery(recovery);
 }
 
 HeldFolder::~HeldFolder()

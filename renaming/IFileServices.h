@@ -22,9 +22,9 @@ public:
     // folder put in its place meanwhile gets none of them. Holds of the same
     // folder nest: the inner one keeps the folder opened by the outer one.
     // Moves of ours left half done in the folder are finished first; returned
-    // are the move journals found damaged on the way, each once, for the
-    // caller to tell the user.
-    virtual std::vector<std::string> HoldFolder(const std::string& folderPrefix)
+    // is what the caller is to tell the user of that: the move journals found
+    // damaged on the way and the moves still unfinished, each once.
+    virtual RecoveryReport HoldFolder(const std::string& folderPrefix)
     {
         (void)folderPrefix;
         return {};

@@ -49,7 +49,7 @@ bool PlatformFileServices::FileExists(const std::string& path, std::size_t patte
 // report their own failure. Moves that an earlier run left half done are
 // finished first, so that none of their names is in the way. A hold of the
 // folder held already only counts: the folder stays the one opened first.
-std::vector<std::string> PlatformFileServices::HoldFolder(const std::string& folderPrefix)
+RecoveryReport PlatformFileServices::HoldFolder(const std::string& folderPrefix)
 {
     if (held_ && holds_ > 0 && folderPrefix == heldPrefix_) {
         ++holds_;
@@ -60,13 +60,13 @@ std::vector<std::string> PlatformFileServices::HoldFolder(const std::string& fol
     holds_ = 1;
     if (folderPrefix.empty() || folderPrefix.back() != '/')
         return {};
-    std::vector<std::string> damagedJournals = ::RecoverMoves(folderPrefix);
+    RecoveryReport recovery = ::RecoverMoves(folderPrefix);
     auto held = std::make_unique<OpenFolder>(folderPrefix);
     if (held->IsOpen()) {
         held_ = std::move(held);
         heldPrefix_ = folderPrefix;
     }
-    return damagedJournals;
+    return recovery;
 }
 
 void PlatformFileServices::ReleaseFolder()

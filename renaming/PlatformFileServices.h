@@ -14,7 +14,7 @@ public:
 
     MoveResult MoveFileNoReplace(const std::string& oldPath, const std::string& newPath) override;
     bool FileExists(const std::string& path, std::size_t patternLength) override;
-    std::vector<std::string> HoldFolder(const std::string& folderPrefix) override;
+    RecoveryReport HoldFolder(const std::string& folderPrefix) override;
     void ReleaseFolder() override;
     int FolderFailure(const std::string& oldPath, const MoveResult& failed) const override;
     bool HeldFolderListsIds() const override;

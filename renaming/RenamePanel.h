@@ -1,10 +1,12 @@
 #pragma once
+#include "platform/FileServices.h"
+
 #include <string>
 #include <vector>
 
 // What a renaming command needs of its page's panel: the file list's rows
 // (exact name bytes), its highlighted row and re-read, the folder it lists,
-// and the list's telling of damaged move journals.
+// and the list's telling of what a recovery found.
 class IRenamePanel {
 public:
     virtual ~IRenamePanel() = default;
@@ -23,7 +25,8 @@ public:
     virtual void SetItemIndex(int i) = 0;
     virtual void Reread() = 0;
     virtual std::string Folder() const = 0;
-    // Tells the user of move journals (their paths) that the command found
-    // damaged when it took hold of the folder, as a reading of it would.
-    virtual void TellDamagedJournals(const std::vector<std::string>& journals) = 0;
+    // Tells the user of what the command's recovery found when it took hold
+    // of the folder (move journals damaged, moves unfinished), as a reading
+    // of it would.
+    virtual void TellRecovery(const RecoveryReport& recovery) = 0;
 };

@@ -26,7 +26,7 @@ FileListing ReadFileListing(const std::string& folder)
     // a second link, which no hidden name gives away. Only files are ever
     // moved, so a folder list reads without it.
     FileListing listing;
-    listing.damagedJournals = RecoverMoves(folder);
+    listing.recovery = RecoverMoves(folder);
     listing.files = ReadEntries(folder, EntryKind::File);
     return listing;
 }

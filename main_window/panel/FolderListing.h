@@ -2,6 +2,7 @@
 // Reading a folder and putting names in order for the panel's lists. Names are
 // kept as the bytes the file system returned; text is made only for display
 // and for the order.
+#include "platform/FileServices.h"
 #include "platform/FolderEntries.h"
 #include "platform/FolderPaths.h"
 #include "platform/NameTable.h"
@@ -20,10 +21,10 @@
 NameTable ReadFolderEntries(const std::string& folder, EntryKind kind);
 
 // The files of a folder as a file list shows them (ReadFolderEntries), and
-// the move journals found damaged on the way, for the list to tell the user.
+// what the recovery on the way found, for the list to tell the user.
 struct FileListing {
     NameTable files;
-    std::vector<std::string> damagedJournals;
+    RecoveryReport recovery;
 };
 // Moves of ours that a killed process left half done in the folder are
 // finished first (RecoverMoves), so each file shows under its old or its new

@@ -5,6 +5,7 @@
 #include "main_window/panel/WaitCursor.h"
 #include "name_rules/MaskMatch.h"
 #include "platform/DamagedJournalText.h"
+#include "platform/UnfinishedMoveText.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/FolderWatch.h"
 #include "platform/PlatformErrors.h"
@@ -138,11 +139,12 @@ void TFileListBox::SetDirectory(const std::string& folder)
 
 // Told once the event loop runs again, so that no dialog opens in the middle
 // of a fill.
-void TFileListBox::TellDamagedJournals(const std::vector<std::string>& journals)
+void TFileListBox::TellRecovery(const RecoveryReport& recovery)
 {
-    if (journals.empty())
-        return;
-    QTimer::singleShot(0, this, [text = DamagedJournalText(journals)] { ShowMessage(text); });
+    if (!recovery.damagedJournals.empty())
+        QTimer::singleShot(0, this, [text = DamagedJournalText(recovery.damagedJournals)] { ShowMessage(text); });
+    if (!recovery.unfinished.empty())
+        QTimer::singleShot(0, this, [text = UnfinishedMoveText(recovery.unfinished)] { ShowMessage(text); });
 }
 
 void TFileListBox::Fill(const std::string& folder, const std::string& mask)
@@ -156,13 +158,13 @@ void TFileListBox::Fill(const std::string& folder, const std::string& mask)
     m_followTimer->stop();
     m_changedWhileHeld = false;
     NameTable names;
-    std::vector<std::string> damagedJournals;
+    RecoveryReport recovery;
     if (!folder.empty()) {
         FileListing listing = ReadFileListing(folder);
         names = std::move(listing.files);
-        damagedJournals = std::move(listing.damagedJournals);
+        recovery = std::move(listing.recovery);
     }
-    TellDamagedJournals(damagedJournals);
+    TellRecovery(recovery);
 
     // How often each name is listed: once per mask part that it matches.
     std::vector<std::uint32_t> copies(names.Size(), 0);

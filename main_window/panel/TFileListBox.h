@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/FileServices.h"
+
 #include <QListView>
 #include <string>
 #include <vector>
@@ -51,7 +53,7 @@ public:
 
     // Tells the user, once, of move journals found damaged (their paths) by a
     // reading of the list's folder or by a command's work in it.
-    void TellDamagedJournals(const std::vector<std::string>& journals);
+    void TellRecovery(const RecoveryReport& recovery);
 
     // How long changes on disk are gathered before the list shows them; at
     // least twice as long as the last such refill took.

@@ -2,6 +2,7 @@
 
 #include "name_rules/HexText.h"
 #include "platform/posix/StateFolderAccess.h"
+#include "platform/posix/VolumeIdentity.h"
 #include "platform/StateFiles.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <sys/file.h>
 #include <sys/random.h>
@@ -42,12 +44,14 @@ std::string RecordLine(const MoveRecord& r)
     line << "P " << r.token << ' ' << r.folder.fsType << ' ' << r.folder.fsid << ' ' << r.folder.dev << ' '
          << r.folder.ino << ' ' << NameField(r.folder.volume) << ' ' << NameField(r.folder.path) << ' ' << r.entry.type << ' ' << r.entry.ino << ' ' << r.entry.size << ' '
          << r.entry.mtimeNs << ' ' << NameField(r.oldName) << ' ' << NameField(r.tempName) << ' ' << Hex(r.newName)
-         << ' ' << static_cast<long long>(std::time(nullptr)) << '\n';
+         << ' ' << (r.when != 0 ? r.when : static_cast<long long>(std::time(nullptr))) << '\n';
     std::string text = line.str();
     for (const std::string& p : r.placeholders)
         text += "H " + r.token + ' ' + Hex(p) + '\n';
     if (r.failed)
         text += "F " + r.token + '\n';
+    if (r.told)
+        text += "T " + r.token + '\n';
     return text;
 }
 
@@ -89,6 +93,7 @@ bool ParseJournal(const std::string& text, std::vector<MoveRecord>& records, std
                     damaged.push_back(line);
                 continue;
             }
+            r.when = when;
             byToken[token] = records.size();
             records.push_back(r);
             continue;
@@ -104,6 +109,8 @@ bool ParseJournal(const std::string& text, std::vector<MoveRecord>& records, std
             r.placeholders.erase(std::remove(r.placeholders.begin(), r.placeholders.end(), name), r.placeholders.end());
         else if (kind == "F")
             r.failed = true;
+        else if (kind == "T")
+            r.told = true;
     }
     return true;
 }
@@ -252,6 +259,114 @@ bool Ends(const std::string& s, std::string_view suffix)
     return s.size() > suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+// Whether a record may be of this folder's volume: of its file system type,
+// and of its identity where both tell one.
+bool MayBeOnVolume(const FolderIdentity& recorded, const FolderIdentity& now)
+{
+    return recorded.fsType == now.fsType
+        && (recorded.volume.empty() || now.volume.empty() || SameVolumeId(recorded.volume, now.volume));
+}
+
+void MarkTold(const std::string& token)
+{
+    const std::lock_guard lock(journalMutex);
+    OwnJournal& own = Own();
+    // Not written, it is told again by the next process, which is the lesser harm.
+    (void)own.Append("T " + token + '\n');
+    if (const auto found = own.records_.find(token); found != own.records_.end())
+        found->second.record.told = true;
+}
+
+// The moves settled lately, kept so that a parked entry that comes back (on
+// a copy of the volume made while it was parked, or an old image put back)
+// is landed again: the token in its hidden name tells it.
+constexpr const char* SettledFile = "settled.moves";
+constexpr long long SettledKeptSeconds = 90LL * 24 * 60 * 60;
+constexpr std::size_t SettledKeptRecords = 500;
+
+// The list of settled moves, open and locked; -1 when there is none.
+int OpenSettled(int stateFd, bool create)
+{
+    const int fd = ::openat(stateFd, SettledFile, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (create ? O_CREAT : 0),
+                            0600);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_EX) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::vector<MoveRecord> ReadSettled(int fd)
+{
+    std::string text;
+    std::vector<MoveRecord> records;
+    std::vector<std::string> damaged;
+    if (!ReadAll(fd, text) || !ParseJournal(text, records, damaged))
+        return {};
+    return records;
+}
+
+void KeepSettled(const MoveRecord& settled)
+{
+    const int stateFd = OpenStateFolder();
+    if (stateFd < 0)
+        return;
+    const int fd = OpenSettled(stateFd, true);
+    ::close(stateFd);
+    if (fd < 0)
+        return;
+    const long long now = static_cast<long long>(std::time(nullptr));
+    std::vector<MoveRecord> records = ReadSettled(fd);
+    records.erase(std::remove_if(records.begin(), records.end(),
+                                 [&](const MoveRecord& r) {
+                                     return r.token == settled.token || r.when + SettledKeptSeconds < now;
+                                 }),
+                  records.end());
+    records.push_back(settled);
+    records.back().when = now;
+    records.back().told = false;
+    if (records.size() > SettledKeptRecords)
+        records.erase(records.begin(), records.end() - static_cast<std::ptrdiff_t>(SettledKeptRecords));
+    std::string text(Header);
+    for (const MoveRecord& r : records)
+        text += RecordLine(r);
+    // Rewritten in place, under its lock: a crash meanwhile loses some of
+    // these spare records at worst, never a move still to finish.
+    if (::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, text))
+        (void)::fdatasync(fd);
+    ::close(fd);
+}
+
+// Lands again the parked entries of settled moves that this folder holds,
+// each recorded in this process's journal while it is acted on. Returns
+// those it could not land.
+std::vector<MoveRecord> LandSettledAgain(int stateFd, const FolderIdentity& here,
+                                         const std::function<bool(const MoveRecord&)>& check,
+                                         const std::function<bool(const MoveRecord&)>& found,
+                                         const std::function<bool(const MoveRecord&, MoveJournal::Where)>& act)
+{
+    std::vector<MoveRecord> unsettled;
+    const int fd = OpenSettled(stateFd, false);
+    if (fd < 0)
+        return unsettled;
+    // Under the list's lock: two windows never land one entry at once.
+    for (const MoveRecord& r : ReadSettled(fd)) {
+        if (!MayBeOnVolume(r.folder, here) || r.tempName != TempNameFor(r.token) || !check(r) || !found(r))
+            continue;
+        const bool recorded = MoveJournal::Begin(r);
+        const bool done
+            = act(r, SameFolder(r.folder, here) ? MoveJournal::Where::MoveFolder : MoveJournal::Where::HoldsEntry);
+        if (recorded)
+            MoveJournal::End(r.token, done);
+        if (!done)
+            unsettled.push_back(r);
+    }
+    ::close(fd);
+    return unsettled;
+}
+
 } // namespace
 
 EntryIdentity IdentityOf(const struct stat& st)
@@ -365,26 +480,68 @@ void End(const std::string& token, bool settled)
     own.ShrinkIfIdle();
 }
 
-std::vector<std::string> Settle(const OpenFolder& folder, const std::function<bool(const MoveRecord&)>& check,
-                                const std::function<bool(const MoveRecord&)>& act)
+SettleReport Settle(const OpenFolder& folder, const std::function<bool(const MoveRecord&)>& check,
+                    const std::function<bool(const MoveRecord&)>& found,
+                    const std::function<bool(const MoveRecord&, Where)>& act)
 {
-    std::vector<std::string> damagedJournals;
+    SettleReport report;
+    const FolderIdentity& here = folder.Identity();
+    // Where this folder stands to the record, if anywhere. The folder's
+    // entries are asked only of records that its volume may hold.
+    const auto placeOf = [&](const MoveRecord& r) -> std::optional<Where> {
+        if (SameFolder(r.folder, here))
+            return Where::MoveFolder;
+        if (MayBeOnVolume(r.folder, here) && found(r))
+            return Where::HoldsEntry;
+        return std::nullopt;
+    };
+    // An unsettled record is told once, where the folder is on its volume.
+    const auto toTell = [&](const MoveRecord& r, std::optional<Where> where) {
+        return !r.told && (where || SameVolume(r.folder, here));
+    };
+    // Acts on a record held by this process, and ends it.
+    const auto settle = [&](MoveRecord r, std::optional<Where> where) {
+        if (where && act(r, *where)) {
+            End(r.token);
+            KeepSettled(r);
+            return;
+        }
+        if (toTell(r, where)) {
+            MarkTold(r.token);
+            r.told = true;
+            report.unfinished.push_back(r);
+        }
+        End(r.token, false);
+    };
+
     // This process's own moves that were left unsettled.
-    std::vector<MoveRecord> mine;
+    std::vector<std::pair<MoveRecord, std::optional<Where>>> mine;
     {
-        const std::lock_guard lock(journalMutex);
-        for (auto& [token, entry] : Own().records_)
-            if (!entry.live && SameFolder(entry.record.folder, folder.Identity())) {
-                entry.live = true; // held while it is acted on
-                mine.push_back(entry.record);
-            }
+        std::vector<MoveRecord> unsettled;
+        {
+            const std::lock_guard lock(journalMutex);
+            for (auto& [token, entry] : Own().records_)
+                if (!entry.live) {
+                    entry.live = true; // held while it is looked at
+                    unsettled.push_back(entry.record);
+                }
+        }
+        for (const MoveRecord& r : unsettled) {
+            std::optional<Where> where = placeOf(r);
+            if (where == Where::HoldsEntry && !check(r))
+                where.reset();
+            if (where || toTell(r, where))
+                mine.emplace_back(r, where);
+            else
+                End(r.token, false);
+        }
     }
-    for (const MoveRecord& r : mine)
-        End(r.token, act(r));
+    for (auto& [r, where] : mine)
+        settle(r, where);
 
     const int stateFd = OpenStateFolder();
     if (stateFd < 0)
-        return damagedJournals;
+        return report;
     std::vector<std::string> names;
     if (DIR* dir = ::fdopendir(::dup(stateFd))) {
         while (const dirent* e = ::readdir(dir))
@@ -424,40 +581,55 @@ std::vector<std::string> Settle(const OpenFolder& folder, const std::function<bo
         if (!ReadAll(fd, text) || !ParseJournal(text, records, damaged)) {
             // Not a journal this version can follow: set aside, reported once.
             if (::renameat(stateFd, name.c_str(), stateFd, (name + ".unreadable").c_str()) == 0)
-                Warn(damagedJournals, StateFolder() + "/" + name, "is damaged or from a newer version; it was set aside as " + name + ".unreadable");
+                Warn(report.damagedJournals, StateFolder() + "/" + name,
+                     "is damaged or from a newer version; it was set aside as " + name + ".unreadable");
             ::close(fd);
             continue;
         }
-        bool changed = !damaged.empty();
+        // A process killed before it finished a move through a hidden name
+        // leaves a journal with nothing in it but its header.
+        bool changed = !damaged.empty() || records.empty();
         if (!damaged.empty())
-            Warn(damagedJournals, StateFolder() + "/" + name, "has " + std::to_string(damaged.size()) + " damaged record(s); they were dropped");
-        // The records for this folder are adopted into this process's journal
+            Warn(report.damagedJournals, StateFolder() + "/" + name,
+                 "has " + std::to_string(damaged.size()) + " damaged record(s); they were dropped");
+        // The records taken here are adopted into this process's journal
         // before anything is done, so a kill meanwhile loses none of them.
-        std::vector<MoveRecord> keep, adopted;
+        std::vector<MoveRecord> keep;
+        std::vector<std::pair<MoveRecord, std::optional<Where>>> adopted;
         for (const MoveRecord& r : records) {
-            // Kept, whatever it says, unless this folder is proven its own.
-            if (!SameFolder(r.folder, folder.Identity())) {
+            std::optional<Where> where = placeOf(r);
+            if (where == Where::MoveFolder && (r.tempName != TempNameFor(r.token) || !check(r))) {
+                Warn(report.damagedJournals, StateFolder() + "/" + name,
+                     "names what cannot be in its folder; the record was dropped and not followed");
+                changed = true;
+                continue;
+            }
+            if (where == Where::HoldsEntry && (r.tempName != TempNameFor(r.token) || !check(r)))
+                where.reset();
+            // Kept, whatever it says, unless this folder shows it or is to tell of it.
+            if (!where && !toTell(r, where)) {
                 keep.push_back(r);
                 continue;
             }
             changed = true;
-            if (r.tempName != TempNameFor(r.token) || !check(r)) {
-                Warn(damagedJournals, StateFolder() + "/" + name, "names what cannot be in its folder; the record was dropped and not followed");
-                continue;
-            }
             if (Begin(r))
-                adopted.push_back(r);
+                adopted.emplace_back(r, where);
             else
                 keep.push_back(r);
         }
         if (changed)
             Rewrite(stateFd, name, keep);
         ::close(fd);
-        for (const MoveRecord& r : adopted)
-            End(r.token, act(r));
+        for (auto& [r, where] : adopted)
+            settle(r, where);
+    }
+    for (MoveRecord& r : LandSettledAgain(stateFd, here, check, found, act)) {
+        MarkTold(r.token);
+        r.told = true;
+        report.unfinished.push_back(r);
     }
     ::close(stateFd);
-    return damagedJournals;
+    return report;
 }
 
 } // namespace MoveJournal

@@ -34,6 +34,10 @@ struct MoveRecord {
     std::vector<std::string> placeholders;
     // Given up while parked: it goes back to its old name, never to the new one.
     bool failed = false;
+    // The user has been told that the move is unfinished.
+    bool told = false;
+    // When the record was written, in seconds since 1970 (0: not yet).
+    long long when = 0;
 };
 
 std::string NewMoveToken();
@@ -59,17 +63,35 @@ bool Fail(const std::string& token);
 // The move is over; settled says nothing of it is left on the disk.
 void End(const std::string& token, bool settled = true);
 
-// Offers each record proven to be this folder's (SameFolder) that no live
-// move holds: this process's unsettled ones and those of journals whose
-// process is gone. Every other record is kept as it is.
-// A record taken from another journal is first adopted into this one, so a
-// recovery killed midway leaves it recorded still. act returns true when
-// nothing of the move is left to do. Records whose names could not be in
-// this folder (check) are dropped, never followed. Returns the paths of the
-// journals found damaged, each once: a journal that cannot be read is set
-// aside as ….unreadable, and the damaged records of another are dropped.
-std::vector<std::string> Settle(const OpenFolder& folder, const std::function<bool(const MoveRecord&)>& check,
-                                const std::function<bool(const MoveRecord&)>& act);
+// How a folder stands to a record: the folder the move was made in (proven
+// by the volume and the folder's inode number or path), a folder that holds
+// the record's parked entry (the same folder renamed, moved or copied, or the
+// same folder on a copy of the volume), or neither.
+enum class Where { MoveFolder, HoldsEntry };
+
+// What Settle found to tell the user.
+struct SettleReport {
+    std::vector<std::string> damagedJournals;
+    // Records left unsettled on this folder's volume, told now and never again.
+    std::vector<MoveRecord> unfinished;
+};
+
+// Offers each record that no live move holds (this process's unsettled ones
+// and those of journals whose process is gone) where this folder shows it:
+// the folder the move was made in, or a folder that holds the parked entry
+// under its hidden name or, for a move by a second link, the entry under both
+// names (found). Every other record is kept as it is. A record taken from
+// another journal is first adopted into this one, so a recovery killed midway
+// leaves it recorded still. act returns true only when the folder shows that
+// nothing of the move is left to do; the record is then kept a while among
+// the settled ones, whose parked entries are still landed where a copy of the
+// volume, or an old image of it, brings them back. Records whose names could
+// not be in this folder (check) are dropped, never followed, where it is the
+// move's folder. Journals that hold no record, left by a process killed
+// before it finished one, are removed.
+SettleReport Settle(const OpenFolder& folder, const std::function<bool(const MoveRecord&)>& check,
+                    const std::function<bool(const MoveRecord&)>& found,
+                    const std::function<bool(const MoveRecord&, Where)>& act);
 
 // $XDG_STATE_HOME/korvalo, else ~/.local/state/korvalo.
 std::string StateFolder();

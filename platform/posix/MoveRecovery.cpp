@@ -5,6 +5,8 @@
 #include "platform/posix/MoveSteps.h"
 
 #include <cerrno>
+#include <dirent.h>
+#include <set>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -33,29 +35,43 @@ bool Recorded(const MoveRecord& r, const std::string& name)
     return false;
 }
 
+// Whether the folder the move was made in shows, by the entry's own facts,
+// that the move is over: the entry under the name it went to, or back under
+// the one it came from.
+bool ShowsOver(const OpenFolder& folder, const MoveRecord& r)
+{
+    const bool numbersLast = folder.Facts().lastingInodes;
+    struct stat st {};
+    if (!r.failed && StatAt(folder.Fd(), r.newName, st) && SameEntry(r.entry, st, !numbersLast))
+        return true;
+    return !r.oldName.empty() && StatAt(folder.Fd(), r.oldName, st) && SameEntry(r.entry, st, !numbersLast);
+}
+
 // Finishes one recorded move: lands the parked entry under its new name, or
 // where that is taken (or the move had given up) under its old name. True
-// when nothing of it is left to do.
-bool SettleRecord(const OpenFolder& folder, const MoveRecord& r)
+// when the folder shows nothing of it left to do.
+bool SettleRecord(const OpenFolder& folder, const MoveRecord& r, MoveJournal::Where where)
 {
     const int fd = folder.Fd();
+    const bool numbersLast = folder.Facts().lastingInodes;
+    const bool moveFolder = where == MoveJournal::Where::MoveFolder;
     if (!r.oldName.empty()) {
         // A move by a second link killed before its old name went: the old
         // name goes to the temporary name, and on from there.
         struct stat a {}, b {};
         if (StatAt(fd, r.oldName, a) && StatAt(fd, r.newName, b) && SameFile(a, b)
-            && SameEntry(r.entry, a, folder.Facts().fuse)
+            && SameEntry(r.entry, a, !numbersLast)
             && ::renameat(fd, r.oldName.c_str(), fd, r.tempName.c_str()) != 0)
             return false;
     }
     struct stat parked {};
     if (!StatAt(fd, r.tempName, parked))
-        // The record's own folder (proven before it was offered) shows the
-        // move finished or undone.
-        return errno == ENOENT;
+        // No hidden name proves nothing: the folder at the move's path may
+        // be another one, its own renamed or copied elsewhere with the entry.
+        return errno == ENOENT && moveFolder && ShowsOver(folder, r);
     // Something else now bears the name: not ours to move, and the record
     // stays until the folder shows what became of the entry.
-    if (!SameEntry(r.entry, parked, folder.Facts().fuse))
+    if (!SameEntry(r.entry, parked, !numbersLast))
         return false;
     const std::string* targets[] = {r.failed ? nullptr : &r.newName, &r.oldName};
     for (const std::string* target : targets) {
@@ -71,27 +87,75 @@ bool SettleRecord(const OpenFolder& folder, const MoveRecord& r)
             // Killed between the link and the removal of the temporary name.
             return ::unlinkat(fd, r.tempName.c_str(), 0) == 0;
         }
-        // Killed while holding a placeholder there.
-        if (IsOurPlaceholder(fd, *target, r.token, Recorded(r, *target))
+        // Killed while holding a placeholder there. An empty one is known
+        // as ours only in the folder whose record noted it; elsewhere an
+        // empty file may be anybody's.
+        if (IsOurPlaceholder(fd, *target, r.token, moveFolder && Recorded(r, *target))
             && ::renameat(fd, r.tempName.c_str(), fd, target->c_str()) == 0)
             return true;
     }
     return false;
 }
 
-} // namespace
+// The hidden names of moves in the folder, listed at the first question: a
+// folder is read for them only when some record may be on its volume.
+class ParkedNames {
+public:
+    explicit ParkedNames(const OpenFolder& folder) : folder_(folder) {}
 
-bool IsMoveTempName(const char* name)
+    bool Has(const std::string& name)
+    {
+        if (!read_) {
+            read_ = true;
+            const int fd = ::openat(folder_.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (fd >= 0) {
+                if (DIR* dir = ::fdopendir(fd)) {
+                    while (const dirent* entry = ::readdir(dir))
+                        if (IsTempName(entry->d_name))
+                            names_.insert(entry->d_name);
+                    ::closedir(dir);
+                } else {
+                    ::close(fd);
+                }
+            }
+        }
+        return names_.count(name) != 0;
+    }
+
+private:
+    const OpenFolder& folder_;
+    bool read_ = false;
+    std::set<std::string> names_;
+};
+
+// Whether the folder holds the record's entry: parked under its hidden name,
+// or, for a move by a second link, under both its names.
+bool HoldsEntry(const OpenFolder& folder, ParkedNames& parked, const MoveRecord& r)
 {
-    return IsTempName(name);
+    if (parked.Has(r.tempName))
+        return true;
+    if (r.oldName.empty())
+        return false;
+    struct stat a {}, b {};
+    return StatAt(folder.Fd(), r.oldName, a) && StatAt(folder.Fd(), r.newName, b) && SameFile(a, b)
+        && SameEntry(r.entry, a, !folder.Facts().lastingInodes);
 }
 
-std::vector<std::string> RecoverMoves(const std::string& path)
+} // namespace
+
+RecoveryReport RecoverMoves(const std::string& path)
 {
     const OpenFolder folder(path);
     if (!folder.IsOpen())
         return {};
-    return MoveJournal::Settle(
+    ParkedNames parked(folder);
+    MoveJournal::SettleReport settled = MoveJournal::Settle(
         folder, [&](const MoveRecord& r) { return FitsFolder(folder, r); },
-        [&](const MoveRecord& r) { return SettleRecord(folder, r); });
+        [&](const MoveRecord& r) { return HoldsEntry(folder, parked, r); },
+        [&](const MoveRecord& r, MoveJournal::Where where) { return SettleRecord(folder, r, where); });
+    RecoveryReport report;
+    report.damagedJournals = std::move(settled.damagedJournals);
+    for (const MoveRecord& r : settled.unfinished)
+        report.unfinished.push_back({r.folder.volume, r.folder.path, r.oldName, r.newName, r.tempName});
+    return report;
 }

@@ -99,6 +99,7 @@ OpenFolder::OpenFolder(const std::string& path) : fd_(::open(path.c_str(), O_RDO
     identity_.ino = static_cast<unsigned long long>(st.st_ino);
     facts_.count = CountRuleOf(type, st.st_dev);
     facts_.fuse = type == FuseMagic;
+    facts_.lastingInodes = InodesLast(type);
 }
 
 // Keeps errno: a failed move's reason outlives the folder it failed in.
@@ -141,4 +142,13 @@ bool SameFolder(const FolderIdentity& recorded, const FolderIdentity& now)
     if (InodesLast(now.fsType))
         return recorded.ino == now.ino;
     return !recorded.path.empty() && recorded.path == now.path;
+}
+
+bool SameVolume(const FolderIdentity& recorded, const FolderIdentity& now)
+{
+    if (recorded.fsType != now.fsType)
+        return false;
+    if (!recorded.volume.empty() && !now.volume.empty())
+        return SameVolumeId(recorded.volume, now.volume);
+    return InodesLast(now.fsType) && now.fsid != 0 && recorded.fsid == now.fsid;
 }

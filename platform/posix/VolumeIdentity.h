@@ -1,5 +1,7 @@
 #pragma once
 // What a mounted volume says it is, and where an open folder lies in it.
+#include "platform/OpenFolder.h"
+
 #include <string>
 #include <sys/types.h>
 
@@ -31,3 +33,7 @@ std::string VolumeIdOf(const MountEntry& mount, dev_t dev, bool fuse);
 // Two volume identities name the same volume: the same UUID, and the same
 // type where both know it.
 bool SameVolumeId(const std::string& a, const std::string& b);
+
+// Two folders' identities lie on one volume: by the volume's own identity,
+// else, where inode numbers last, by the statfs fsid.
+bool SameVolume(const FolderIdentity& recorded, const FolderIdentity& now);

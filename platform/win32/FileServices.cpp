@@ -215,14 +215,9 @@ MoveResult MoveFileNoReplaceAt(const OpenFolder& folder, const std::string& oldN
 
 // Windows moves in one call and never parks an entry under another name,
 // so it keeps no journal.
-std::vector<std::string> RecoverMoves(const std::string&)
+RecoveryReport RecoverMoves(const std::string&)
 {
     return {};
-}
-
-bool IsMoveTempName(const char*)
-{
-    return false;
 }
 
 bool FileExists(const std::string& path, std::size_t patternLength)

@@ -3,11 +3,13 @@
 #include "platform/OpenFolder.h"
 #include "tests/platform/FuseVolume.h"
 
+#include <QUuid>
 #include <QtTest>
 #include <fcntl.h>
 #include <ftw.h>
 #include <map>
 #include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,7 +68,7 @@ class tst_listingrecovery : public QObject {
     QStringList Listed(const std::string& folder)
     {
         FileListing listing = ReadFileListing(folder);
-        damaged_.insert(damaged_.end(), listing.damagedJournals.begin(), listing.damagedJournals.end());
+        damaged_.insert(damaged_.end(), listing.recovery.damagedJournals.begin(), listing.recovery.damagedJournals.end());
         const NameTable& names = listing.files;
         QStringList out;
         for (std::uint32_t i = 0; i < names.Size(); ++i)
@@ -150,6 +152,35 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(state_.path() + "/korvalo/1-" + QString::fromStdString(token) + ".journal"));
     }
 
+    // A journal that holds nothing but its header, left by a process killed
+    // before it finished a move, goes at the next listing; one whose process
+    // is at work (its lock held) stays.
+    void emptyJournalGoes_data()
+    {
+        QTest::addColumn<bool>("locked");
+        QTest::newRow("process gone") << false;
+        QTest::newRow("process at work") << true;
+    }
+    void emptyJournalGoes()
+    {
+        QFETCH(bool, locked);
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        const std::string dir = QFile::encodeName(state_.path()).toStdString() + "/korvalo";
+        QDir().mkpath(QFile::decodeName(dir.c_str()));
+        ::chmod(dir.c_str(), 0700);
+        const std::string journal = dir + "/7-" + QUuid::createUuid().toString(QUuid::Id128).toStdString() + ".journal";
+        Write(journal, "korvalo-journal 2\n");
+        const int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        if (locked)
+            QCOMPARE(::flock(fd, LOCK_EX), 0);
+        Listed(QFile::encodeName(tmp.path()).toStdString());
+        ::close(fd);
+        QCOMPARE(QFile::exists(QFile::decodeName(journal.c_str())), locked);
+        ::unlink(journal.c_str());
+    }
+
     void craftedFolderChangesNothing_data()
     {
         QTest::addColumn<QString>("what");
@@ -187,7 +218,9 @@ private Q_SLOTS:
         QCOMPARE(::mkdir((root + "/outside").c_str(), 0755), 0);
         Write(folder + "/a.txt", "a");
         Write(folder + "/config", "config");
-        const std::string token = "0123456789abcdef0123456789abcdef";
+        // A token of its own for each row, as every move draws one: a record
+        // this process still holds from an earlier row must not meet this one.
+        const std::string token = QUuid::createUuid().toString(QUuid::Id128).toStdString();
         const std::string temp = folder + "/.korvalo~" + token;
         if (what == "note leading out of the folder") {
             Write(folder + "/.korvalo~#1", "evil");
@@ -244,7 +277,7 @@ private Q_SLOTS:
         damaged_.clear();
         const auto before = Snapshot(root);
         Listed(folder);
-        const std::vector<std::string> recovered = RecoverMoves(folder + "/");
+        const std::vector<std::string> recovered = RecoverMoves(folder + "/").damagedJournals;
         damaged_.insert(damaged_.end(), recovered.begin(), recovered.end());
         QCOMPARE(Snapshot(root), before);
         QCOMPARE(Listed(folder), (QStringList{"a.txt", "config"}));

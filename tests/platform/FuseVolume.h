@@ -112,6 +112,22 @@ public:
         return MakeAndMount(device);
     }
 
+    // Unmounts, writes the image of source (unmounted) onto this volume's
+    // device and mounts that: a dd copy of a stick, its identity and all.
+    // Empty on success, else why not.
+    QString CloneOf(const FuseVolume& source)
+    {
+        if (!Unmount())
+            return "cannot unmount";
+        const QString device = loopDevice_.isEmpty() ? image() : loopDevice_;
+        if (const auto r = Run(FindTool("dd"), {"if=" + source.image(), "of=" + device, "bs=1M", "conv=notrunc,fsync",
+                                               "status=none"});
+            !r.ok)
+            return "dd failed: " + r.output;
+        kind_ = source.kind_;
+        return MountAt(mountPoint_);
+    }
+
 private:
     QString Mounter() const
     {

@@ -843,7 +843,7 @@ private Q_SLOTS:
                       + std::to_string(st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec) + " " + hex("a.txt") + " "
                       + hex(".korvalo~" + token) + " " + hex(std::string(256, 'n')) + " 0\n");
         const Tree before = ScanTree(dir);
-        const std::vector<std::string> damaged = RecoverMoves(dir);
+        const std::vector<std::string> damaged = RecoverMoves(dir).damagedJournals;
         QCOMPARE(ScanTree(dir), before);
         QVERIFY(!damaged.empty());
         QVERIFY(volume.Unmount());
@@ -1020,6 +1020,97 @@ private Q_SLOTS:
         RecoverMoves(dir);
         QVERIFY2(visibleOnce(ScanTree(dir)), qPrintable("after recovery: " + TreeText(ScanTree(dir))));
         QCOMPARE(ScanTree(stick.root() + "/Other"), (Tree{{"note.txt", "note"}}));
+    }
+
+    // A move on a stick killed with its file parked (exFAT: the new name
+    // holding the placeholder; ntfs-3g and fuse2fs: the file under both names
+    // after the second link), and then the folder is not where the record
+    // says: renamed with a new one made at its path (as a camera does), or
+    // copied, or the stick copied with dd and the copy opened first. The
+    // folder at the record's path shows nothing of the file, which proves
+    // nothing: it is left alone, and the move is told as unfinished once.
+    // The file comes back, under one name with its bytes, in every folder
+    // that holds it when that is opened.
+    void killedMoveThenFolderElsewhere_data()
+    {
+        QTest::addColumn<QString>("fs");
+        QTest::addColumn<QString>("killAt");
+        QTest::addColumn<QString>("meanwhile");
+        for (const QString meanwhile : {"folder renamed, new one made", "folder copied", "stick copied, copy first",
+                                        "stick reformatted, then its old image back"}) {
+            QTest::newRow(qPrintable("exfat: " + meanwhile)) << "exfat" << "renameat:3" << meanwhile;
+            QTest::newRow(qPrintable("ntfs-3g: " + meanwhile)) << "ntfs-3g" << "renameat:2" << meanwhile;
+        }
+        QTest::newRow("ext2-fuse: folder renamed, new one made") << "ext2-fuse" << "renameat:2"
+                                                                 << "folder renamed, new one made";
+    }
+    void killedMoveThenFolderElsewhere()
+    {
+        QFETCH(QString, fs);
+        QFETCH(QString, killAt);
+        QFETCH(QString, meanwhile);
+        QString strace;
+        if (const QString why = UsableStrace(strace); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        const FuseVolume::Kind kind
+            = fs == "exfat" ? FuseVolume::ExFat : fs == "ntfs-3g" ? FuseVolume::Ntfs3g : FuseVolume::Ext2Fuse;
+        FuseVolume stick(kind), copy(kind);
+        if (!stick.ok() || !copy.ok())
+            QSKIP(qPrintable(fs + ": " + stick.skipReason() + copy.skipReason()));
+        const std::string dir = stick.root() + "/DCIM";
+        QCOMPARE(::mkdir(dir.c_str(), 0755), 0);
+        WriteFile(dir + "/IMG_0001.JPG", "picture");
+        KilledAt(strace, killAt, MoverArgs(dir + "/IMG_0001.JPG", dir + "/IMG_0001.jpeg", true));
+        const Tree killed = ScanTree(dir);
+        QVERIFY2(killed.size() == 2, qPrintable("the kill left nothing to recover: " + TreeText(killed)));
+        const auto visibleOnce = [](const Tree& tree) {
+            return tree.size() == 1 && tree.begin()->second == "picture"
+                && (tree.begin()->first == "IMG_0001.JPG" || tree.begin()->first == "IMG_0001.jpeg");
+        };
+        // The folders that hold the file now, in the order they are opened.
+        std::vector<std::string> holders;
+        if (meanwhile == "folder renamed, new one made") {
+            QCOMPARE(::rename(dir.c_str(), (stick.root() + "/DCIM-2026").c_str()), 0);
+            QCOMPARE(::mkdir(dir.c_str(), 0755), 0);
+            WriteFile(dir + "/IMG_0002.JPG", "new picture");
+            const Tree fresh = ScanTree(dir);
+            const RecoveryReport first = RecoverMoves(dir);
+            QCOMPARE(ScanTree(dir), fresh);
+            QCOMPARE(first.unfinished.size(), std::size_t(1));
+            QCOMPARE(first.unfinished[0].folder, std::string("/DCIM"));
+            QVERIFY(RecoverMoves(dir).unfinished.empty());
+            QCOMPARE(ScanTree(dir), fresh);
+            holders = {stick.root() + "/DCIM-2026"};
+        } else if (meanwhile == "folder copied") {
+            QVERIFY(Run(FindTool("cp"), {"-a", QFile::decodeName(dir.c_str()),
+                                         QFile::decodeName((stick.root() + "/DCIM-copy").c_str())})
+                        .ok);
+            QCOMPARE(ScanTree(stick.root() + "/DCIM-copy").size(), killed.size());
+            holders = {stick.root() + "/DCIM-copy", dir};
+        } else if (meanwhile == "stick copied, copy first") {
+            QVERIFY(stick.Unmount());
+            QCOMPARE(copy.CloneOf(stick), QString());
+            QCOMPARE(stick.Remount(), QString());
+            holders = {copy.root() + "/DCIM", dir};
+        } else {
+            // The old image is kept on the other volume meanwhile.
+            QVERIFY(stick.Unmount());
+            QCOMPARE(copy.CloneOf(stick), QString());
+            QVERIFY(copy.Unmount());
+            QCOMPARE(stick.Reformat(kind), QString());
+            QCOMPARE(::mkdir(dir.c_str(), 0755), 0);
+            WriteFile(dir + "/IMG_0001.JPG", "a picture of the new card");
+            const Tree fresh = ScanTree(dir);
+            RecoverMoves(dir);
+            QCOMPARE(ScanTree(dir), fresh);
+            QCOMPARE(stick.CloneOf(copy), QString());
+            holders = {dir};
+        }
+        for (const std::string& holder : holders) {
+            RecoverMoves(holder);
+            QVERIFY2(visibleOnce(ScanTree(holder)),
+                     qPrintable(QString::fromStdString(holder) + " after recovery: " + TreeText(ScanTree(holder))));
+        }
     }
 
     // Whether a folder recorded in a plan or a record is the one open now,

@@ -95,7 +95,8 @@ void FakePanel::Fill()
     itemIndex_ = rows.empty() ? -1 : 0;
 }
 
-void FakePanel::TellDamagedJournals(const std::vector<std::string>& journals)
+void FakePanel::TellRecovery(const RecoveryReport& recovery)
 {
-    damagedJournals.insert(damagedJournals.end(), journals.begin(), journals.end());
+    damagedJournals.insert(damagedJournals.end(), recovery.damagedJournals.begin(), recovery.damagedJournals.end());
+    unfinished.insert(unfinished.end(), recovery.unfinished.begin(), recovery.unfinished.end());
 }

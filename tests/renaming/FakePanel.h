@@ -17,7 +17,7 @@ public:
     void SetItemIndex(int i) override;
     void Reread() override;
     std::string Folder() const override;
-    void TellDamagedJournals(const std::vector<std::string>& journals) override;
+    void TellRecovery(const RecoveryReport& recovery) override;
 
     void SetFolder(const std::string& folder);
     void SetMask(const std::string& mask);
@@ -26,6 +26,7 @@ public:
     std::vector<int> highlights;   // every SetItemIndex
     int rereads = 0;
     std::vector<std::string> damagedJournals;   // every one told
+    std::vector<UnfinishedMove> unfinished;     // every one told
 
 private:
     void Fill();
