@@ -52,6 +52,9 @@ public:
         (void)ids;
         return false;
     }
+    // Whether an id read in the held folder now is the one recorded; not
+    // always the same number (see SameFileId).
+    virtual bool HeldFileIdIs(unsigned long long recorded, unsigned long long now) const { return recorded == now; }
     // Whether name in the held folder is now the file recorded with id, and
     // was there already at notBornAfterNs (nanoseconds since 1970); asked
     // right before such a file is moved back.

@@ -80,6 +80,11 @@ void PlatformFileServices::ReleaseFolder()
     heldPrefix_.clear();
 }
 
+bool PlatformFileServices::HeldFileIdIs(unsigned long long recorded, unsigned long long now) const
+{
+    return held_ ? SameFileId(*held_, recorded, now) : recorded == now;
+}
+
 bool PlatformFileServices::HeldFileIs(const std::string& name, unsigned long long id, long long notBornAfterNs)
 {
     return held_ && IsRecordedFileAt(*held_, name, id, notBornAfterNs);

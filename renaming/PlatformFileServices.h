@@ -19,6 +19,7 @@ public:
     int FolderFailure(const std::string& oldPath, const MoveResult& failed) const override;
     bool HeldFolderListsIds() const override;
     bool DescribeHeldFolder(FolderIdentity& identity, FileIdMap* ids) override;
+    bool HeldFileIdIs(unsigned long long recorded, unsigned long long now) const override;
     bool HeldFileIs(const std::string& name, unsigned long long id, long long notBornAfterNs) override;
 
 private:

@@ -140,10 +140,12 @@ bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
         // One pass over the plan, each record checked against the folder's
         // reading alone; the plan's names move on into the undo's own plan.
         for (PlannedMove& m : plan.moves) {
+            // The undo's own plan holds the id read now, which may say more
+            // than the recorded one.
             const auto now = ids.find(m.to);
-            if (now != ids.end() && now->second == m.id) {
+            if (now != ids.end() && files_.HeldFileIdIs(m.id, now->second)) {
                 if (taken.insert(&now->first).second)
-                    moves.push_back({std::move(m.to), std::move(m.from), m.id});
+                    moves.push_back({std::move(m.to), std::move(m.from), now->second});
                 continue;
             }
             // Spelt otherwise since (another program changed its case), on a
@@ -153,16 +155,17 @@ bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
                     for (const auto& entry : ids)
                         folded.emplace(FoldNameCase(entry.first), &entry);
                 const auto [first, last] = folded.equal_range(FoldNameCase(m.to));
-                const auto same = std::find_if(first, last, [&](const auto& f) { return f.second->second == m.id; });
+                const auto same = std::find_if(
+                    first, last, [&](const auto& f) { return files_.HeldFileIdIs(m.id, f.second->second); });
                 if (same != last && files_.HeldFileIs(m.to, m.id, bornBy)) {
                     if (taken.insert(&same->second->first).second)
-                        moves.push_back({same->second->first, std::move(m.from), m.id});
+                        moves.push_back({same->second->first, std::move(m.from), same->second->second});
                     continue;
                 }
             }
             // Never made, or taken back already: nothing to do.
             const auto before = ids.find(m.from);
-            if (before != ids.end() && before->second == m.id)
+            if (before != ids.end() && files_.HeldFileIdIs(m.id, before->second))
                 continue;
             skipped.emplace_back(m.to, now == ids.end() ? TakeBackSkip::Gone : TakeBackSkip::Replaced);
         }

@@ -78,9 +78,9 @@ OpenFolder::OpenFolder(const std::string& path) : fd_(::open(path.c_str(), O_RDO
 {
     if (fd_ < 0)
         return;
-    struct stat st {};
+    struct statx st {};
     struct statfs sf {};
-    if (::fstat(fd_, &st) != 0 || ::fstatfs(fd_, &sf) != 0) {
+    if (::statx(fd_, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &st) != 0 || ::fstatfs(fd_, &sf) != 0) {
         const int saved = errno;
         ::close(fd_);
         fd_ = -1;
@@ -95,11 +95,13 @@ OpenFolder::OpenFolder(const std::string& path) : fd_(::open(path.c_str(), O_RDO
     const auto type = static_cast<unsigned long>(sf.f_type);
     identity_.fsType = type;
     identity_.fsid = fsid;
-    identity_.dev = static_cast<unsigned long long>(st.st_dev);
-    identity_.ino = static_cast<unsigned long long>(st.st_ino);
-    facts_.count = CountRuleOf(type, st.st_dev);
+    const dev_t dev = makedev(st.stx_dev_major, st.stx_dev_minor);
+    identity_.dev = static_cast<unsigned long long>(dev);
+    identity_.ino = static_cast<unsigned long long>(st.stx_ino);
+    facts_.count = CountRuleOf(type, dev);
     facts_.fuse = type == FuseMagic;
     facts_.lastingInodes = InodesLast(type);
+    birthTimes_ = (st.stx_mask & STATX_BTIME) != 0;
 }
 
 // Keeps errno: a failed move's reason outlives the folder it failed in.

@@ -20,9 +20,13 @@ public:
     // Learnt while moving in the folder; mutable, since a const folder is
     // still one whose volume can teach something.
     VolumeFacts& Facts() const { return facts_; }
+    // Whether the folder itself has a birth time: ext4 made with 128-byte
+    // inodes, ext3 and ext2 there keep none for any file.
+    bool KeepsBirthTimes() const { return birthTimes_; }
 
 private:
     int fd_ = -1;
+    bool birthTimes_ = false;
     mutable FolderIdentity identity_;
     mutable std::once_flag identityRead_;
     mutable VolumeFacts facts_;

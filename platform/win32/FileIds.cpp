@@ -70,6 +70,11 @@ bool ListingGivesFileIds(const OpenFolder&)
     return false;
 }
 
+bool SameFileId(const OpenFolder&, unsigned long long recorded, unsigned long long now)
+{
+    return recorded == now;
+}
+
 bool IsRecordedFileAt(const OpenFolder& folder, const std::string& name, unsigned long long id,
                       long long notBornAfterNs)
 {

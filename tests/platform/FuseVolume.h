@@ -1,7 +1,8 @@
 #pragma once
 // Loop-mounted FUSE volumes (exFAT, ext2 through fuse2fs, ntfs-3g) for tests
-// that need the file systems of removable media. Needs root and /dev/fuse;
-// otherwise skipReason() says why.
+// that need the file systems of removable media, and ext2/3/4 in the kernel
+// made with 128-byte inodes, which keep no birth time. Needs root, and
+// /dev/fuse for the FUSE ones; otherwise skipReason() says why.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -43,7 +44,7 @@ inline QString FindTool(const QString& name)
 // unmounted (and its loop device detached) when it goes away.
 class FuseVolume {
 public:
-    enum Kind { ExFat, Ext2Fuse, Ntfs3g };
+    enum Kind { ExFat, Ext2Fuse, Ntfs3g, Ext4SmallInodes, Ext3SmallInodes, Ext2SmallInodes };
 
     explicit FuseVolume(Kind kind) : kind_(kind) { skipReason_ = Mount(); }
 
@@ -138,15 +139,21 @@ private:
             return FindTool("fuse2fs");
         case Ntfs3g:
             return FindTool("ntfs-3g");
+        case Ext4SmallInodes:
+        case Ext3SmallInodes:
+        case Ext2SmallInodes:
+            return FindTool("mount");
         }
         return {};
     }
+
+    bool InKernel() const { return kind_ == Ext4SmallInodes || kind_ == Ext3SmallInodes || kind_ == Ext2SmallInodes; }
 
     QString Mount()
     {
         if (::geteuid() != 0)
             return "mounting a test volume needs root";
-        if (::access("/dev/fuse", R_OK | W_OK) != 0)
+        if (!InKernel() && ::access("/dev/fuse", R_OK | W_OK) != 0)
             return "no usable /dev/fuse";
         if (!work_.isValid())
             return "no temporary folder";
@@ -159,7 +166,7 @@ private:
         img.close();
 
         QString device = image;
-        if (kind_ == ExFat) {
+        if (kind_ == ExFat || InKernel()) {
             const QString losetup = FindTool("losetup");
             if (losetup.isEmpty())
                 return "losetup not installed";
@@ -190,6 +197,14 @@ private:
             mkfs = FindTool("mkntfs");
             mkfsArgs = {"-q", "-F", "-f", device};
             mounter = FindTool("ntfs-3g");
+            break;
+        case Ext4SmallInodes:
+        case Ext3SmallInodes:
+        case Ext2SmallInodes:
+            mkfs = FindTool("mke2fs");
+            mkfsArgs = {"-q", "-F", "-I", "128", "-t",
+                        kind_ == Ext4SmallInodes ? "ext4" : kind_ == Ext3SmallInodes ? "ext3" : "ext2", device};
+            mounter = FindTool("mount");
             break;
         }
         if (mkfs.isEmpty() || mounter.isEmpty())

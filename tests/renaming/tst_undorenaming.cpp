@@ -9,6 +9,7 @@
 #include "renaming/CaseRenaming.h"
 #include "renaming/ExtRenaming.h"
 #include "renaming/RenameHistory.h"
+#include "renaming/RenamePlan.h"
 #include "renaming/RenameTexts.h"
 #include "renaming/UndoRenaming.h"
 #include "renaming/WalkTally.h"
@@ -762,17 +763,44 @@ private Q_SLOTS:
     }
 
     // A renamed file deleted, and a new file or link given its inode number
-    // and its name: the undo leaves the newcomer as it is.
+    // and its name, before the undo or while its question is open: the undo
+    // leaves the newcomer as it is. Where the volume keeps no birth time
+    // (ext2/3/4 made with 128-byte inodes), it gives the number again at once.
     void reusedNumber_data()
     {
         QTest::addColumn<bool>("link");
-        QTest::newRow("a new file") << false;
-        QTest::newRow("a new symbolic link") << true;
+        QTest::addColumn<bool>("duringQuestion");
+        QTest::addColumn<int>("kind"); // -1: the test's own folder
+        QTest::newRow("a new file") << false << false << -1;
+        QTest::newRow("a new symbolic link") << true << false << -1;
+        QTest::newRow("a new file, during the question") << false << true << -1;
+        const int ext4 = FuseVolume::Ext4SmallInodes;
+        QTest::newRow("a new file, ext4 with 128-byte inodes") << false << false << ext4;
+        QTest::newRow("a new symbolic link, ext4 with 128-byte inodes") << true << false << ext4;
+        QTest::newRow("a new file during the question, ext4 with 128-byte inodes") << false << true << ext4;
+        QTest::newRow("a new file, ext3 with 128-byte inodes") << false << false << int(FuseVolume::Ext3SmallInodes);
+        QTest::newRow("a new file, ext2 with 128-byte inodes") << false << false << int(FuseVolume::Ext2SmallInodes);
     }
 
     void reusedNumber()
     {
         QFETCH(bool, link);
+        QFETCH(bool, duringQuestion);
+        QFETCH(int, kind);
+        std::unique_ptr<FuseVolume> volume;
+        const std::string saved = folder_;
+        if (kind >= 0) {
+            volume = std::make_unique<FuseVolume>(FuseVolume::Kind(kind));
+            if (!volume->ok())
+                QSKIP(qPrintable(volume->skipReason()));
+            folder_ = volume->root() + "/files";
+            QCOMPARE(::mkdir(folder_.c_str(), 0755), 0);
+        }
+        const auto back = qScopeGuard([&] {
+            if (volume)
+                EmptyFolder(folder_);
+            folder_ = saved;
+        });
         MakeFiles(folder_, {"a.doc"});
         {
             RenameHistory history;
@@ -783,49 +811,121 @@ private Q_SLOTS:
         const long long planned = RenameHistory::PlanTime(plans[0]);
         QVERIFY(planned > 0);
         const std::string renamed = folder_ + "/a.txt";
-        if (BornAt(renamed) < 0)
+        if (BornAt(renamed) >= 0) {
+            // The file system's clock ticks coarser than the plan's: what is
+            // made from here on is born after the plan.
+            const std::string probe = folder_ + "/.probe";
+            QTRY_VERIFY([&] {
+                MakeFile(folder_, ".probe");
+                const bool later = BornAt(probe) > planned;
+                std::filesystem::remove(Path(probe));
+                return later;
+            }());
+        } else if (!volume) {
             QSKIP("this file system keeps no birth time");
-        // The file system's clock ticks coarser than the plan's: what is made
-        // from here on is born after the plan.
-        const std::string probe = folder_ + "/.probe";
-        QTRY_VERIFY([&] {
-            MakeFile(folder_, ".probe");
-            const bool later = BornAt(probe) > planned;
-            std::filesystem::remove(Path(probe));
-            return later;
-        }());
+        }
         struct stat st {};
         QCOMPARE(::stat(renamed.c_str(), &st), 0);
         const ino_t number = st.st_ino;
-        QVERIFY(std::filesystem::remove(Path(renamed)));
-        // New entries until one gets the number again.
-        bool reused = false;
-        std::vector<std::string> made;
-        for (int i = 0; i < 2000 && !reused; ++i) {
-            const std::string name = folder_ + "/.n" + std::to_string(i);
-            if (link)
-                QCOMPARE(::symlink("a.doc", name.c_str()), 0);
-            else
-                MakeFile(folder_, ".n" + std::to_string(i));
-            QCOMPARE(::lstat(name.c_str(), &st), 0);
-            if (st.st_ino == number) {
-                QCOMPARE(::rename(name.c_str(), renamed.c_str()), 0);
-                reused = true;
-            } else {
-                made.push_back(name);
+        // The renamed file deleted, then new entries until one gets its
+        // number again, which takes its name.
+        const auto giveNumberAgain = [&] {
+            if (::unlink(renamed.c_str()) != 0)
+                return false;
+            bool reused = false;
+            std::vector<std::string> made;
+            for (int i = 0; i < 2000 && !reused; ++i) {
+                const std::string name = folder_ + "/.n" + std::to_string(i);
+                if (!link)
+                    MakeFile(folder_, ".n" + std::to_string(i));
+                else if (::symlink("a.doc", name.c_str()) != 0)
+                    break;
+                if (::lstat(name.c_str(), &st) == 0 && st.st_ino == number)
+                    reused = ::rename(name.c_str(), renamed.c_str()) == 0;
+                else
+                    made.push_back(name);
             }
-        }
-        for (const std::string& name : made)
-            ::unlink(name.c_str());
-        if (!reused)
+            for (const std::string& name : made)
+                ::unlink(name.c_str());
+            return reused;
+        };
+        bool reused = false;
+        if (!duringQuestion && !(reused = giveNumberAgain()))
             QSKIP("the file system gave the number to no new entry");
 
-        QVERIFY(TakeBack(true));
+        RenameHistory history;
+        FakePanel panel(folder_);
+        dialogs_ = ScriptedDialogs();
+        dialogs_.answers = {mrYes};
+        if (duringQuestion)
+            dialogs_.onCall = [&] {
+                if (!reused)
+                    reused = giveNumberAgain();
+            };
+        QVERIFY(UndoRenaming(panel, dialogs_, files_, state_, history).Undo());
 
-        QCOMPARE(dialogs_.Texts(),
-                 (QStringList{Question(1, folder_), Skipped(WalkKind::Undo, "a.txt", TakeBackSkip::Replaced)}));
+        if (!reused)
+            QSKIP("the file system gave the number to no new entry");
+        // There no birth time tells the newcomer from the renamed file.
+        if (volume)
+            QVERIFY(BornAt(renamed) < 0);
+        // Where the id tells it, the newcomer is known from the folder's
+        // reading, before any question; the birth time tells it only right
+        // before the move.
+        const QString skipped = Skipped(WalkKind::Undo, "a.txt", TakeBackSkip::Replaced);
+        const QStringList told
+            = volume && !duringQuestion ? QStringList{skipped} : QStringList{Question(1, folder_), skipped};
+        QCOMPARE(dialogs_.Texts(), told);
         QVERIFY(::lstat(renamed.c_str(), &st) == 0 && st.st_ino == number);
         QVERIFY(::lstat((folder_ + "/a.doc").c_str(), &st) != 0);
+    }
+#endif
+
+#ifndef _WIN32
+    // A plan from when ids on a volume without birth times were the inode
+    // numbers alone still undoes, and its undo can be redone.
+    void planOfNumbersAlone()
+    {
+        FuseVolume volume{FuseVolume::Ext4SmallInodes};
+        if (!volume.ok())
+            QSKIP(qPrintable(volume.skipReason()));
+        const std::string saved = folder_;
+        folder_ = volume.root() + "/files";
+        QCOMPARE(::mkdir(folder_.c_str(), 0755), 0);
+        const auto back = qScopeGuard([&] {
+            EmptyFolder(folder_);
+            folder_ = saved;
+        });
+        MakeFiles(folder_, {"a.doc", "b.doc"});
+        {
+            RenameHistory history;
+            RunCommand("ext-list", "txt", history);
+        }
+        const auto plans = Plans();
+        QCOMPARE(plans.size(), std::size_t(1));
+        QFile file(QString::fromStdString(StateFiles::Folder() + "/history/" + plans[0]));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        file.close();
+        RenamePlan plan;
+        QCOMPARE(ReadPlan(std::string_view(text.constData(), std::size_t(text.size())), plan), PlanReading::Read);
+        QCOMPARE(plan.moves.size(), std::size_t(2));
+        for (PlannedMove& m : plan.moves) {
+            struct stat st {};
+            QCOMPARE(::stat((folder_ + "/" + m.to).c_str(), &st), 0);
+            QVERIFY(m.id != st.st_ino);
+            m.id = st.st_ino;
+        }
+        const std::string numbersAlone = PlanText(plan);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(numbersAlone.data(), qint64(numbersAlone.size())), qint64(numbersAlone.size()));
+        file.close();
+
+        QVERIFY(TakeBack(true));
+        QCOMPARE(FileNames(folder_), (Names{"a.doc", "b.doc"}));
+        QCOMPARE(dialogs_.Texts(), QStringList{Question(2, folder_)});
+        QVERIFY(TakeBack(false));
+        QCOMPARE(FileNames(folder_), (Names{"a.txt", "b.txt"}));
     }
 #endif
 
@@ -966,7 +1066,8 @@ private Q_SLOTS:
     // listing gives none on exFAT), case-only moves through a hidden name.
     // Pulled out and put back between the walks and the undo, a volume
     // numbers its files anew; its files are still known by size and time.
-    void onFuseVolumes_data()
+    // ext3 and ext4 without birth times: files known by their generation.
+    void onOtherVolumes_data()
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("remount");
@@ -975,9 +1076,11 @@ private Q_SLOTS:
         QTest::newRow("ext2 through fuse2fs") << int(FuseVolume::Ext2Fuse) << false;
         QTest::newRow("exFAT, mounted again") << int(FuseVolume::ExFat) << true;
         QTest::newRow("ntfs-3g, mounted again") << int(FuseVolume::Ntfs3g) << true;
+        QTest::newRow("ext4 with 128-byte inodes, mounted again") << int(FuseVolume::Ext4SmallInodes) << true;
+        QTest::newRow("ext3 with 128-byte inodes") << int(FuseVolume::Ext3SmallInodes) << false;
     }
 
-    void onFuseVolumes()
+    void onOtherVolumes()
     {
         QFETCH(int, kind);
         QFETCH(bool, remount);
