@@ -19,8 +19,7 @@ namespace {
 // again). An entry's number there can differ between two readings.
 bool MadeUpInodes(const OpenFolder& folder)
 {
-    const unsigned long long type = folder.Identity().fsType;
-    return folder.Facts().fuse || type == 0x4d44ULL /* vfat, msdos */ || type == 0x2011BAB0ULL /* exfat */;
+    return !folder.Facts().lastingInodes;
 }
 
 enum class IdKind {
