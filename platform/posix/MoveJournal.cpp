@@ -360,7 +360,8 @@ std::vector<MoveRecord> LandSettledAgain(int stateFd, const FolderIdentity& here
             = act(r, SameFolder(r.folder, here) ? MoveJournal::Where::MoveFolder : MoveJournal::Where::HoldsEntry);
         if (recorded)
             MoveJournal::End(r.token, done);
-        if (!done)
+        // Taken away meanwhile, it was no longer parked here.
+        if (!done && found(r))
             unsettled.push_back(r);
     }
     ::close(fd);

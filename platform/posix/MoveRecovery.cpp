@@ -98,7 +98,9 @@ bool SettleRecord(const OpenFolder& folder, const MoveRecord& r, MoveJournal::Wh
 }
 
 // The hidden names of moves in the folder, listed at the first question: a
-// folder is read for them only when some record may be on its volume.
+// folder is read for them only when some record may be on its volume. The
+// listing names candidates only; a lookup says whether the name is there
+// still, since a move settled meanwhile has taken it away.
 class ParkedNames {
 public:
     explicit ParkedNames(const OpenFolder& folder) : folder_(folder) {}
@@ -119,7 +121,8 @@ public:
                 }
             }
         }
-        return names_.count(name) != 0;
+        struct stat st {};
+        return names_.count(name) != 0 && StatAt(folder_.Fd(), name, st);
     }
 
 private:

@@ -1107,7 +1107,8 @@ private Q_SLOTS:
             holders = {dir};
         }
         for (const std::string& holder : holders) {
-            RecoverMoves(holder);
+            // Landed, the move is over: nothing is told as unfinished.
+            QVERIFY(RecoverMoves(holder).unfinished.empty());
             QVERIFY2(visibleOnce(ScanTree(holder)),
                      qPrintable(QString::fromStdString(holder) + " after recovery: " + TreeText(ScanTree(holder))));
         }
