@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -38,6 +39,13 @@ inline CommandResult Run(const QString& program, const QStringList& args)
 inline QString FindTool(const QString& name)
 {
     return QStandardPaths::findExecutable(name, {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
+}
+
+// A serial number that no other exFAT volume made by this process has.
+inline QString NewExfatSerial()
+{
+    static quint32 next = QRandomGenerator::global()->bounded(1u, 0x7fffffffu);
+    return "0x" + QString::number(next++, 16);
 }
 
 // A FUSE volume on an image file, mounted for the test run and always
@@ -207,12 +215,18 @@ private:
             mounter = FindTool("mount");
             break;
         }
-        if (mkfs.isEmpty() || mounter.isEmpty())
+        if (mkfs.isEmpty() || mounter.isEmpty() || (kind_ == ExFat && FindTool("tune.exfat").isEmpty()))
             return "file system tools not installed (see TEST_PACKAGES in tools/packages.sh)";
         if (const auto r = Run(mkfs, mkfsArgs); !r.ok)
             return "mkfs failed: " + r.output;
-        // mkntfs draws the serial number from the clock: two sticks made in
-        // one second would be told apart by nothing.
+        // mkfs.exfat and mkntfs draw the serial number from the clock: two
+        // sticks made in one second would be told apart by nothing. The
+        // exFAT one ORs the seconds over the microseconds, so that sticks
+        // made a few milliseconds apart share one now and then.
+        if (kind_ == ExFat) {
+            if (const auto r = Run(FindTool("tune.exfat"), {"-I", NewExfatSerial(), device}); !r.ok)
+                return "tune.exfat failed: " + r.output;
+        }
         if (kind_ == Ntfs3g) {
             if (const auto r = Run(FindTool("ntfslabel"), {"--new-serial", device}); !r.ok)
                 return "ntfslabel failed: " + r.output;
