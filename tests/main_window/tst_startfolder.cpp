@@ -62,6 +62,10 @@ void tst_startfolder::initTestCase()
     for (const QByteArray& name : {QByteArray("plain"), QByteArray("Отчёты 2024"), QByteArray("\xCF\xE0\xEF\xEA\xE0")})
         QCOMPARE(::mkdir((args + '/' + name).constData(), 0755), 0);
     QVERIFY(Touch(m_args.filePath(QStringLiteral("файл.txt"))));
+    // A link to a folder two levels down: its ".." is that folder's parent.
+    QCOMPARE(::mkdir((args + "/deep").constData(), 0755), 0);
+    QCOMPARE(::mkdir((args + "/deep/inner").constData(), 0755), 0);
+    QCOMPARE(::symlink("deep/inner", (args + "/link").constData()), 0);
 }
 
 // QTemporaryDir removes names by their UTF-8 text; the one that is not UTF-8 goes by its bytes.
@@ -137,6 +141,17 @@ void tst_startfolder::folderArgument_data()
                                     << QString();
     QTest::newRow("relative to the current folder") << QByteArray("Отчёты 2024/../plain") << QByteArray("/plain")
                                                     << QString();
+    // ".." is the parent of the folder the system reached, not a part cut
+    // from the text; a path written through a link stays as written.
+    QTest::newRow("link") << QByteArray("/link") << QByteArray("/link") << QString();
+    QTest::newRow("link, then ..") << QByteArray("/link/..") << QByteArray("/deep") << QString();
+    QTest::newRow("link, then .., relative") << QByteArray("link/../inner") << QByteArray("/deep/inner") << QString();
+    QTest::newRow("folder inside a link, then ..") << QByteArray("/link/../inner/..") << QByteArray("/deep")
+                                                   << QString();
+    QTest::newRow("a file, then ..") << QByteArray("/файл.txt/../plain") << QByteArray()
+                                     << QStringLiteral("Папка «%1/файл.txt/../plain» не найдена. Открыта папка «%2».");
+    QTest::newRow("missing, then ..") << QByteArray("/нет такой/./../plain") << QByteArray()
+                                      << QStringLiteral("Папка «%1/нет такой/../plain» не найдена. Открыта папка «%2».");
     QTest::newRow("a file") << QByteArray("/файл.txt") << QByteArray()
                             << QStringLiteral("«%1/файл.txt» — не папка. Открыта папка «%2».");
     QTest::newRow("missing") << QByteArray("/нет такой") << QByteArray()
