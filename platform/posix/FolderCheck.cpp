@@ -69,8 +69,8 @@ std::string JoinParts(const std::vector<std::string>& parts)
     return out.empty() ? std::string("/") : out;
 }
 
-// The parts of the folder that parts name with its last part cut off, as the
-// system takes "..": false when they name no folder.
+// A ".." after the folder that parts name, taken as the system takes it:
+// parts become those of its parent. False when they name no folder.
 bool GoUp(std::vector<std::string>& parts)
 {
     if (parts.empty())
