@@ -217,7 +217,7 @@ void TForm1::FormCreate()
     m_notebook->setCurrentIndex(0);
     if (m_openFolder) {
         // An empty argument names no folder, though it would normalise to the current one.
-        const std::string folder = m_openFolder->empty() ? std::string() : NormalizeFolder(*m_openFolder, CurrentFolder());
+        const std::string folder = m_openFolder->empty() ? std::string() : ResolveFolder(*m_openFolder, CurrentFolder());
         FolderAccess access = folder.empty() ? FolderAccess::Missing : CheckFolderAccess(folder);
         if (access == FolderAccess::Readable) {
             try {

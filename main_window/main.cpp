@@ -10,8 +10,7 @@ int main(int argc, char** argv)
 {
     HoldRunningMark();
     InitProgramDir();
-    // The application object takes Qt's own options out of argv; what is
-    // left may name the folder to open.
+    // Qt takes none of the arguments; one of them may name the folder to open.
     TApplication app(argc, argv);
     InstallQtTranslation();
     TForm1 form1(FolderArgument(argc, argv));

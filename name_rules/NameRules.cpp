@@ -107,6 +107,11 @@ bool IsWindowsFriendlyName(std::string_view name)
             c = static_cast<char>(c - 'a' + 'A');
     if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL")
         return false;
-    return !(upper.size() == 4 && (upper.compare(0, 3, "COM") == 0 || upper.compare(0, 3, "LPT") == 0)
-             && upper[3] >= '1' && upper[3] <= '9');
+    if (upper.compare(0, 3, "COM") != 0 && upper.compare(0, 3, "LPT") != 0)
+        return true;
+    const std::string_view number = std::string_view(upper).substr(3);
+    // The superscript digits ¹ ² ³ (U+00B9, U+00B2, U+00B3, as UTF-8) number devices too.
+    const bool digit = number.size() == 1 && number[0] >= '1' && number[0] <= '9';
+    const bool superscript = number == "\xC2\xB9" || number == "\xC2\xB2" || number == "\xC2\xB3";
+    return !digit && !superscript;
 }

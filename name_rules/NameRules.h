@@ -23,6 +23,7 @@ std::string FolderPrefix(const std::string& folder);
 bool IsPlainName(std::string_view name);
 // A name that Windows' own programs can open, rename and delete: none ending
 // in "." or " ", none holding ":", and none of the device names (CON, PRN,
-// AUX, NUL, COM1-COM9, LPT1-LPT9) with or without an extension. Such names
-// can only be made through "\\?\" paths, and are then out of the user's reach.
+// AUX, NUL, COM1-COM9, LPT1-LPT9, COM¹-COM³, LPT¹-LPT³) with or without an
+// extension. Such names can only be made through "\\?\" paths, and are then
+// out of the user's reach.
 bool IsWindowsFriendlyName(std::string_view name);

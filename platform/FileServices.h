@@ -8,7 +8,7 @@
 #include <vector>
 
 // What one move did. A move that failed left every name as it was, except
-// where parkedAs says otherwise.
+// where parkedAs or leftAs says otherwise.
 struct MoveResult {
     // Why the entry did not move, as an errno value; 0 when it moved (or
     // had nothing to do).
@@ -17,6 +17,11 @@ struct MoveResult {
     // them: the hidden temporary name under which the entry stays, until
     // RecoverMoves finds its old name free. Empty when it kept its old name.
     std::string parkedAs;
+    // Where a move through a name of the program's own (a case change on
+    // Windows) could neither finish nor go back: the name under which the
+    // entry now stays. Nothing gives it its old name back. Empty when it kept
+    // its old name.
+    std::string leftAs;
 
     bool Moved() const { return error == 0; }
     explicit operator bool() const { return Moved(); }
@@ -24,7 +29,7 @@ struct MoveResult {
     // as EINVAL).
     static MoveResult Failed(int error, std::string parkedAs = {})
     {
-        return {error != 0 ? error : EINVAL, std::move(parkedAs)};
+        return {error != 0 ? error : EINVAL, std::move(parkedAs), {}};
     }
 };
 

@@ -1,6 +1,6 @@
 #pragma once
-// Whether a failed move failed for its whole folder rather than its file, and
-// whether a path names a folder that can be listed.
+// Whether a failed move failed for its whole folder rather than its file,
+// which folder a path names, and whether it can be listed.
 #include "platform/OpenFolder.h"
 
 #include <string>
@@ -19,3 +19,13 @@ bool FolderMissing(const std::string& path);
 enum class FolderAccess { Readable, Missing, NotFolder, NotReadable };
 // Readable: a folder whose entries can be listed and entered.
 FolderAccess CheckFolderAccess(const std::string& path);
+
+// The folder that path names as the system reaches it (a relative path is
+// taken inside base), absolute, without empty and "." parts or a trailing "/".
+// On Linux a ".." leads to the parent of the folder reached so far, as open()
+// and "cd -P" take it: after a symbolic link, the parent of the link's target.
+// The other parts stay as written, links included. When what precedes a ".."
+// is missing or no folder, the rest stays as written, ".." too, so that the
+// path names nothing, as for the system. Windows takes ".." from the text,
+// and so does this.
+std::string ResolveFolder(const std::string& path, const std::string& base);

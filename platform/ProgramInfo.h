@@ -30,8 +30,8 @@ std::string ApplicationTitle();
 // The running process's id, as the system numbers processes.
 int ProcessId();
 
-// The folder named by the first command-line argument (after the application
-// object took Qt's own options out of argv), as given: its exact bytes on
-// Linux; on Windows the UTF-8 of the wide argument with "/" between its parts.
-// Nothing without an argument. Further arguments are ignored with a line on stderr.
+// The folder named on the command line (see FolderOperand), as given: its
+// exact bytes on Linux; on Windows the UTF-8 of the wide argument with "/"
+// between its parts, taken from the wide command line rather than argv.
+// Nothing without one.
 std::optional<std::string> FolderArgument(int argc, char** argv);

@@ -7,13 +7,16 @@
 bool ReportMoveFailure(IDialogs& dialogs, const IFileServices& files, const std::string& folderPrefix,
                        const std::string& name, const MoveResult& failed)
 {
+    // Where the file now is, when it kept neither name.
+    QString where;
+    if (!failed.parkedAs.empty())
+        where = QLatin1Char('\n') + ParkedText(folderPrefix, failed.parkedAs, name);
+    else if (!failed.leftAs.empty())
+        where = QLatin1Char('\n') + LeftUnderText(folderPrefix, failed.leftAs, name);
     if (const int cause = files.FolderFailure(folderPrefix + name, failed)) {
-        dialogs.ShowMessage(FolderProblemText(folderPrefix, cause));
+        dialogs.ShowMessage(FolderProblemText(folderPrefix, cause) + where);
         return false;
     }
-    const std::string& parked = failed.parkedAs;
-    dialogs.ShowMessage(parked.empty() ? RenameProblemText(folderPrefix, name)
-                                       : RenameProblemText(folderPrefix, name) + QLatin1Char('\n')
-                                           + ParkedText(folderPrefix, parked, name));
+    dialogs.ShowMessage(RenameProblemText(folderPrefix, name) + where);
     return true;
 }

@@ -77,6 +77,12 @@ QString ParkedText(const std::string& folderPrefix, const std::string& parkedNam
         + DisplayPath(std::string(), oldName) + QStringLiteral("\", когда оно освободится и папка будет открыта снова.");
 }
 
+QString LeftUnderText(const std::string& folderPrefix, const std::string& leftName, const std::string& oldName)
+{
+    return QStringLiteral("Файл остался под временным именем \"") + DisplayPath(folderPrefix, leftName)
+        + QStringLiteral("\"; его прежнее имя \"") + DisplayPath(std::string(), oldName) + QStringLiteral("\".");
+}
+
 QString RemoveExtQuestionText()
 {
     return QStringLiteral("Вы желаете удалить РАСШИРЕНИЯ у файлов ?");

@@ -18,6 +18,9 @@ QString FolderProblemText(const std::string& folderPrefix, int cause);
 // Said after the problem when a failed move left its file under a hidden
 // name, so the user knows where it is.
 QString ParkedText(const std::string& folderPrefix, const std::string& parkedName, const std::string& oldName);
+// Said after the problem when a failed move left its file under a name of
+// the program's own that nothing will change back, so the user knows where it is.
+QString LeftUnderText(const std::string& folderPrefix, const std::string& leftName, const std::string& oldName);
 QString RemoveExtQuestionText();
 // The walk's conflict question (Yes goes on, Abort ends the walk). newName
 // ends with ext; the two are decoded apart, since the typed extension is

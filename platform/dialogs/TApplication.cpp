@@ -4,8 +4,24 @@
 #include "platform/PlatformErrors.h"
 #include "platform/ProgramInfo.h"
 
-TApplication::TApplication(int& argc, char** argv)
-    : QApplication(argc, argv)
+namespace {
+
+// What Qt is given of the command line; it must outlive the application object.
+int QtArgc = 1;
+char* QtArgv[] = {nullptr, nullptr};
+
+int& ProgramNameOnly(int argc, char** argv)
+{
+    // A program started with no argv[0] at all still gives Qt a name.
+    static char fallback[] = "Korvalo";
+    QtArgv[0] = argc > 0 && argv[0] ? argv[0] : fallback;
+    return QtArgc;
+}
+
+} // namespace
+
+TApplication::TApplication(int argc, char** argv)
+    : QApplication(ProgramNameOnly(argc, argv), QtArgv)
 {
     // The name is what the window manager and taskbar show; a display name
     // would be appended to every window caption instead.

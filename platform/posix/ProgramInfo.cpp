@@ -3,12 +3,12 @@
 #include "name_rules/__Str.h"
 #include "name_rules/NameDecoding.h"
 #include "name_rules/Utf8.h"
+#include "platform/CommandLine.h"
 
 #include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
@@ -118,18 +118,10 @@ std::string ApplicationTitle()
 
 std::optional<std::string> FolderArgument(int argc, char** argv)
 {
-    if (argc < 2)
-        return std::nullopt;
-    // One line names what was left out, so that a caller that passed several
-    // folders learns that only the first is opened.
-    if (argc > 2) {
-        std::string ignored;
-        for (int i = 2; i < argc; ++i)
-            ignored += std::string(" ") + argv[i];
-        std::fprintf(stderr, "korvalo: only the first argument names the folder to open; ignored:%s\n",
-                     ignored.c_str());
-    }
     // The bytes as the shell or the file manager passed them: a name that is
     // not UTF-8 stays the name of its folder.
-    return std::string(argv[1]);
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.emplace_back(argv[i]);
+    return FolderOperand(arguments);
 }

@@ -76,7 +76,8 @@ bool OtherSpellingListed(const std::wstring& folder, std::wstring_view name)
 // Some file systems take a case-only rename as done and keep the old
 // spelling (wine on a Linux folder, some network shares). There the entry
 // takes two renames, through a name of this process's own in the same folder;
-// a failed second rename puts the first one back.
+// a failed second rename puts the first one back, and where that fails too,
+// the result names where the entry is.
 MoveResult MoveCaseThroughTemp(const std::wstring& from, const std::wstring& to)
 {
     const std::wstring folder = from.substr(0, from.size() - LastPart(from).size());
@@ -87,9 +88,10 @@ MoveResult MoveCaseThroughTemp(const std::wstring& from, const std::wstring& to)
         return MoveResult::Failed(LastError());
     if (MoveFileExW(temp.c_str(), to.c_str(), 0))
         return {};
-    const int saved = LastError();
-    MoveFileExW(temp.c_str(), from.c_str(), 0);
-    return MoveResult::Failed(saved);
+    MoveResult failed = MoveResult::Failed(LastError());
+    if (!MoveFileExW(temp.c_str(), from.c_str(), 0))
+        failed.leftAs = NarrowName(LastPart(temp));
+    return failed;
 }
 
 // One MoveFileExW without MOVEFILE_REPLACE_EXISTING or MOVEFILE_COPY_ALLOWED:

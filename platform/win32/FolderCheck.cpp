@@ -1,5 +1,6 @@
 #include "platform/FolderCheck.h"
 
+#include "platform/FolderPaths.h"
 #include "platform/win32/WideNames.h"
 
 #include <windows.h>
@@ -51,4 +52,10 @@ FolderAccess CheckFolderAccess(const std::string& path)
         return GetLastError() == ERROR_FILE_NOT_FOUND ? FolderAccess::Readable : FolderAccess::NotReadable;
     FindClose(find);
     return FolderAccess::Readable;
+}
+
+std::string ResolveFolder(const std::string& path, const std::string& base)
+{
+    // The system itself drops "name\.." from a path before any folder is looked at.
+    return NormalizeFolder(path, base);
 }

@@ -2,16 +2,14 @@
 
 #include "name_rules/__Str.h"
 #include "name_rules/NameDecoding.h"
+#include "platform/CommandLine.h"
 #include "platform/win32/WideNames.h"
-
-#include <QCoreApplication>
-#include <QStringList>
 
 #include <process.h>
 #include <windows.h>
+#include <shellapi.h>
 #include <shlobj.h>
 
-#include <cstdio>
 #include <string_view>
 #include <vector>
 
@@ -177,18 +175,21 @@ std::string ApplicationTitle()
 
 std::optional<std::string> FolderArgument(int, char**)
 {
-    // The wide command line, which Qt reads and parses the Windows way; argv
-    // holds it in the ANSI code page, which cannot hold every name.
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() < 2)
+    // The wide command line, split the Windows way (as Qt would split it);
+    // argv holds it in the ANSI code page, which cannot hold every name.
+    int count = 0;
+    wchar_t** wideArguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!wideArguments)
         return std::nullopt;
-    if (arguments.size() > 2)
-        std::fprintf(stderr, "korvalo: only the first argument names the folder to open; ignored: %s\n",
-                     arguments.mid(2).join(QLatin1Char(' ')).toUtf8().constData());
-    std::wstring wide = arguments[1].toStdWString();
-    // A root passed quoted ("M:\") reaches programs as M:" under the
-    // Windows rules for backslashes before a quote.
-    if (wide.size() > 1 && wide.back() == L'"')
-        wide.pop_back();
-    return NarrowName(wide, true);
+    std::vector<std::string> arguments;
+    for (int i = 1; i < count; ++i) {
+        std::wstring wide = wideArguments[i];
+        // A root passed quoted ("M:\") reaches programs as M:" under the
+        // Windows rules for backslashes before a quote.
+        if (wide.size() > 1 && wide.back() == L'"')
+            wide.pop_back();
+        arguments.push_back(NarrowName(wide, true));
+    }
+    LocalFree(wideArguments);
+    return FolderOperand(arguments);
 }

@@ -7,10 +7,13 @@
 #include "tests/main_window/FormControls.h"
 #include "tests/platform/DialogAnswer.h"
 
+#include <QProcess>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <memory>
@@ -28,6 +31,8 @@ private Q_SLOTS:
     void bothPagesStart();
     void folderArgument_data();
     void folderArgument();
+    void commandLine_data();
+    void commandLine();
 
 private:
     QTemporaryDir m_home;
@@ -57,6 +62,10 @@ void tst_startfolder::initTestCase()
     for (const QByteArray& name : {QByteArray("plain"), QByteArray("Отчёты 2024"), QByteArray("\xCF\xE0\xEF\xEA\xE0")})
         QCOMPARE(::mkdir((args + '/' + name).constData(), 0755), 0);
     QVERIFY(Touch(m_args.filePath(QStringLiteral("файл.txt"))));
+    // A link to a folder two levels down: its ".." is that folder's parent.
+    QCOMPARE(::mkdir((args + "/deep").constData(), 0755), 0);
+    QCOMPARE(::mkdir((args + "/deep/inner").constData(), 0755), 0);
+    QCOMPARE(::symlink("deep/inner", (args + "/link").constData()), 0);
 }
 
 // QTemporaryDir removes names by their UTF-8 text; the one that is not UTF-8 goes by its bytes.
@@ -132,6 +141,17 @@ void tst_startfolder::folderArgument_data()
                                     << QString();
     QTest::newRow("relative to the current folder") << QByteArray("Отчёты 2024/../plain") << QByteArray("/plain")
                                                     << QString();
+    // ".." is the parent of the folder the system reached, not a part cut
+    // from the text; a path written through a link stays as written.
+    QTest::newRow("link") << QByteArray("/link") << QByteArray("/link") << QString();
+    QTest::newRow("link, then ..") << QByteArray("/link/..") << QByteArray("/deep") << QString();
+    QTest::newRow("link, then .., relative") << QByteArray("link/../inner") << QByteArray("/deep/inner") << QString();
+    QTest::newRow("folder inside a link, then ..") << QByteArray("/link/../inner/..") << QByteArray("/deep")
+                                                   << QString();
+    QTest::newRow("a file, then ..") << QByteArray("/файл.txt/../plain") << QByteArray()
+                                     << QStringLiteral("Папка «%1/файл.txt/../plain» не найдена. Открыта папка «%2».");
+    QTest::newRow("missing, then ..") << QByteArray("/нет такой/./../plain") << QByteArray()
+                                      << QStringLiteral("Папка «%1/нет такой/../plain» не найдена. Открыта папка «%2».");
     QTest::newRow("a file") << QByteArray("/файл.txt") << QByteArray()
                             << QStringLiteral("«%1/файл.txt» — не папка. Открыта папка «%2».");
     QTest::newRow("missing") << QByteArray("/нет такой") << QByteArray()
@@ -174,37 +194,104 @@ void tst_startfolder::folderArgument()
     qputenv("HOME", m_home.path().toUtf8());
     QVERIFY(QDir::setCurrent(m_args.path()));
 
-    // Answered only where a message is due: an answer still waiting when the
-    // row ends would take the next row's message. Shared, since it may come
+    // Answered where no message is due too, so that a wrong one fails the row
+    // instead of hanging it; an answer still waiting when the row ends would
+    // take the next row's message, so it stops then. Shared, since it may come
     // after this row's frame is gone.
     const auto seen = std::make_shared<DialogAnswer::Seen>();
-    if (!message.isEmpty())
-        DialogAnswer::Next([seen](QDialog* dialog) {
-            *seen = DialogAnswer::Look(dialog);
-            DialogAnswer::Key(dialog, Qt::Key_Return);
-        });
+    const QPointer<QTimer> waiting = DialogAnswer::Next([seen](QDialog* dialog) {
+        *seen = DialogAnswer::Look(dialog);
+        DialogAnswer::Key(dialog, Qt::Key_Return);
+    });
+    const auto stopWaiting = qScopeGuard([waiting] { DialogAnswer::Cancel(waiting); });
     auto form = std::make_unique<TForm1>(std::string(argument.constData(), size_t(argument.size())));
     // The message comes once the window's events run, over the folder opened instead.
     if (message.isEmpty()) {
         QCoreApplication::processEvents();
-        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY2(!seen->Shown, qPrintable(seen->Text));
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(seen->Shown, 10000);
         QCOMPARE(seen->Text, message.arg(m_args.path(), m_home.path()));
         QCOMPARE(seen->Buttons, QStringList{QStringLiteral("OK")});
     }
 
-    const std::string expected = opens.isEmpty() ? m_home.path().toStdString() : opens.toStdString();
+    const QByteArray expected = opens.isEmpty() ? m_home.path().toUtf8() : opens;
     for (const auto& [dirs, files] : {std::pair{DirectoryListBox1(*form), FileListBox1(*form)},
                                       std::pair{DirectoryListBox2(*form), FileListBox2(*form)}}) {
-        QCOMPARE(dirs->Folder(), expected);
-        QCOMPARE(files->Directory(), expected);
+        QCOMPARE(QByteArray::fromStdString(dirs->Folder()), expected);
+        QCOMPARE(QByteArray::fromStdString(files->Directory()), expected);
     }
     QCOMPARE(DriveComboBox2(*form)->Drive(), DriveComboBox1(*form)->Drive());
 }
 
+// The program's start with a given command line, in a process of its own
+// (started by the test itself, see main()): none of the arguments is taken as
+// one of Qt's options, the folder is the first argument after an optional "--".
+void tst_startfolder::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("folder");  // empty: none
+    QTest::addColumn<QString>("ignored"); // the line on stderr; empty: none may come
+
+    QTest::newRow("none") << QStringList() << QString() << QString();
+    QTest::newRow("folder") << QStringList{"plain"} << "plain" << QString();
+    QTest::newRow("folder and more") << QStringList{"plain", "Второй", "third"} << "plain" << " Второй third";
+    QTest::newRow("-reverse") << QStringList{"-reverse"} << "-reverse" << QString();
+    QTest::newRow("-style") << QStringList{"-style", "fusion"} << "-style" << " fusion";
+    QTest::newRow("-style=") << QStringList{"-style=fusion"} << "-style=fusion" << QString();
+    QTest::newRow("-platform") << QStringList{"-platform", "minimal"} << "-platform" << " minimal";
+    QTest::newRow("-qwindowgeometry") << QStringList{"-qwindowgeometry", "10x10+0+0"} << "-qwindowgeometry"
+                                      << " 10x10+0+0";
+    QTest::newRow("-- alone") << QStringList{"--"} << QString() << QString();
+    QTest::newRow("--, then a folder") << QStringList{"--", "-x"} << "-x" << QString();
+    QTest::newRow("--, then --") << QStringList{"--", "--"} << "--" << QString();
+    QTest::newRow("--, then an option of Qt's") << QStringList{"--", "-reverse", "-style"} << "-reverse"
+                                                << " -style";
+    QTest::newRow("folder, then --") << QStringList{"plain", "--", "x"} << "plain" << " x";
+}
+
+void tst_startfolder::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, folder);
+    QFETCH(QString, ignored);
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TST_STARTFOLDER_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    QVERIFY2(child.waitForFinished(60000), qPrintable(child.errorString()));
+    const QString err = QString::fromUtf8(child.readAllStandardError());
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(child.exitCode() == 0, qPrintable(err));
+
+    // The platform comes from QT_QPA_PLATFORM, the style and direction are the usual ones.
+    const QStringList expected{
+        folder.isEmpty() ? QStringLiteral("no folder") : QStringLiteral("folder ") + folder,
+        QStringLiteral("platform ") + QGuiApplication::platformName(),
+        QStringLiteral("style ") + QApplication::style()->name(),
+        QStringLiteral("left to right"),
+    };
+    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
+    const QString line = QStringLiteral("korvalo: only the first argument names the folder to open; ignored:");
+    if (ignored.isEmpty())
+        QVERIFY2(!err.contains(line), qPrintable(err));
+    else
+        QVERIFY2(err.contains(line + ignored + QLatin1Char('\n')), qPrintable(err));
+}
+
 int main(int argc, char** argv)
 {
+    // The child of commandLine(): it starts as the program does and tells what it took.
+    if (qEnvironmentVariableIsSet("TST_STARTFOLDER_CHILD")) {
+        TApplication app(argc, argv);
+        const std::optional<std::string> folder = FolderArgument(argc, argv);
+        std::printf("%s\nplatform %s\nstyle %s\n%s\n", folder ? ("folder " + *folder).c_str() : "no folder",
+                    qPrintable(QGuiApplication::platformName()), qPrintable(QApplication::style()->name()),
+                    QGuiApplication::isRightToLeft() ? "right to left" : "left to right");
+        return 0;
+    }
     TApplication app(argc, argv);
     tst_startfolder test;
     return QTest::qExec(&test, argc, argv);

@@ -189,6 +189,14 @@ private Q_SLOTS:
         QTest::newRow("device, spaces before the dot") << QByteArray("aux  .doc") << false;
         QTest::newRow("numbered device") << QByteArray("COM1.log") << false;
         QTest::newRow("numbered device, LPT9") << QByteArray("lpt9") << false;
+        // The superscript digits ¹ ² ³ (U+00B9, U+00B2, U+00B3) number devices too.
+        QTest::newRow("numbered device, superscript 1") << QByteArray("COM\xC2\xB9") << false;
+        QTest::newRow("numbered device, superscript 2, extension") << QByteArray("lpt\xC2\xB2.txt") << false;
+        QTest::newRow("numbered device, superscript 3, spaces before the dot") << QByteArray("Com\xC2\xB3 .log")
+                                                                               << false;
+        QTest::newRow("superscript 4 numbers no device") << QByteArray("COM\xE2\x81\xB4.txt") << true;
+        QTest::newRow("superscript 1 after COM1 is no device") << QByteArray("COM1\xC2\xB9") << true;
+        QTest::newRow("other Latin-1 sign after COM is no device") << QByteArray("COM\xC2\xB5.txt") << true;
         QTest::newRow("COM0 is no device") << QByteArray("COM0.txt") << true;
         QTest::newRow("COM10 is no device") << QByteArray("COM10.txt") << true;
         QTest::newRow("device name inside a longer one") << QByteArray("CONSOLE.txt") << true;

@@ -138,6 +138,10 @@ private Q_SLOTS:
         QTest::newRow("new name ends in a space") << QByteArray("a.txt") << QByteArray("a.txt ") << false << EINVAL;
         QTest::newRow("device name") << QByteArray("a.txt") << QByteArray("CON.txt") << false << EINVAL;
         QTest::newRow("numbered device name") << QByteArray("a.txt") << QByteArray("lpt1") << false << EINVAL;
+        QTest::newRow("device numbered by a superscript") << QByteArray("a.txt") << QByteArray("COM\xC2\xB9.txt")
+                                                          << false << EINVAL;
+        QTest::newRow("device numbered by a superscript, lower case") << QByteArray("a.txt")
+                                                                      << QByteArray("lpt\xC2\xB3") << false << EINVAL;
         QTest::newRow("colon") << QByteArray("a.txt") << QByteArray("a:b") << false << EINVAL;
     }
     void move()

@@ -1,8 +1,11 @@
+#include <QProcess>
 #include <QtTest>
 
 #include "platform/ProgramInfo.h"
 
-// The program's own path and the start-up folder rule on Windows.
+#include <cstdio>
+
+// The program's own path, the start-up folder rule and the folder argument on Windows.
 class tst_programinfo_win32 : public QObject {
     Q_OBJECT
 
@@ -74,7 +77,63 @@ private Q_SLOTS:
         QFETCH(QString, title);
         QCOMPARE(QString::fromStdString(ApplicationTitleFor(path.toStdString())), title);
     }
+
+    // The folder argument from the wide command line as Windows splits it, in
+    // a process of its own (this test started again, see main()): a first
+    // "--" is skipped, no argument is taken as one of Qt's options.
+    void folderArgument_data()
+    {
+        QTest::addColumn<QString>("commandLine"); // after the program's name, as written
+        QTest::addColumn<QString>("folder");      // empty: none
+        QTest::addColumn<QString>("ignored");     // the line on stderr; empty: none may come
+        QTest::newRow("none") << QString() << QString() << QString();
+        QTest::newRow("folder with Russian letters") << "M:\\Папка" << "M:/Папка" << QString();
+        QTest::newRow("quoted, with a space, and more") << "\"M:\\Мои файлы\" второй third" << "M:/Мои файлы"
+                                                        << " второй third";
+        // Split as M:" under the rules for backslashes before a quote; the quote goes.
+        QTest::newRow("quoted root") << "\"M:\\\"" << "M:" << QString();
+        QTest::newRow("-reverse") << "-reverse" << "-reverse" << QString();
+        QTest::newRow("-style") << "-style fusion" << "-style" << " fusion";
+        QTest::newRow("-- alone") << "--" << QString() << QString();
+        QTest::newRow("--, then a folder") << "-- -x" << "-x" << QString();
+        QTest::newRow("--, then --") << "-- --" << "--" << QString();
+    }
+    void folderArgument()
+    {
+        QFETCH(QString, commandLine);
+        QFETCH(QString, folder);
+        QFETCH(QString, ignored);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TST_PROGRAMINFO_CHILD"), QStringLiteral("1"));
+        child.setProcessEnvironment(env);
+        child.setNativeArguments(commandLine);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY2(child.waitForFinished(60000), qPrintable(child.errorString()));
+        QCOMPARE(child.exitCode(), 0);
+        const QString out = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+        QCOMPARE(out, folder.isEmpty() ? QStringLiteral("no folder") : QStringLiteral("folder ") + folder);
+        const QString err = QString::fromUtf8(child.readAllStandardError());
+        const QString line = QStringLiteral("korvalo: only the first argument names the folder to open; ignored:");
+        if (ignored.isEmpty())
+            QVERIFY2(!err.contains(line), qPrintable(err));
+        else
+            QVERIFY2(err.contains(line + ignored), qPrintable(err));
+    }
 };
 
-QTEST_GUILESS_MAIN(tst_programinfo_win32)
+int main(int argc, char** argv)
+{
+    // The child of folderArgument(): it tells what it took from its command line.
+    if (qEnvironmentVariableIsSet("TST_PROGRAMINFO_CHILD")) {
+        const std::optional<std::string> folder = FolderArgument(argc, argv);
+        const std::string out = folder ? "folder " + *folder + "\n" : std::string("no folder\n");
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        return 0;
+    }
+    QCoreApplication app(argc, argv);
+    tst_programinfo_win32 test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_programinfo_win32.moc"

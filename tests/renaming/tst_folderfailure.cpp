@@ -166,28 +166,37 @@ private Q_SLOTS:
     }
 
     // The message for one failed file comes from what its move returned: a
-    // file left under a hidden name is named with it, and an error of the
-    // volume ends the walk with the folder's message.
+    // file left under a hidden or a temporary name is named with it, and an
+    // error of the volume ends the walk with the folder's message.
     void failedMoveIsReportedFromItsResult_data()
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<int>("error");
         QTest::addColumn<QString>("parkedAs");
+        QTest::addColumn<QString>("leftAs");
         for (const QString command : {"case", "ext"}) {
-            QTest::newRow(qPrintable(command + ", name taken")) << command << EEXIST << QString();
+            QTest::newRow(qPrintable(command + ", name taken")) << command << EEXIST << QString() << QString();
             QTest::newRow(qPrintable(command + ", left parked"))
-                << command << EEXIST << QStringLiteral(".korvalo~0123456789abcdef0123456789abcdef");
-            QTest::newRow(qPrintable(command + ", volume read-only")) << command << EROFS << QString();
+                << command << EEXIST << QStringLiteral(".korvalo~0123456789abcdef0123456789abcdef") << QString();
+            QTest::newRow(qPrintable(command + ", volume read-only")) << command << EROFS << QString() << QString();
         }
+        // A case change on Windows goes through a name of the program's own.
+        QTest::newRow("case, left under a temporary name")
+            << "case" << EACCES << QString() << QStringLiteral("~korvalo-4242-7.tmp");
+        QTest::newRow("case, volume failing, left under a temporary name")
+            << "case" << EIO << QString() << QStringLiteral("~korvalo-4242-7.tmp");
     }
     void failedMoveIsReportedFromItsResult()
     {
         QFETCH(QString, command);
         QFETCH(int, error);
         QFETCH(QString, parkedAs);
+        QFETCH(QString, leftAs);
         MakeFiles(walked_, {"a.txt", "b.txt", "c.txt"});
         FakePanel panel(walked_);
-        FailingFileServices files("/b.txt", MoveResult::Failed(error, parkedAs.toStdString()));
+        MoveResult failed = MoveResult::Failed(error, parkedAs.toStdString());
+        failed.leftAs = leftAs.toStdString();
+        FailingFileServices files("/b.txt", failed);
         FakeStatus status;
         if (command == "case")
             CaseRenaming(panel, dialogs_, files, state_, [] { return NameCase::Upper; }, &status).RenameList();
@@ -195,11 +204,14 @@ private Q_SLOTS:
             ExtRenaming(panel, dialogs_, files, state_, [] { return std::string("dat"); }, &status).RenameList();
 
         const std::string prefix = walked_ + "/";
-        QString expected = error == EROFS ? FolderProblemText(prefix, EROFS) : RenameProblemText(prefix, "b.txt");
+        const bool walkGoesOn = error != EROFS && error != EIO;
+        QString expected = walkGoesOn ? RenameProblemText(prefix, "b.txt") : FolderProblemText(prefix, error);
         if (!parkedAs.isEmpty())
             expected += QLatin1Char('\n') + ParkedText(prefix, parkedAs.toStdString(), "b.txt");
+        if (!leftAs.isEmpty())
+            expected += QStringLiteral("\nФайл остался под временным именем \"%1%2\"; его прежнее имя \"b.txt\".")
+                            .arg(QString::fromStdString(prefix), leftAs);
         QCOMPARE(dialogs_.Texts(), QStringList{expected});
-        const bool walkGoesOn = error != EROFS;
         const std::string c = walkGoesOn ? (command == "case" ? "C.TXT" : "c.dat") : "c.txt";
         QCOMPARE(FileNames(walked_), Sorted({command == "case" ? "A.TXT" : "a.dat", "b.txt", c}));
     }
