@@ -212,9 +212,9 @@ std::pair<bool, bool> RenameCommands::Offer(const FilePanel& panel, bool withRed
     FolderIdentity identity;
     if (!fileServices_.DescribeHeldFolder(identity, nullptr))
         return {false, false};
-    const auto next = history_->Next(RenameHistory::Direction::Undo, prefix, identity);
+    const auto next = history_->Next(RenameHistory::Direction::Undo, identity);
     const bool undo = next && !next->Unplanned();
-    const bool redo = withRedo && history_->Next(RenameHistory::Direction::Redo, prefix, identity).has_value();
+    const bool redo = withRedo && history_->Next(RenameHistory::Direction::Redo, identity).has_value();
     return {undo, redo};
 }
 

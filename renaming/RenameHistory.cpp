@@ -162,8 +162,7 @@ void RenameHistory::Refresh()
         it = present.count(it->first) || unwritten_.count(it->first) ? std::next(it) : heads_.erase(it);
 }
 
-std::optional<RenameHistory::Entry> RenameHistory::Next(Direction direction, const std::string& folder,
-                                                        const FolderIdentity& identity)
+std::optional<RenameHistory::Entry> RenameHistory::Next(Direction direction, const FolderIdentity& identity)
 {
     Refresh();
     // The plans of the folder, replayed: a command clears what could be
@@ -172,11 +171,11 @@ std::optional<RenameHistory::Entry> RenameHistory::Next(Direction direction, con
     // the end: an undo stopped by Escape or a kill can be gone on with.
     std::set<std::string> done;
     for (const auto& [name, head] : heads_)
-        if (head.kind == RenamePlan::Kind::Done && head.folder == folder)
+        if (head.kind == RenamePlan::Kind::Done && SameFolder(head.identity, identity))
             done.insert(head.reverts);
     std::vector<std::string> undo, redo;
     for (const auto& [name, head] : heads_) {
-        if (head.folder != folder || !SameFolder(head.identity, identity))
+        if (!SameFolder(head.identity, identity))
             continue;
         switch (head.kind) {
         case RenamePlan::Kind::Rename:

@@ -60,7 +60,9 @@ public:
         bool Unplanned() const { return head.kind == RenamePlan::Kind::Rename && head.moveCount == 0; }
     };
     // The plan that the next undo (or redo) in this folder takes back.
-    std::optional<Entry> Next(Direction direction, const std::string& folder, const FolderIdentity& identity);
+    // The folder is known by its identity alone: mounted at another place,
+    // or seen through another path, it is the same folder.
+    std::optional<Entry> Next(Direction direction, const FolderIdentity& identity);
     // The newest plan made at this path in a folder that is no longer there
     // (another folder has its name now), when it is newer than any plan of
     // the folder there now.

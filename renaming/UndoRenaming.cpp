@@ -41,7 +41,7 @@ std::optional<RenameHistory::Entry> UndoRenaming::NextHere(RenameHistory::Direct
     FolderIdentity identity;
     if (!files_.DescribeHeldFolder(identity, nullptr))
         return std::nullopt;
-    return history_.Next(direction, prefix, identity);
+    return history_.Next(direction, identity);
 }
 
 bool UndoRenaming::CanUndo()
@@ -102,7 +102,7 @@ bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
         ids.reserve(static_cast<std::size_t>(std::max(0, panel_.Count())));
         if (!files_.DescribeHeldFolder(identity, &ids))
             return false;
-        const auto next = history_.Next(direction, prefix, identity);
+        const auto next = history_.Next(direction, identity);
         // Told, that one was this undo: the next one goes on to the step before.
         if (TellDamaged(next))
             return false;
@@ -123,8 +123,7 @@ bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
             dialogs_.ShowMessage(UnplannedCommandText(prefix));
             return false;
         }
-        if (history_.Load(planName, plan) != PlanReading::Read || plan.folder != prefix
-            || !SameFolder(plan.identity, identity)) {
+        if (history_.Load(planName, plan) != PlanReading::Read || !SameFolder(plan.identity, identity)) {
             history_.TakeWarnings();
             dialogs_.ShowMessage(PlanDamagedText(prefix));
             return false;
@@ -240,7 +239,11 @@ bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
         done.time = Now();
         done.kind = RenamePlan::Kind::Done;
         done.reverts = takeBackName;
-        history_.Record(done);
+        // A command of which the disk shows nothing done (killed before its
+        // first move, or taken back in full by an undo killed before it could
+        // say so) was no step for the user: this undo goes on to the one before.
+        if (!history_.Record(done).empty() && planned.empty() && skipped.empty())
+            return TakeBack(direction);
     }
     if (!skipped.empty())
         dialogs_.ShowMessage(TakeBackSkippedText(kind, skipped));

@@ -153,10 +153,10 @@ private:
     }
 
     // Undo or redo through a history read afresh, answering the question with answer.
-    bool TakeBack(bool undo, int answer = mrYes)
+    bool TakeBack(bool undo, int answer = mrYes, const std::string& seenAs = {})
     {
         RenameHistory history;
-        FakePanel panel(folder_);
+        FakePanel panel(seenAs.empty() ? folder_ : seenAs);
         dialogs_ = ScriptedDialogs();
         dialogs_.answers = {answer};
         UndoRenaming command(panel, dialogs_, files_, state_, history);
@@ -572,12 +572,12 @@ private Q_SLOTS:
         QCOMPARE(FileNames(folder_), (Names{"a.doc", "a.txt", "b.doc", "b.txt"}));
 
         // Redone, then put back by another program: the undo has nothing to
-        // move, and leaves nothing to redo.
+        // move, goes on to the step before, finds none, and leaves nothing to redo.
         QVERIFY(TakeBack(false));
         QCOMPARE(FileNames(folder_), (Names{"a.rtf", "a.txt", "b.rtf", "b.txt"}));
         std::filesystem::rename(Path(folder_ + "/a.rtf"), Path(folder_ + "/a.doc"));
         std::filesystem::rename(Path(folder_ + "/b.rtf"), Path(folder_ + "/b.doc"));
-        QVERIFY(TakeBack(true));
+        QVERIFY(!TakeBack(true));
         QVERIFY(dialogs_.calls.isEmpty());
         QVERIFY(!TakeBack(false));
         QVERIFY(!TakeBack(true));
@@ -934,17 +934,26 @@ private Q_SLOTS:
     void killedWalk_data()
     {
         QTest::addColumn<int>("movesBeforeKill");
-        QTest::newRow("after the plan, before any move") << 0;
-        QTest::newRow("after one move") << 1;
-        QTest::newRow("after three moves") << 3;
-        QTest::newRow("after the last move") << 4;
+        QTest::addColumn<bool>("commandBefore");
+        QTest::newRow("after the plan, before any move") << 0 << false;
+        QTest::newRow("after one move") << 1 << false;
+        QTest::newRow("after three moves") << 3 << false;
+        QTest::newRow("after the last move") << 4 << false;
+        // The killed command did nothing: the same Ctrl+Z takes back the one before.
+        QTest::newRow("before any move, after another command") << 0 << true;
     }
 
     void killedWalk()
     {
         QFETCH(int, movesBeforeKill);
+        QFETCH(bool, commandBefore);
         const Names before{"a.doc", "b.doc", "c.doc", "d.doc"};
-        MakeFiles(folder_, before);
+        MakeFiles(folder_, commandBefore ? Names{"A.doc", "B.doc", "C.doc", "D.doc"} : before);
+        if (commandBefore) {
+            RenameHistory history;
+            RunCommand("case-list", "lower", history);
+            QCOMPARE(FileNames(folder_), before);
+        }
         QProcess walk;
         walk.start(QStringLiteral(WALK_HELPER), {QString::fromStdString(folder_), QString::number(movesBeforeKill)});
         QVERIFY(walk.waitForFinished(30000));
@@ -953,13 +962,38 @@ private Q_SLOTS:
         for (int i = 0; i < 4; ++i)
             renamed.push_back(std::string(1, char('a' + i)) + (i < movesBeforeKill ? ".txt" : ".doc"));
         QCOMPARE(FileNames(folder_), renamed);
-        QCOMPARE(Plans().size(), std::size_t(1));
+        QCOMPARE(Plans().size(), std::size_t(commandBefore ? 2 : 1));
 
-        QVERIFY(TakeBack(true));
+        // Killed before its first move, the command left nothing to take back.
+        QCOMPARE(TakeBack(true), movesBeforeKill > 0 || commandBefore);
 
+        if (commandBefore) {
+            QCOMPARE(FileNames(folder_), (Names{"A.doc", "B.doc", "C.doc", "D.doc"}));
+            QCOMPARE(dialogs_.Texts(), QStringList{Question(4, folder_)});
+            return;
+        }
         QCOMPARE(FileNames(folder_), before);
         QCOMPARE(dialogs_.Texts(),
                  movesBeforeKill ? QStringList{Question(movesBeforeKill, folder_)} : QStringList{});
+    }
+
+    // The folder seen through another path (a stick mounted at another
+    // place, a link to the folder): its commands are still its own.
+    void folderSeenThroughAnotherPath()
+    {
+        MakeFiles(folder_, {"A.doc", "B.doc"});
+        {
+            RenameHistory history;
+            RunCommand("case-list", "lower", history);
+        }
+        const std::string link = folder_.substr(0, folder_.size() - 1) + "-link";
+        std::filesystem::create_directory_symlink(Path(folder_), Path(link));
+        QVERIFY(TakeBack(true, mrYes, link + "/"));
+        QCOMPARE(FileNames(folder_), (Names{"A.doc", "B.doc"}));
+        QCOMPARE(dialogs_.Texts(), QStringList{Question(2, link)});
+        QVERIFY(TakeBack(false));
+        QCOMPARE(FileNames(folder_), (Names{"a.doc", "b.doc"}));
+        std::filesystem::remove(Path(link));
     }
 
 #endif
@@ -1058,7 +1092,7 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(historyFolder + "new-1.tmp"));
         QVERIFY(QFile::exists(historyFolder + "new-2.tmp"));
         // The newest ones stay.
-        QVERIFY(history.Next(RenameHistory::Direction::Undo, "/f/", plan.identity).has_value());
+        QVERIFY(history.Next(RenameHistory::Direction::Undo, plan.identity).has_value());
     }
 
 #ifndef _WIN32
