@@ -158,8 +158,22 @@ MoveResult MoveByLink(const OpenFolder& folder, const std::string& oldName, cons
     }
     folder.Facts().link = 1;
     if (::renameat(fd, oldName.c_str(), fd, temp.c_str()) != 0) {
-        // Gone meanwhile (the other program's doing): the move is done.
-        MoveJournal::End(token, errno == ENOENT);
+        if (errno != ENOENT) {
+            // Recovery takes the old name away later.
+            MoveJournal::End(token, false);
+            return {};
+        }
+        // Gone meanwhile, the other program's doing. Deleted, it leaves the
+        // file under the new name alone: the move is done. Moved elsewhere
+        // (another window gave it a name of its own), the file has a name
+        // more than it had: ours goes again, so that it is not under two.
+        struct stat landed {};
+        if (StatAt(fd, newName, landed) && SameFile(landed, source) && landed.st_nlink > source.st_nlink
+            && ::unlinkat(fd, newName.c_str(), 0) == 0) {
+            MoveJournal::End(token);
+            return MoveResult::Failed(ENOENT);
+        }
+        MoveJournal::End(token);
         return {};
     }
     struct stat moved {}, landed {};
