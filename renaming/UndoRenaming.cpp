@@ -157,6 +157,9 @@ bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
                 const auto same = std::find_if(
                     first, last, [&](const auto& f) { return files_.HeldFileIdIs(m.id, f.second->second); });
                 if (same != last && files_.HeldFileIs(m.to, m.id, bornBy)) {
+                    // Spelt as before the command: never made, or taken back already.
+                    if (same->second->first == m.from)
+                        continue;
                     if (taken.insert(&same->second->first).second)
                         moves.push_back({same->second->first, std::move(m.from), same->second->second});
                     continue;

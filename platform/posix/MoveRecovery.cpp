@@ -87,10 +87,10 @@ bool SettleRecord(const OpenFolder& folder, const MoveRecord& r, MoveJournal::Wh
             // Killed between the link and the removal of the temporary name.
             return ::unlinkat(fd, r.tempName.c_str(), 0) == 0;
         }
-        // Killed while holding a placeholder there. An empty one is known
-        // as ours only in the folder whose record noted it; elsewhere an
-        // empty file may be anybody's.
-        if (IsOurPlaceholder(fd, *target, r.token, moveFolder && Recorded(r, *target))
+        // Killed while holding a placeholder there; an empty one only where
+        // the record noted it was about to be made. The parked entry here
+        // shows this is the move's folder (renamed or copied since).
+        if (IsOurPlaceholder(fd, *target, r.token, Recorded(r, *target))
             && ::renameat(fd, r.tempName.c_str(), fd, target->c_str()) == 0)
             return true;
     }
