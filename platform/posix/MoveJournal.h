@@ -71,6 +71,8 @@ enum class Where { MoveFolder, HoldsEntry };
 
 // What Settle found to tell the user.
 struct SettleReport {
+    // The journals found damaged, each once: one that cannot be read is set
+    // aside as ….unreadable, and the damaged records of another are dropped.
     std::vector<std::string> damagedJournals;
     // Records left unsettled on this folder's volume, told now and never again.
     std::vector<MoveRecord> unfinished;
