@@ -1,7 +1,8 @@
-// Another program writing to a file's new name while the file lands there,
-// on a volume without an atomic no-replace rename (FUSE exFAT): how often the
-// other program's bytes are lost, and where in the move its start was.
-// Usage: landing_race FOLDER [tries] [append|truncate]...
+// Another program writing to a file's new name (or renaming its own file
+// onto it) while the file lands there, on a volume without an atomic
+// no-replace rename (FUSE exFAT): how often the other program's bytes are
+// lost, and where in the move its start was.
+// Usage: landing_race FOLDER [tries] [append|truncate|rename]...
 #include "platform/FileServices.h"
 #include "platform/OpenFolder.h"
 
@@ -77,12 +78,28 @@ double MicrosSince(Clock::time_point start)
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
+enum class Action { Append, Truncate, Rename };
+
+const char* ActionName(Action action)
+{
+    switch (action) {
+    case Action::Append:
+        return "append (>>)";
+    case Action::Truncate:
+        return "truncate (>)";
+    case Action::Rename:
+        return "rename onto";
+    }
+    return "";
+}
+
 // The other program: told a delay and a folder, it waits that long, then
 // opens the new name there (creating it where missing), writes a record of
-// its own and closes it, as `echo ... >> name` or `> name` would.
+// its own and closes it, as `echo ... >> name` or `> name` would; or renames
+// its own file holding the record onto the new name.
 class Writer {
 public:
-    Writer(const std::string& root, const std::string& newName, bool append)
+    Writer(const std::string& root, const std::string& newName, Action action)
     {
         int toChild[2], toParent[2];
         if (::pipe(toChild) != 0 || ::pipe(toParent) != 0)
@@ -93,7 +110,7 @@ public:
         if (pid_ == 0) {
             ::close(toChild[1]);
             ::close(toParent[0]);
-            Serve(root, newName, append, toChild[0], toParent[1]);
+            Serve(root, newName, action, toChild[0], toParent[1]);
             ::_exit(0);
         }
         ::close(toChild[0]);
@@ -123,21 +140,29 @@ public:
     }
 
     static std::string Record(int index) { return "theirs " + std::to_string(index) + "\n"; }
+    static constexpr const char* kTheirs = "theirs.tmp";
 
 private:
-    static void Serve(const std::string& root, const std::string& newName, bool append, int command, int reply)
+    static void Serve(const std::string& root, const std::string& newName, Action action, int command, int reply)
     {
         int order[2] = {};
         while (::read(command, order, sizeof order) == sizeof order) {
             const auto start = Clock::now();
             while (MicrosSince(start) < order[0]) {
             }
-            const std::string path = root + "/t" + std::to_string(order[1]) + "/" + newName;
+            const std::string dir = root + "/t" + std::to_string(order[1]) + "/";
             const std::string record = Record(order[1]);
-            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0644);
-            const bool ok = fd >= 0 && ::write(fd, record.data(), record.size()) == static_cast<ssize_t>(record.size());
-            if (fd >= 0)
-                ::close(fd);
+            bool ok = false;
+            if (action == Action::Rename) {
+                ok = ::rename((dir + kTheirs).c_str(), (dir + newName).c_str()) == 0;
+            } else {
+                const int fd = ::open((dir + newName).c_str(),
+                                      O_WRONLY | O_CREAT | O_CLOEXEC | (action == Action::Append ? O_APPEND : O_TRUNC),
+                                      0644);
+                ok = fd >= 0 && ::write(fd, record.data(), record.size()) == static_cast<ssize_t>(record.size());
+                if (fd >= 0)
+                    ::close(fd);
+            }
             const char done = ok ? 1 : 0;
             if (::write(reply, &done, 1) != 1)
                 return;
@@ -154,12 +179,14 @@ const std::string kNew = "IMG_0001.jpeg";
 
 // One fresh subfolder per move: FUSE exFAT mixes names up when one is made
 // again while the kernel still remembers it as missing.
-std::string Fixture(const std::string& root, int index)
+std::string Fixture(const std::string& root, int index, Action action = Action::Append)
 {
     const std::string sub = root + "/t" + std::to_string(index);
     if (::mkdir(sub.c_str(), 0755) != 0)
         Fail("cannot create " + sub);
     WriteFile(sub + "/" + kOld, "ours");
+    if (action == Action::Rename)
+        WriteFile(sub + "/" + Writer::kTheirs, Writer::Record(index));
     return sub;
 }
 
@@ -180,19 +207,20 @@ double MoveTime(const std::string& root, int& index)
     return total / moves;
 }
 
-void Race(const std::string& root, int tries, bool append, double moveUs, int& index)
+void Race(const std::string& root, int tries, Action action, double moveUs, int& index)
 {
-    Writer writer(root, kNew, append);
+    Writer writer(root, kNew, action);
     // The writer's start is spread evenly from our move's start to a little
     // past its end; the buckets show where in the move its bytes were lost.
     const int spanUs = std::max(50, int(moveUs * 1.2));
     const int buckets = 12;
     std::vector<int> lostAt(buckets, 0), triedAt(buckets, 0);
     int wrote = 0, moved = 0, lost = 0, lostMoved = 0, keptBack = 0, parked = 0;
+    std::vector<std::string> examples;
     std::mt19937 random(7);
     for (int i = 0; i < tries; ++i) {
         const int at = index++;
-        const std::string sub = Fixture(root, at);
+        const std::string sub = Fixture(root, at, action);
         const int delay = int(random() % unsigned(spanUs));
         MoveResult result;
         {
@@ -214,6 +242,13 @@ void Race(const std::string& root, int tries, bool append, double moveUs, int& i
             ++lost;
             lostMoved += result.Moved();
             lostAt[std::size_t(bucket)]++;
+            if (examples.size() < 3) {
+                std::string example = "  lost at " + std::to_string(delay) + " us (moved " + std::to_string(result.Moved())
+                    + ", errno " + std::to_string(result.error) + "):";
+                for (const auto& name : Entries(sub))
+                    example += " " + name + " = \"" + ReadFile(sub + "/" + name) + "\"";
+                examples.push_back(example);
+            }
         }
         // Our move gave way: their bytes under the new name, ours back under the old one.
         if (theirs && !result.Moved() && ReadFile(sub + "/" + kNew) == Writer::Record(at)
@@ -224,11 +259,13 @@ void Race(const std::string& root, int tries, bool append, double moveUs, int& i
     std::printf("%s, %d tries, writer's start spread over %d us: it wrote %d times, we moved %d times; "
                 "its bytes lost %d times (%d of them with our move reported done); "
                 "ours back under its old name and theirs under the new one %d times; ours left parked %d times\n",
-                append ? "append (>>)" : "truncate (>)", tries, spanUs, wrote, moved, lost, lostMoved, keptBack, parked);
+                ActionName(action), tries, spanUs, wrote, moved, lost, lostMoved, keptBack, parked);
     std::printf("  lost / tries by writer's start, %d us steps:", spanUs / buckets);
     for (int b = 0; b < buckets; ++b)
         std::printf(" %d/%d", lostAt[std::size_t(b)], triedAt[std::size_t(b)]);
     std::printf("\n");
+    for (const auto& example : examples)
+        std::printf("%s\n", example.c_str());
 }
 
 } // namespace
@@ -236,16 +273,18 @@ void Race(const std::string& root, int tries, bool append, double moveUs, int& i
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: landing_race FOLDER [tries] [append|truncate]...\n");
+        std::fprintf(stderr, "usage: landing_race FOLDER [tries] [append|truncate|rename]...\n");
         return 2;
     }
     const std::string folder = argv[1];
     const int tries = argc > 2 ? std::atoi(argv[2]) : 400;
-    std::vector<bool> modes;
+    std::vector<Action> actions;
     for (int i = 3; i < argc; ++i)
-        modes.push_back(std::strcmp(argv[i], "append") == 0);
-    if (modes.empty())
-        modes = {true, false};
+        actions.push_back(std::strcmp(argv[i], "append") == 0 ? Action::Append
+                          : std::strcmp(argv[i], "rename") == 0 ? Action::Rename
+                                                                 : Action::Truncate);
+    if (actions.empty())
+        actions = {Action::Append, Action::Truncate, Action::Rename};
     // The move journal of this run stays out of the user's own.
     char state[] = "/tmp/landing_race.XXXXXX";
     if (!::mkdtemp(state))
@@ -258,8 +297,8 @@ int main(int argc, char** argv)
     int index = 0;
     const double moveUs = MoveTime(root, index);
     std::printf("landing_race in %s: a move alone takes %.0f us (mean of 20)\n", folder.c_str(), moveUs);
-    for (const bool append : modes)
-        Race(root, tries, append, moveUs, index);
+    for (const Action action : actions)
+        Race(root, tries, action, moveUs, index);
     RemoveFolder(root);
     std::filesystem::remove_all(state);
     return 0;
