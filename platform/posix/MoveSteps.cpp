@@ -83,8 +83,8 @@ enum class Lease { Held, Taken, None };
 // A write lease on the new placeholder: from then on another program that
 // opens it waits in open() until the lease goes (with fd, or released), and
 // the lease shows that it waits, before it can write a byte. Taken: another
-// program had it open already. None: the volume, kernel or owner gives no
-// lease. A lease that is broken signals its holder, with SIGIO (which ends
+// program has it open already (for writing; or at all, where the kernel
+// counts readers too). None: the volume, kernel or owner gives no lease. A lease that is broken signals its holder, with SIGIO (which ends
 // a process) unless told another signal: SIGURG, ignored where nobody
 // handles it.
 Lease TakeLease(int fd)
@@ -121,19 +121,17 @@ bool LooksLikeLanded(int dirFd, const std::string& name, const struct stat& land
 // waits (a while, not for ever) until it has closed it again.
 void LetWriterFinish(int fd)
 {
+    // Watched before it is let go, so that a close that comes at once is seen.
     const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    if (watch >= 0
-        && ::inotify_add_watch(watch, ("/proc/self/fd/" + std::to_string(fd)).c_str(), IN_CLOSE_WRITE) < 0) {
-        ::close(watch);
-        ::fcntl(fd, F_SETLEASE, F_UNLCK);
-        return;
-    }
+    const bool watching
+        = watch >= 0 && ::inotify_add_watch(watch, ("/proc/self/fd/" + std::to_string(fd)).c_str(), IN_CLOSE_WRITE) >= 0;
     ::fcntl(fd, F_SETLEASE, F_UNLCK);
-    if (watch < 0)
-        return;
-    pollfd ready{watch, POLLIN, 0};
-    ::poll(&ready, 1, 500);
-    ::close(watch);
+    if (watching) {
+        pollfd closed{watch, POLLIN, 0};
+        ::poll(&closed, 1, 500);
+    }
+    if (watch >= 0)
+        ::close(watch);
 }
 
 // Copies what the replaced placeholder holds into out, less the token
@@ -204,12 +202,12 @@ bool GiveWay(const OpenFolder& folder, const std::string& token, int fromDir, co
     const int saved = errno;
     ::close(fd);
     if (!kept)
-        std::fprintf(stderr, "korvalo: another program wrote to %s while a file was landing there, and what it "
-                             "wrote could not be kept: %s\n",
+        std::fprintf(stderr, "korvalo: another program opened %s for writing while a file was landing there, and "
+                             "what it wrote could not be kept: %s\n",
                      to.c_str(), std::strerror(saved));
     else
-        std::fprintf(stderr, "korvalo: another program wrote to %s while a file was landing there; what it wrote "
-                             "is kept as %s%s\n",
+        std::fprintf(stderr, "korvalo: another program opened %s for writing while a file was landing there; what "
+                             "it wrote is kept as %s%s\n",
                      to.c_str(), keptAs.c_str(), back ? ", and the file was not renamed" : "");
     if (!back)
         return true;
@@ -271,7 +269,8 @@ bool PlaceholderStep(const OpenFolder& folder, const std::string& token, int fro
         retract();
         return false;
     }
-    // The other program's file from here on, with whatever it writes.
+    // The other program's file from here on (or the one it put there), with
+    // whatever it writes.
     const auto yield = [&] {
         ::close(fd);
         retract();
@@ -300,6 +299,10 @@ bool PlaceholderStep(const OpenFolder& folder, const std::string& token, int fro
         });
         return false;
     }
+    // Without a lease the token is read back (a round trip to a FUSE daemon)
+    // before the wait below, which must come right before the rename.
+    if (!leased && !HoldsToken(fd, token))
+        return yield();
     // A rename onto the new name (or an open that creates it) that another
     // program has under way holds the folder's lock until the volume has
     // done it, and a lookup without the lock still finds the placeholder
@@ -315,14 +318,9 @@ bool PlaceholderStep(const OpenFolder& folder, const std::string& token, int fro
         [[maybe_unused]] const int emptied = ::ftruncate(fd, 0);
         return yield();
     }
-    if (!leased && !HoldsToken(fd, token))
+    // Replaced by another program's file, which stays.
+    if (!StillNamed(toDir, to, made))
         return yield();
-    if (!StillNamed(toDir, to, made)) {
-        // Replaced by another program's file, which stays.
-        ::close(fd);
-        errno = EEXIST;
-        return false;
-    }
     if (::renameat(fromDir, from.c_str(), toDir, to.c_str()) != 0) {
         KeepingErrno([&] {
             ::close(fd);
