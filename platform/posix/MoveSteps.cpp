@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <poll.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -84,9 +85,10 @@ enum class Lease { Held, Taken, None };
 // opens it waits in open() until the lease goes (with fd, or released), and
 // the lease shows that it waits, before it can write a byte. Taken: another
 // program has it open already (for writing; or at all, where the kernel
-// counts readers too). None: the volume, kernel or owner gives no lease. A lease that is broken signals its holder, with SIGIO (which ends
-// a process) unless told another signal: SIGURG, ignored where nobody
-// handles it.
+// counts readers too). None: the volume, kernel or owner gives no lease.
+// A lease that is broken signals its holder, with SIGIO (which ends a
+// process) unless told another signal: SIGURG, ignored where nobody handles
+// it.
 Lease TakeLease(int fd)
 {
     struct sigaction urgent {};
@@ -107,6 +109,73 @@ bool WriterWaits(int fd)
     return ::fcntl(fd, F_GETLEASE) == F_UNLCK;
 }
 
+// Where no lease shows who opens the placeholder, inotify on the open file
+// does, once the open is done. One instance for all of the process's
+// landings, one landing at a time (watchMutex): closing an instance waits
+// for the kernel to retire its watches, milliseconds at a time.
+std::mutex watchMutex;
+
+int Watcher()
+{
+    static const int watcher = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    return watcher;
+}
+
+// Events of watches gone, left in the queue.
+void DropEvents()
+{
+    alignas(inotify_event) char buf[4096];
+    while (::read(Watcher(), buf, sizeof buf) > 0) {
+    }
+}
+
+// A watch of the file's opens and closes (watchMutex held), or -1.
+int WatchOpens(int fd)
+{
+    if (Watcher() < 0)
+        return -1;
+    DropEvents();
+    return ::inotify_add_watch(Watcher(), ("/proc/self/fd/" + std::to_string(fd)).c_str(), IN_OPEN | IN_CLOSE);
+}
+
+void Unwatch(int& watch)
+{
+    if (watch >= 0)
+        ::inotify_rm_watch(Watcher(), watch);
+    watch = -1;
+}
+
+// Waits (a while, not for ever) until every program seen opening the watched
+// file has closed it again, so that what it writes is there to be checked;
+// with anOpen, until one has opened it, too. Nothing to wait for, it costs
+// one read.
+void WaitForCloses(int watch, int timeoutMs, bool anOpen = false)
+{
+    int open = 0;
+    bool opened = false;
+    int waited = 0;
+    for (;;) {
+        alignas(inotify_event) char buf[4096];
+        ssize_t n;
+        while ((n = ::read(Watcher(), buf, sizeof buf)) > 0) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buf + at);
+                if (event->wd == watch) {
+                    opened = opened || (event->mask & IN_OPEN) != 0;
+                    open += (event->mask & IN_OPEN) ? 1 : 0;
+                    open -= (event->mask & IN_CLOSE) ? 1 : 0;
+                }
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        if ((open <= 0 && (opened || !anOpen)) || waited >= timeoutMs)
+            return;
+        pollfd ready{Watcher(), POLLIN, 0};
+        ::poll(&ready, 1, 10);
+        waited += 10;
+    }
+}
+
 // The entry that was landed, by what the volume keeps of it (FUSE exFAT
 // numbers files anew at each lookup).
 bool LooksLikeLanded(int dirFd, const std::string& name, const struct stat& landed)
@@ -121,17 +190,13 @@ bool LooksLikeLanded(int dirFd, const std::string& name, const struct stat& land
 // waits (a while, not for ever) until it has closed it again.
 void LetWriterFinish(int fd)
 {
-    // Watched before it is let go, so that a close that comes at once is seen.
-    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    const bool watching
-        = watch >= 0 && ::inotify_add_watch(watch, ("/proc/self/fd/" + std::to_string(fd)).c_str(), IN_CLOSE_WRITE) >= 0;
+    // Watched before it is let go, so that an open and close at once are seen.
+    const std::lock_guard watching(watchMutex);
+    int watch = WatchOpens(fd);
     ::fcntl(fd, F_SETLEASE, F_UNLCK);
-    if (watching) {
-        pollfd closed{watch, POLLIN, 0};
-        ::poll(&closed, 1, 500);
-    }
     if (watch >= 0)
-        ::close(watch);
+        WaitForCloses(watch, 500, true);
+    Unwatch(watch);
 }
 
 // Copies what the replaced placeholder holds into out, less the token
@@ -269,9 +334,12 @@ bool PlaceholderStep(const OpenFolder& folder, const std::string& token, int fro
         retract();
         return false;
     }
+    std::unique_lock<std::mutex> watching;
+    int watch = -1;
     // The other program's file from here on (or the one it put there), with
     // whatever it writes.
     const auto yield = [&] {
+        Unwatch(watch);
         ::close(fd);
         retract();
         if (errno != MoveJournalUnwritable)
@@ -300,9 +368,14 @@ bool PlaceholderStep(const OpenFolder& folder, const std::string& token, int fro
         return false;
     }
     // Without a lease the token is read back (a round trip to a FUSE daemon)
-    // before the wait below, which must come right before the rename.
+    // before the wait below, which must come right before the rename; and
+    // who opens the placeholder from now on is watched.
     if (!leased && !HoldsToken(fd, token))
         return yield();
+    if (!leased) {
+        watching = std::unique_lock(watchMutex);
+        watch = WatchOpens(fd);
+    }
     // A rename onto the new name (or an open that creates it) that another
     // program has under way holds the folder's lock until the volume has
     // done it, and a lookup without the lock still finds the placeholder
@@ -323,11 +396,18 @@ bool PlaceholderStep(const OpenFolder& folder, const std::string& token, int fro
         return yield();
     if (::renameat(fromDir, from.c_str(), toDir, to.c_str()) != 0) {
         KeepingErrno([&] {
+            Unwatch(watch);
             ::close(fd);
             if (IsOurPlaceholder(toDir, to, token, false))
                 ::unlinkat(toDir, to.c_str(), 0);
         });
         return false;
+    }
+    if (watch >= 0) {
+        // A program that opened the placeholder before the rename writes
+        // into the replaced one: it is waited for before the token is read.
+        WaitForCloses(watch, 500);
+        Unwatch(watch);
     }
     if (leased ? WriterWaits(fd) : !HoldsToken(fd, token))
         return GiveWay(folder, token, fromDir, from, to, source, fd, leased);

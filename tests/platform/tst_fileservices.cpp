@@ -1223,19 +1223,26 @@ private Q_SLOTS:
     // other programs' renames before the last checks, the next one lands.
     // The other program opens the placeholder in the first hold (before the
     // checks) or in the second (after them, the rename about to replace it).
+    // Also without the placeholder's lease, as where the user does not own
+    // the volume's files.
     void writerInThePlaceholder_data()
     {
         QTest::addColumn<bool>("append");
         QTest::addColumn<bool>("afterTheChecks");
-        QTest::newRow(">> before the checks") << true << false;
-        QTest::newRow("> before the checks") << false << false;
-        QTest::newRow(">> after the checks") << true << true;
-        QTest::newRow("> after the checks") << false << true;
+        QTest::addColumn<bool>("lease");
+        for (const bool lease : {true, false}) {
+            const QString how = lease ? "" : ", no lease";
+            QTest::newRow(qPrintable(">> before the checks" + how)) << true << false << lease;
+            QTest::newRow(qPrintable("> before the checks" + how)) << false << false << lease;
+            QTest::newRow(qPrintable(">> after the checks" + how)) << true << true << lease;
+            QTest::newRow(qPrintable("> after the checks" + how)) << false << true << lease;
+        }
     }
     void writerInThePlaceholder()
     {
         QFETCH(bool, append);
         QFETCH(bool, afterTheChecks);
+        QFETCH(bool, lease);
         QString strace;
         QString skip;
         const std::string dir = TracedFolderOn("exfat", strace, skip);
@@ -1247,9 +1254,10 @@ private Q_SLOTS:
         QProcess mover;
         mover.start(strace, QStringList{"-qq", "-o", "/dev/null", "-P", "IMG_0001.jpeg", "-e", "trace=renameat", "-e",
                                         "inject=renameat:delay_enter=" + QString::number(holdMs * 1000), MOVE_HELPER}
+                                + (lease ? QStringList() : QStringList{"--no-lease"})
                                 + MoverArgs(dir + "/IMG_0001.JPG", newPath, true));
         QVERIFY(mover.waitForStarted());
-        // The placeholder, told by its size alone: opening it would wait on its lease.
+        // The placeholder, told by its size alone: opening it would wait on a lease.
         QElapsedTimer waited;
         waited.start();
         struct stat st {};
