@@ -1266,8 +1266,10 @@ private Q_SLOTS:
             QVERIFY2(mover.state() == QProcess::Running, "the mover ended before its placeholder was seen");
             QThread::usleep(200);
         }
-        if (afterTheChecks)
-            QThread::msleep(holdMs * 3 / 2);
+        // A quarter into the first hold: well after whatever the mover does
+        // before it, as a check of the token that read it back right after
+        // writing it would be.
+        QThread::msleep(afterTheChecks ? holdMs * 3 / 2 : holdMs / 4);
         const int fd = ::open(newPath.c_str(), O_WRONLY | O_CLOEXEC | (append ? O_APPEND : O_TRUNC));
         QVERIFY(fd >= 0);
         QCOMPARE(::write(fd, "theirs", 6), ssize_t(6));
