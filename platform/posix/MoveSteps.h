@@ -25,6 +25,8 @@ void JournalUnwritable(int cause);
 // One no-replace step from one name to another inside the folder:
 // renameat2, else a hard link and the removal of the name it came from
 // (only while both names are still the same file), else a placeholder of
-// move `token` checked right before a plain rename.
+// move `token` checked right before and right after a plain rename. Where
+// another program opened the placeholder for writing all the same, the entry
+// goes back to `from` and the move fails with EEXIST (see PlaceholderStep).
 bool Land(const OpenFolder& folder, const std::string& token, int fromDir, const std::string& from,
           const std::string& to);

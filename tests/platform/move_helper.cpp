@@ -2,9 +2,13 @@
 // system call: "move_helper OLD NEW" exits 0 when the move succeeded. With
 // "--held" first, the folder is opened before the move and the move made
 // inside it, as a renaming walk makes it. A failed move prints its error.
+// With "--no-lease" before all that, SIGURG has a handler, so that no
+// placeholder is leased (a lease's break would signal it): the checks a
+// volume gets where the user does not own its files.
 #include "platform/FileServices.h"
 #include "platform/OpenFolder.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,8 +24,15 @@ static int Outcome(const MoveResult& result)
     return 1;
 }
 
+static void IgnoreUrgent(int) {}
+
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "--no-lease") == 0) {
+        std::signal(SIGURG, IgnoreUrgent);
+        --argc;
+        ++argv;
+    }
     // "--walk DIR N": a walk's moves IMG_<i>.JPG -> IMG_<i>.jpeg inside the
     // held folder, printing 1 or 0 for each as it ends.
     if (argc == 4 && std::strcmp(argv[1], "--walk") == 0) {

@@ -1307,6 +1307,75 @@ private Q_SLOTS:
         QCOMPARE(ScanTree(dir), before);
     }
 
+    // Another program opens the new name for writing while the file lands
+    // there on exFAT, where that name holds the move's placeholder until the
+    // plain rename: what it writes ends up under the new name, and the file
+    // keeps its old one, as where that program came first. strace holds the
+    // mover at each rename naming the new name: the first one waits out
+    // other programs' renames before the last checks, the next one lands.
+    // The other program opens the placeholder in the first hold (before the
+    // checks) or in the second (after them, the rename about to replace it).
+    // Also without the placeholder's lease, as where the user does not own
+    // the volume's files.
+    void writerInThePlaceholder_data()
+    {
+        QTest::addColumn<bool>("append");
+        QTest::addColumn<bool>("afterTheChecks");
+        QTest::addColumn<bool>("lease");
+        for (const bool lease : {true, false}) {
+            const QString how = lease ? "" : ", no lease";
+            QTest::newRow(qPrintable(">> before the checks" + how)) << true << false << lease;
+            QTest::newRow(qPrintable("> before the checks" + how)) << false << false << lease;
+            QTest::newRow(qPrintable(">> after the checks" + how)) << true << true << lease;
+            QTest::newRow(qPrintable("> after the checks" + how)) << false << true << lease;
+        }
+    }
+    void writerInThePlaceholder()
+    {
+        QFETCH(bool, append);
+        QFETCH(bool, afterTheChecks);
+        QFETCH(bool, lease);
+        QString strace;
+        QString skip;
+        const std::string dir = TracedFolderOn("exfat", strace, skip);
+        if (dir.empty())
+            QSKIP(qPrintable(skip));
+        WriteFile(dir + "/IMG_0001.JPG", "ours");
+        const std::string newPath = dir + "/IMG_0001.jpeg";
+        const int holdMs = 400;
+        QProcess mover;
+        mover.start(strace, QStringList{"-qq", "-o", "/dev/null", "-P", "IMG_0001.jpeg", "-e", "trace=renameat", "-e",
+                                        "inject=renameat:delay_enter=" + QString::number(holdMs * 1000), MOVE_HELPER}
+                                + (lease ? QStringList() : QStringList{"--no-lease"})
+                                + MoverArgs(dir + "/IMG_0001.JPG", newPath, true));
+        QVERIFY(mover.waitForStarted());
+        // The placeholder, told by its size alone: opening it would wait on a lease.
+        QElapsedTimer waited;
+        waited.start();
+        struct stat st {};
+        while (::stat(newPath.c_str(), &st) != 0 || st.st_size != 32) {
+            QVERIFY2(waited.elapsed() < 30000, "the mover made no placeholder");
+            QVERIFY2(mover.state() == QProcess::Running, "the mover ended before its placeholder was seen");
+            QThread::usleep(200);
+        }
+        // A quarter into the first hold: well after whatever the mover does
+        // before it, as a check of the token that read it back right after
+        // writing it would be.
+        QThread::msleep(afterTheChecks ? holdMs * 3 / 2 : holdMs / 4);
+        const int fd = ::open(newPath.c_str(), O_WRONLY | O_CLOEXEC | (append ? O_APPEND : O_TRUNC));
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "theirs", 6), ssize_t(6));
+        ::close(fd);
+        QVERIFY(mover.waitForFinished(60000));
+        RecoverMoves(dir);
+        const Tree expected{{"IMG_0001.JPG", "ours"}, {"IMG_0001.jpeg", "theirs"}};
+        const Tree after = ScanTree(dir);
+        if (after != expected)
+            QFAIL(qPrintable("after: " + TreeText(after) + "\nexpected: " + TreeText(expected)));
+        QCOMPARE(mover.exitCode(), 1);
+        QCOMPARE(mover.readAllStandardOutput().trimmed().toInt(), EEXIST);
+    }
+
     // Another program acts on the old or the new name while we move. Where
     // the volume has an atomic no-replace step its file is never deleted or
     // replaced; where it has not (FUSE exFAT), what is left of the window
