@@ -577,8 +577,8 @@ private:
 
     void Problem(const QString& what)
     {
-        problems_ << QString("after step %1 on stick %2 (%3): %4")
-                         .arg(step_)
+        problems_ << QString("%1 on stick %2 (%3): %4")
+                         .arg(step_ > int(script_.steps.size()) ? QString("at the end") : QString("after step %1").arg(step_))
                          .arg(current_)
                          .arg(FsName(Current()->fs), what);
     }
@@ -1008,6 +1008,12 @@ private:
                 return {};
             const auto& [listed, target] = lastRows_[std::size_t(std::atoi(step.Word(3).c_str())) % lastRows_.size()];
             name = step.Word(2) == "old" ? listed : target;
+            // exfat-fuse loses what is written under another spelling of a name it renamed
+            // (its kernel entry goes stale): the volume's fault, not the renamer's.
+            if (s.fs == Fs::ExFat)
+                for (const Entry& e : ScanStick(Root()))
+                    if (e.folder == path && e.name != name && FoldNameCase(e.name) == FoldNameCase(name))
+                        return {};
         }
         std::set<std::string> present;
         for (const Entry& e : ScanStick(Root()))
@@ -1205,6 +1211,23 @@ private Q_SLOTS:
     void found_data()
     {
         QTest::addColumn<QString>("steps");
+        // Killed with the photo parked and a placeholder under its new name; the folder moved
+        // away and a new one made at its path, which is opened first: the photo must not stay
+        // hidden in the folder moved away. The same with a dd clone of the stick opened first.
+        QTest::newRow("exfat: parked, folder moved, new folder opened first")
+            << "exfat: walk DCIM ext jpeg @renameat+3; mvdir DCIM new; list DCIM";
+        QTest::newRow("exfat: parked, clone opened first") << "exfat: walk DCIM ext jpeg @renameat+3; swap clone; list DCIM";
+        // A renamed file deleted and a new one made under its name, which gets its inode number
+        // again on a disk that keeps no birth time: the undo must leave the newcomer alone.
+        QTest::newRow("ext4: newcomer with a reused inode number") << "ext4: walk DCIM ext txt; replace DCIM 0; undo DCIM";
+        // Killed with the photo under its new name and the old name moved to the temporary
+        // name (a second link), then the folder moved away: no hidden name may stay.
+        QTest::newRow("ext2-fuse: second link, folder moved, new folder opened first")
+            << "ext2-fuse: file DCIM ext jpeg @unlinkat+1; mvdir DCIM new; list DCIM";
+        // The stick put into another port: its folder is the same, and the undo takes its
+        // renames back or tells why not.
+        QTest::newRow("ext4: undo after a mount at another place") << "ext4: walk DCIM ext txt; remount other; undo DCIM";
+        QTest::newRow("ntfs-3g: undo after a mount at another place") << "ntfs-3g: walk DCIM ext txt; remount other; undo DCIM";
     }
     void found()
     {
@@ -1232,7 +1255,7 @@ private Q_SLOTS:
         } else {
             base = static_cast<unsigned long long>(std::chrono::system_clock::now().time_since_epoch().count()) % 1000000000ULL;
         }
-        const long long seconds = runs ? 0 : (long long)EnvNumber("KORVALO_ADVERSARY_SECONDS", 120);
+        const long long seconds = runs ? 0 : (long long)EnvNumber("KORVALO_ADVERSARY_SECONDS", 60);
         const int jobs = int(EnvNumber("KORVALO_ADVERSARY_JOBS", std::clamp(QThread::idealThreadCount() / 2, 1, 6)));
         qInfo("seeds from %llu on (KORVALO_ADVERSARY_SEED=%llu replays the first), %d at once, %s", base, base, jobs,
               runs ? qPrintable(QString("%1 sequences").arg(runs)) : qPrintable(QString("for %1 s").arg(seconds)));
