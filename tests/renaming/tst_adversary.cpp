@@ -496,6 +496,12 @@ bool Detach(Stick& s)
     if (!s.loop.isEmpty()) {
         for (int i = 0; i < 30 && !Run(FindTool("losetup"), {"-d", s.loop}).ok; ++i)
             QThread::msleep(100);
+        // A FUSE daemon goes on writing after umount returns, until it closes the device,
+        // which only then lets go of its image: copied or mounted again before, the image
+        // would be cut short.
+        const QString backing = "/sys/block/" + QFileInfo(s.loop).fileName() + "/loop/backing_file";
+        for (int i = 0; i < 100 && QFile::exists(backing); ++i)
+            QThread::msleep(50);
         s.loop.clear();
     }
     return true;
@@ -506,6 +512,8 @@ bool Detach(Stick& s)
 
 // How many calls of each kind the helper makes before its start mark; a kill counts from there.
 std::map<std::string, int> startCalls;
+// Commands that were really killed, over all sequences.
+std::atomic<int> kills{0};
 QString strace;
 
 class Sequence {
@@ -827,6 +835,7 @@ private:
         }
         auto p = StartHelper(command, arg, path, step.kill);
         const Outcome o = Finish(*p);
+        kills += o.killed;
         const Told told = Parse(o.out);
         // 3: no such folder to list.
         if (!o.killed && o.code != 0 && o.code != 3)
@@ -1226,6 +1235,14 @@ private Q_SLOTS:
             << "ext2-fuse: file DCIM ext jpeg @unlinkat+1; mvdir DCIM new; list DCIM";
         // The stick put into another port: its folder is the same, and the undo takes its
         // renames back or tells why not.
+        QTest::newRow("ntfs-3g: two links, folder moved, new folder opened first")
+            << "ntfs-3g: walk DCIM ext JPG @renameat+2; mvdir DCIM new";
+        // A command killed before it moved anything, and an undo killed midway then gone on
+        // with: the next undo takes back the command before, or tells why not.
+        QTest::newRow("ntfs-3g: undo after a command killed before its first move")
+            << "ntfs-3g: walk DCIM case upper; walk DCIM ext txt @renameat+1; undo DCIM";
+        QTest::newRow("exfat: undo after an undo killed midway")
+            << "exfat: walk DCIM ext txt; walk DCIM ext JPG; undo DCIM @write+15; undo DCIM";
         QTest::newRow("ext4: undo after a mount at another place") << "ext4: walk DCIM ext txt; remount other; undo DCIM";
         QTest::newRow("ntfs-3g: undo after a mount at another place") << "ntfs-3g: walk DCIM ext txt; remount other; undo DCIM";
     }
@@ -1300,9 +1317,9 @@ private Q_SLOTS:
         std::map<QString, std::vector<const Finding*>> bySignature;
         for (const Finding& f : findings)
             bySignature[f.signature].push_back(&f);
-        qInfo("%d sequences played in %lld s; steps: %s; %zu broke an invariant, %zu distinct ways", played.load(),
+        qInfo("%d sequences played in %lld s; steps: %s; %d commands killed; %zu broke an invariant, %zu distinct ways", played.load(),
               (long long)std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count(),
-              qPrintable(counted.join(", ")), findings.size(), bySignature.size());
+              qPrintable(counted.join(", ")), kills.load(), findings.size(), bySignature.size());
         QStringList report;
         for (const auto& [signature, list] : bySignature) {
             const Finding& first = *list.front();
