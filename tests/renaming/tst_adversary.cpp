@@ -291,6 +291,8 @@ std::string ReadAll(const std::string& path)
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return "<unreadable>";
+    // A new file that FUSE numbers as a deleted one was may still show that one's pages.
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
     char buf[4096];
     ssize_t n;
     while ((n = ::read(fd, buf, sizeof buf)) > 0)
@@ -500,8 +502,10 @@ bool Detach(Stick& s)
         // which only then lets go of its image: copied or mounted again before, the image
         // would be cut short.
         const QString backing = "/sys/block/" + QFileInfo(s.loop).fileName() + "/loop/backing_file";
-        for (int i = 0; i < 100 && QFile::exists(backing); ++i)
+        for (int i = 0; i < 600 && QFile::exists(backing); ++i)
             QThread::msleep(50);
+        if (QFile::exists(backing))
+            return false;
         s.loop.clear();
     }
     return true;
@@ -1333,5 +1337,14 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_adversary)
+int main(int argc, char** argv)
+{
+    // Many sequences asked for run longer than QtTest lets a test function run; the time
+    // budget (or CTest's timeout) ends a run instead.
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", "86400000");
+    QCoreApplication app(argc, argv);
+    tst_adversary test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_adversary.moc"
