@@ -11,7 +11,9 @@
 // KORVALO_ADVERSARY_STEPS="exfat: step; step" one list of steps, KORVALO_ADVERSARY_RUNS=N runs
 // N sequences, KORVALO_ADVERSARY_SECONDS the time they may take (without N), and
 // KORVALO_ADVERSARY_JOBS how many run at once. KORVALO_ADVERSARY_SHRINK=1 cuts a failing
-// sequence down to the steps it needs.
+// sequence down to the steps it needs, KORVALO_ADVERSARY_VERBOSE=1 shows the stick after each
+// step. A kill counts the calls from the command's start; a sanitizer build makes writes of its
+// own, so a seed that kills on a write is replayed in the build that found it.
 #include "name_rules/HexText.h"
 #include "name_rules/NameRules.h"
 #include "tests/platform/FuseVolume.h"
@@ -1241,12 +1243,15 @@ private Q_SLOTS:
         // renames back or tells why not.
         QTest::newRow("ntfs-3g: two links, folder moved, new folder opened first")
             << "ntfs-3g: walk DCIM ext JPG @renameat+2; mvdir DCIM new";
-        // A command killed before it moved anything, and an undo killed midway then gone on
-        // with: the next undo takes back the command before, or tells why not.
-        QTest::newRow("ntfs-3g: undo after a command killed before its first move")
-            << "ntfs-3g: walk DCIM case upper; walk DCIM ext txt @renameat+1; undo DCIM";
+        // A command killed before it moved anything, and an undo killed at its last file, which
+        // recovery then lands: the next undo takes back the command before, or tells why not.
+        QTest::newRow("ext4: undo after a command killed before its first move")
+            << "ext4: walk DCIM case upper; walk DCIM ext txt @renameat2+2; undo DCIM";
         QTest::newRow("exfat: undo after an undo killed midway")
-            << "exfat: walk DCIM ext txt; walk DCIM ext JPG; undo DCIM @write+15; undo DCIM";
+            << "exfat: walk DCIM ext txt; walk DCIM ext JPG; undo DCIM @renameat+9; undo DCIM";
+        // Two windows give the folder's files other extensions at once, on a volume where a
+        // move is a second link: no file may be left under both new names.
+        QTest::newRow("ext2-fuse: two walks at once") << "ext2-fuse: both DCIM ext-jpeg ext-txt";
         QTest::newRow("ext4: undo after a mount at another place") << "ext4: walk DCIM ext txt; remount other; undo DCIM";
         QTest::newRow("ntfs-3g: undo after a mount at another place") << "ntfs-3g: walk DCIM ext txt; remount other; undo DCIM";
     }
