@@ -129,15 +129,20 @@ bool ParseScript(const std::string& text, Script& script)
 }
 
 // The system calls a command may be killed on, with how often each is picked and up to which
-// of its calls (counted from the command's start).
+// of its calls (counted from the command's start) on each kind of volume, as a walk or an undo
+// of four files makes them there: exFAT parks and lands through placeholders, NTFS and fuse2fs
+// move by a second link, ext4 by renameat2 alone.
 struct KillCall {
     const char* name;
     int weight;
-    int upTo;
+    int upTo[4]; // exfat, ntfs-3g, ext2-fuse, ext4; 0: never made there
 };
-const KillCall KillCalls[] = {{"renameat", 6, 14}, {"renameat2", 4, 14}, {"linkat", 3, 8},  {"unlinkat", 3, 8},
-                              {"write", 4, 24},    {"fdatasync", 4, 16}, {"openat", 2, 40}, {"newfstatat", 1, 60},
-                              {"fsync", 1, 6},     {"pread64", 1, 8},    {"mkdirat", 1, 3}};
+const KillCall KillCalls[] = {{"renameat", 6, {10, 6, 6, 0}},       {"renameat2", 3, {3, 3, 3, 7}},
+                              {"linkat", 3, {1, 5, 5, 0}},          {"unlinkat", 3, {1, 5, 5, 0}},
+                              {"write", 3, {19, 14, 14, 5}},        {"fdatasync", 4, {10, 10, 10, 0}},
+                              {"openat", 2, {40, 36, 36, 36}},      {"newfstatat", 1, {70, 60, 60, 40}},
+                              {"fsync", 1, {5, 5, 5, 4}},           {"pread64", 2, {4, 1, 1, 0}},
+                              {"mkdirat", 1, {7, 7, 7, 7}}};
 
 class Generator {
 public:
@@ -147,6 +152,7 @@ public:
     {
         Script s;
         s.fs = AllFs[Pick(4)];
+        fs_ = int(s.fs);
         const int count = 3 + Pick(8);
         for (int i = 0; i < count; ++i)
             s.steps.push_back(OneStep());
@@ -176,11 +182,13 @@ private:
     {
         int total = 0;
         for (const auto& k : KillCalls)
-            total += k.weight;
+            total += k.upTo[fs_] ? k.weight : 0;
         int r = Pick(total);
         for (const auto& k : KillCalls) {
+            if (!k.upTo[fs_])
+                continue;
             if (r < k.weight)
-                return std::string(k.name) + "+" + std::to_string(1 + Pick(k.upTo));
+                return std::string(k.name) + "+" + std::to_string(1 + Pick(k.upTo[fs_]));
             r -= k.weight;
         }
         return {};
@@ -238,6 +246,7 @@ private:
     }
 
     std::mt19937_64 rng_;
+    int fs_ = 0;
 };
 
 // ---------------------------------------------------------------------------
