@@ -684,8 +684,7 @@ private:
 
     struct Told {
         std::vector<std::pair<std::string, std::string>> rows; // name, content
-        int told = 0;
-        int asked = 0;
+        int told = 0; // messages; questions are answered and not counted
     };
     static Told Parse(const QByteArray& out)
     {
@@ -702,8 +701,6 @@ private:
                 t.rows.emplace_back(a, b);
             else if (f[0] == "TOLD")
                 ++t.told;
-            else if (f[0] == "ASKED")
-                ++t.asked;
         }
         return t;
     }
