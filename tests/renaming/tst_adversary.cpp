@@ -507,15 +507,21 @@ bool Detach(Stick& s)
         s.at.clear();
     }
     if (!s.loop.isEmpty()) {
-        for (int i = 0; i < 30 && !Run(FindTool("losetup"), {"-d", s.loop}).ok; ++i)
-            QThread::msleep(100);
-        // A FUSE daemon goes on writing after umount returns, until it closes the device,
-        // which only then lets go of its image: copied or mounted again before, the image
-        // would be cut short.
+        // Asked once to let go, the device stays bound until the FUSE daemon, which goes on
+        // writing after umount returns, has closed it; only then is the image whole, to be
+        // copied or mounted again. Other tests may bind the device to their image meanwhile:
+        // it is ours while it shows our image.
         const QString backing = "/sys/block/" + QFileInfo(s.loop).fileName() + "/loop/backing_file";
-        for (int i = 0; i < 600 && QFile::exists(backing); ++i)
+        const QString image = QFileInfo(s.image).canonicalFilePath();
+        const auto ours = [&] {
+            QFile f(backing);
+            return f.open(QIODevice::ReadOnly) && QString::fromLocal8Bit(f.readAll()).trimmed() == image;
+        };
+        for (int i = 0; i < 30 && ours() && !Run(FindTool("losetup"), {"-d", s.loop}).ok; ++i)
+            QThread::msleep(100);
+        for (int i = 0; i < 600 && ours(); ++i)
             QThread::msleep(50);
-        if (QFile::exists(backing))
+        if (ours())
             return false;
         s.loop.clear();
     }
