@@ -1255,6 +1255,9 @@ private Q_SLOTS:
         // renames back or tells why not.
         QTest::newRow("ntfs-3g: two links, folder moved, new folder opened first")
             << "ntfs-3g: walk DCIM ext JPG @renameat+2; mvdir DCIM new";
+        // Killed with the photo under both names, then written into under its new name by
+        // another program: one name must still be left.
+        QTest::newRow("ntfs-3g: two links, written into") << "ntfs-3g: walk DCIM ext JPG @renameat+2; write DCIM new 2";
         // A command killed before it moved anything, and an undo killed at its last file, which
         // recovery then lands: the next undo takes back the command before, or tells why not.
         QTest::newRow("ext4: undo after a command killed before its first move")
