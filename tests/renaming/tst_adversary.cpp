@@ -1022,14 +1022,21 @@ private:
             if (names.empty())
                 return {};
             name = names[std::size_t(std::atoi(step.Word(2).c_str())) % names.size()];
+            // The file goes with its name unless it has another one (a second link).
+            std::string deleted;
+            int copies = 0;
+            const std::vector<Entry> before = ScanStick(Root());
+            for (const Entry& e : before)
+                if (e.folder == path && e.name == name && e.regular)
+                    deleted = e.content;
+            for (const Entry& e : before)
+                copies += e.regular && e.content == deleted;
             if (::unlink((dir + name).c_str()) != 0)
                 return {};
-            std::set<std::string> present;
-            for (const Entry& e : ScanStick(Root()))
-                present.insert(e.content);
-            m.files.erase(std::remove_if(m.files.begin(), m.files.end(),
-                                         [&](const FileModel& f) { return f.folder == folder && !present.count(f.content); }),
-                          m.files.end());
+            if (copies == 1)
+                m.files.erase(std::remove_if(m.files.begin(), m.files.end(),
+                                             [&](const FileModel& f) { return f.folder == folder && f.content == deleted; }),
+                              m.files.end());
         } else {
             if (lastRows_.empty() || lastRowsPath_ != path)
                 return {};
