@@ -321,7 +321,10 @@ void ScanFolder(const std::string& root, const std::string& folder, std::vector<
     std::vector<std::string> names;
     while (const dirent* e = ::readdir(dir)) {
         const std::string name = e->d_name;
-        if (name != "." && name != ".." && !(folder.empty() && name == "lost+found"))
+        // libfuse keeps a file deleted while still open (its release comes after close
+        // returns) as .fuse_hidden… until that release.
+        if (name != "." && name != ".." && !(folder.empty() && name == "lost+found")
+            && name.compare(0, 12, ".fuse_hidden") != 0)
             names.push_back(name);
     }
     ::closedir(dir);
