@@ -1,16 +1,36 @@
 // Runs a walk giving every listed file the extension .txt with the real history, and is killed
 // by the system just before its move number N+1 (counting from 1).
+//
+// "walk_helper --run COMMAND ARG FOLDER" runs one command of the window to its end, for tests
+// that kill it at a chosen system call: the folder is listed first (which recovers its moves),
+// then COMMAND (case-list, case-file with ARG upper or lower; ext-list, ext-file with ARG the
+// extension; undo; list, which only lists) runs with every question answered Yes. It prints
+// "ROW <name> <content>" (hex) for each file the command takes, before any of them moves,
+// "TOLD <text>" (hex UTF-8) for each message, and "ASKED <text>" for each question. The
+// command "mark" stops right after the start mark, so that a test can count the system calls
+// made before it.
+#include "name_rules/HexText.h"
+#include "platform/FileServices.h"
+#include "platform/FolderEntries.h"
+#include "platform/PlatformErrors.h"
+#include "renaming/CaseRenaming.h"
 #include "renaming/ExtRenaming.h"
 #include "renaming/PlatformFileServices.h"
 #include "renaming/RenameHistory.h"
+#include "renaming/UndoRenaming.h"
 #include "renaming/WalkState.h"
 #include "tests/renaming/FakePanel.h"
 #include "tests/renaming/ScriptedDialogs.h"
+#include "tests/renaming/TestFolder.h"
 
 #include <QCoreApplication>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,11 +48,63 @@ private:
     int left_;
 };
 
+void Print(const char* tag, const std::string& a, const std::string& b = {})
+{
+    std::printf("%s %s %s\n", tag, Hex(a).c_str(), Hex(b).c_str());
+    std::fflush(stdout);
+}
+
+int RunOne(const std::string& command, const std::string& arg, const std::string& folder)
+{
+    // The window lists the folder before any command is given in it.
+    ::syscall(SYS_getppid);
+    if (command == "mark")
+        return 0;
+    RecoverMoves(folder);
+    try {
+        ReadEntries(folder, EntryKind::File);
+    } catch (const EInOutError&) {
+        return 3;
+    }
+    if (command == "list")
+        return 0;
+    FakePanel panel(folder);
+    const bool one = command == "case-file" || command == "ext-file";
+    if (one && panel.rows.empty())
+        return 0;
+    if (command != "undo") {
+        for (std::size_t i = 0; i < (one ? std::min<std::size_t>(1, panel.rows.size()) : panel.rows.size()); ++i)
+            Print("ROW", panel.rows[i], FileContent(folder, panel.rows[i]));
+    }
+    ScriptedDialogs dialogs;
+    dialogs.answers = QList<int>(1000, int(mrYes));
+    PlatformFileServices files;
+    WalkState state;
+    RenameHistory history;
+    const NameCase mode = arg == "upper" ? NameCase::Upper : NameCase::Lower;
+    if (command == "case-list" || command == "case-file") {
+        CaseRenaming renaming(panel, dialogs, files, state, [mode] { return mode; }, nullptr, &history);
+        one ? renaming.RenameFile() : renaming.RenameList();
+    } else if (command == "ext-list" || command == "ext-file") {
+        ExtRenaming renaming(panel, dialogs, files, state, [&arg] { return arg; }, nullptr, &history);
+        one ? renaming.RenameFile() : renaming.RenameList();
+    } else if (command == "undo") {
+        UndoRenaming(panel, dialogs, files, state, history).Undo();
+    } else {
+        return 2;
+    }
+    for (const auto& call : dialogs.calls)
+        Print(call.plain ? "TOLD" : "ASKED", call.text.toStdString());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 5 && std::strcmp(argv[1], "--run") == 0)
+        return RunOne(argv[2], argv[3], argv[4]);
     if (argc != 3)
         return 2;
     const std::string folder = argv[1];
