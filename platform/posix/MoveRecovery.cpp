@@ -55,14 +55,20 @@ bool SettleRecord(const OpenFolder& folder, const MoveRecord& r, MoveJournal::Wh
     const int fd = folder.Fd();
     const bool numbersLast = folder.Facts().lastingInodes;
     const bool moveFolder = where == MoveJournal::Where::MoveFolder;
+    // Whether the entry under the temporary name is the one just put there.
+    bool parkedNow = false;
     if (!r.oldName.empty()) {
         // A move by a second link killed before its old name went: the old
-        // name goes to the temporary name, and on from there.
+        // name goes to the temporary name, and on from there. In the move's
+        // own folder the two names on one file tell it, even where the file
+        // has been written into since.
         struct stat a {}, b {};
         if (StatAt(fd, r.oldName, a) && StatAt(fd, r.newName, b) && SameFile(a, b)
-            && SameEntry(r.entry, a, !numbersLast)
-            && ::renameat(fd, r.oldName.c_str(), fd, r.tempName.c_str()) != 0)
-            return false;
+            && (moveFolder || SameEntry(r.entry, a, !numbersLast))) {
+            if (::renameat(fd, r.oldName.c_str(), fd, r.tempName.c_str()) != 0)
+                return false;
+            parkedNow = true;
+        }
     }
     struct stat parked {};
     if (!StatAt(fd, r.tempName, parked))
@@ -71,7 +77,7 @@ bool SettleRecord(const OpenFolder& folder, const MoveRecord& r, MoveJournal::Wh
         return errno == ENOENT && moveFolder && ShowsOver(folder, r);
     // Something else now bears the name: not ours to move, and the record
     // stays until the folder shows what became of the entry.
-    if (!SameEntry(r.entry, parked, !numbersLast))
+    if (!parkedNow && !SameEntry(r.entry, parked, !numbersLast))
         return false;
     const std::string* targets[] = {r.failed ? nullptr : &r.newName, &r.oldName};
     for (const std::string* target : targets) {
