@@ -75,6 +75,15 @@ bool SettleRecord(const OpenFolder& folder, const MoveRecord& r, MoveJournal::Wh
         // No hidden name proves nothing: the folder at the move's path may
         // be another one, its own renamed or copied elsewhere with the entry.
         return errno == ENOENT && moveFolder && ShowsOver(folder, r);
+    // Killed between the link and the removal of the temporary name: that
+    // is a second name of the file under the move's name, and goes, even
+    // where the file has been written into since. Removing a name of a file
+    // that has another loses nothing.
+    for (const std::string* name : {&r.newName, &r.oldName}) {
+        struct stat there {};
+        if (!name->empty() && StatAt(fd, *name, there) && SameFile(there, parked))
+            return ::unlinkat(fd, r.tempName.c_str(), 0) == 0;
+    }
     // Something else now bears the name: not ours to move, and the record
     // stays until the folder shows what became of the entry.
     if (!parkedNow && !SameEntry(r.entry, parked, !numbersLast))
@@ -88,10 +97,6 @@ bool SettleRecord(const OpenFolder& folder, const MoveRecord& r, MoveJournal::Wh
             if (errno == ENOENT && Land(folder, r.token, fd, r.tempName, *target))
                 return true;
             continue;
-        }
-        if (SameFile(there, parked)) {
-            // Killed between the link and the removal of the temporary name.
-            return ::unlinkat(fd, r.tempName.c_str(), 0) == 0;
         }
         // Killed while holding a placeholder there; an empty one only where
         // the record noted it was about to be made. The parked entry here

@@ -388,12 +388,14 @@ struct Renamed {
     std::string path;
     std::string to;
     QString at; // where the stick was mounted then
+    int command; // which command, counted up
 };
 
 struct Model {
     std::vector<FolderModel> folders;
     std::vector<FileModel> files;
     std::vector<Renamed> renamed;
+    int commands = 0;
 
     int FolderAt(const std::string& path) const
     {
@@ -629,8 +631,12 @@ private:
     std::string NewContent(const std::string& what)
     {
         ++made_;
-        // Sizes differ too, as photos' do: ids made of size and time then tell files apart.
-        return what + " #" + std::to_string(made_) + " " + std::string(std::size_t(3 + made_ * 7 % 23), char('a' + made_ % 26));
+        // Every file a size of its own, as photos have: where a file is known by its size and
+        // time, a newcomer of the very size and second of the file it replaced cannot be told
+        // from it, which README names as a risk that remains.
+        std::string text = what + " #" + std::to_string(made_) + " ";
+        text.resize(std::max(std::size_t(100 + 3 * made_), text.size() + 1), char('a' + made_ % 26));
+        return text;
     }
 
     void AddFile(Stick& s, int folder, const std::string& name, const std::string& content)
@@ -864,6 +870,7 @@ private:
         Widen(command, arg, path, told);
         const std::map<int, std::string> after = NamesIn(folder);
         if (command != "undo") {
+            ++m.commands;
             lastRowsPath_ = path;
             lastRows_.clear();
             for (const auto& [name, content] : told.rows)
@@ -872,7 +879,7 @@ private:
                 const FileModel* f = m.ByContent(content);
                 const std::string to = Target(command, arg, name);
                 if (f && f->folder == folder && after.count(f->uid) && after.at(f->uid) == to && to != name)
-                    m.renamed.push_back({f->uid, folder, path, to, Current()->at});
+                    m.renamed.push_back({f->uid, folder, path, to, Current()->at, m.commands});
             }
         } else {
             bool moved = false;
@@ -883,6 +890,16 @@ private:
                                                    [&](const Renamed& r) { return r.uid == uid && r.to == name; }),
                                     m.renamed.end());
                 }
+            }
+            // An undo that went to its end, and told of what it left, ended its command's turn:
+            // what it left is owed by no later undo.
+            if (!o.killed && !owed.empty() && (moved || told.told > 0)) {
+                int newest = 0;
+                for (const Renamed& r : owed)
+                    newest = std::max(newest, r.command);
+                m.renamed.erase(std::remove_if(m.renamed.begin(), m.renamed.end(),
+                                               [&](const Renamed& r) { return r.folder == folder && r.command == newest; }),
+                                m.renamed.end());
             }
             if (!o.killed && !owed.empty() && !moved && told.told == 0) {
                 QStringList names;
