@@ -35,6 +35,40 @@ bool Recorded(const MoveRecord& r, const std::string& name)
     return false;
 }
 
+// Whether the folder lists entries under both names exactly as spelt: on a
+// volume that ignores case, two spellings of one name find one entry.
+bool ListsBoth(const OpenFolder& folder, const std::string& one, const std::string& other)
+{
+    const int fd = ::openat(folder.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    bool first = false, second = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        first = first || one == entry->d_name;
+        second = second || other == entry->d_name;
+    }
+    ::closedir(dir);
+    return first && second;
+}
+
+// The move by a second link that the record tells of left its file under
+// both names here. In the move's own folder the two names on one file tell
+// it, even where the file has been written into since; elsewhere (the folder
+// renamed or copied since) only where the folder lists both as spelt.
+bool UnderBothNames(const OpenFolder& folder, const MoveRecord& r, bool moveFolder)
+{
+    if (r.oldName.empty())
+        return false;
+    struct stat a {}, b {};
+    return StatAt(folder.Fd(), r.oldName, a) && StatAt(folder.Fd(), r.newName, b) && SameFile(a, b)
+        && (moveFolder || ListsBoth(folder, r.oldName, r.newName));
+}
+
 // Whether the folder the move was made in shows, by the entry's own facts,
 // that the move is over: the entry under the name it went to, or back under
 // the one it came from.
@@ -57,18 +91,12 @@ bool SettleRecord(const OpenFolder& folder, const MoveRecord& r, MoveJournal::Wh
     const bool moveFolder = where == MoveJournal::Where::MoveFolder;
     // Whether the entry under the temporary name is the one just put there.
     bool parkedNow = false;
-    if (!r.oldName.empty()) {
+    if (UnderBothNames(folder, r, moveFolder)) {
         // A move by a second link killed before its old name went: the old
-        // name goes to the temporary name, and on from there. In the move's
-        // own folder the two names on one file tell it, even where the file
-        // has been written into since.
-        struct stat a {}, b {};
-        if (StatAt(fd, r.oldName, a) && StatAt(fd, r.newName, b) && SameFile(a, b)
-            && (moveFolder || SameEntry(r.entry, a, !numbersLast))) {
-            if (::renameat(fd, r.oldName.c_str(), fd, r.tempName.c_str()) != 0)
-                return false;
-            parkedNow = true;
-        }
+        // name goes to the temporary name, and on from there.
+        if (::renameat(fd, r.oldName.c_str(), fd, r.tempName.c_str()) != 0)
+            return false;
+        parkedNow = true;
     }
     struct stat parked {};
     if (!StatAt(fd, r.tempName, parked))
@@ -146,13 +174,7 @@ private:
 // or, for a move by a second link, under both its names.
 bool HoldsEntry(const OpenFolder& folder, ParkedNames& parked, const MoveRecord& r)
 {
-    if (parked.Has(r.tempName))
-        return true;
-    if (r.oldName.empty())
-        return false;
-    struct stat a {}, b {};
-    return StatAt(folder.Fd(), r.oldName, a) && StatAt(folder.Fd(), r.newName, b) && SameFile(a, b)
-        && SameEntry(r.entry, a, !folder.Facts().lastingInodes);
+    return parked.Has(r.tempName) || UnderBothNames(folder, r, false);
 }
 
 } // namespace

@@ -1294,6 +1294,15 @@ private Q_SLOTS:
         // Two windows give the folder's files other extensions at once, on a volume where a
         // move is a second link: no file may be left under both new names.
         QTest::newRow("ext2-fuse: two walks at once") << "ext2-fuse: both DCIM ext-jpeg ext-txt";
+        // Killed with the file under its new name and its hidden second name, then written
+        // into: the hidden name must go all the same.
+        QTest::newRow("ntfs-3g: two links, written into, folder moved")
+            << "ntfs-3g: walk DCIM case upper @renameat+2; write DCIM old 2; mvdir DCIM new";
+        QTest::newRow("ntfs-3g: hidden second name, written into") << "ntfs-3g: file DCIM ext jpeg @unlinkat+1; write DCIM new 0";
+        // A case walk killed before its first move, on a volume that ignores case: the undo
+        // takes back the command before, not the killed one under another spelling.
+        QTest::newRow("exfat: undo after a case walk killed before its first move")
+            << "exfat: file DCIM case lower; walk DCIM case upper @fsync+2; undo DCIM";
         QTest::newRow("ext4: undo after a mount at another place") << "ext4: walk DCIM ext txt; remount other; undo DCIM";
         QTest::newRow("ntfs-3g: undo after a mount at another place") << "ntfs-3g: walk DCIM ext txt; remount other; undo DCIM";
     }
