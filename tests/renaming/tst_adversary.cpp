@@ -9,7 +9,8 @@
 //
 // A failure prints the seed and the steps; KORVALO_ADVERSARY_SEED=S replays one seed,
 // KORVALO_ADVERSARY_STEPS="exfat: step; step" one list of steps, KORVALO_ADVERSARY_RUNS=N runs
-// N sequences, KORVALO_ADVERSARY_SECONDS the time they may take (without N), and
+// N sequences from a seed taken from the clock, KORVALO_ADVERSARY_SECONDS the time they may
+// take (without N; seeds from the clock too), and
 // KORVALO_ADVERSARY_JOBS how many run at once. KORVALO_ADVERSARY_SHRINK=1 cuts a failing
 // sequence down to the steps it needs, KORVALO_ADVERSARY_VERBOSE=1 shows the stick after each
 // step. A kill counts the calls from the command's start; a sanitizer build makes writes of its
@@ -1315,7 +1316,9 @@ private Q_SLOTS:
         QVERIFY2(problems.isEmpty(), qPrintable(steps + "\n" + problems));
     }
 
-    // Random sequences from a seed taken from the clock, as many as the time allows.
+    // Random sequences. Run as it is (CTest), the same few hundred seeds every time, so that a
+    // run that passed passes again; asked for more runs or time, seeds from the clock, to
+    // search further.
     void randomSequences()
     {
         std::vector<Script> given;
@@ -1329,8 +1332,11 @@ private Q_SLOTS:
         } else if (qEnvironmentVariableIsSet("KORVALO_ADVERSARY_SEED")) {
             if (runs == 0)
                 runs = 1;
-        } else {
+        } else if (runs || qEnvironmentVariableIsSet("KORVALO_ADVERSARY_SECONDS")) {
             base = static_cast<unsigned long long>(std::chrono::system_clock::now().time_since_epoch().count()) % 1000000000ULL;
+        } else {
+            base = 1;
+            runs = 400;
         }
         const long long seconds = runs ? 0 : (long long)EnvNumber("KORVALO_ADVERSARY_SECONDS", 60);
         const int jobs = int(EnvNumber("KORVALO_ADVERSARY_JOBS", std::clamp(QThread::idealThreadCount() / 2, 1, 6)));
