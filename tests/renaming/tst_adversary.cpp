@@ -740,14 +740,23 @@ private:
             return;
         }
         for (const auto& [name, content] : told.rows) {
-            FileModel* f = m.ByContent(content);
-            if (!f || f->folder != folder)
-                continue;
             const std::string to = Target(command, arg, name);
-            if (!to.empty()) {
-                f->names.insert(to);
-                f->history.insert(to);
+            if (to.empty())
+                continue;
+            const auto widen = [&](FileModel& f) {
+                f.names.insert(to);
+                f.history.insert(to);
+            };
+            if (FileModel* f = m.ByContent(content)) {
+                if (f->folder == folder)
+                    widen(*f);
+                continue;
             }
+            // Read while another window was landing a file under that name (the placeholder's
+            // token, say): the command renames by name, so whichever file may bear it may move.
+            for (FileModel& f : m.files)
+                if (f.folder == folder && f.names.count(name))
+                    widen(f);
         }
     }
 
@@ -892,6 +901,10 @@ private:
                                     m.renamed.end());
                 }
             }
+            // A file hidden before the undo (a killed move's) was brought back by its listing's
+            // recovery and perhaps moved by the undo as well: not seen as a move from here.
+            for (const auto& [uid, name] : after)
+                moved = moved || !before.count(uid);
             // An undo that went to its end, and told of what it left, ended its command's turn:
             // what it left is owed by no later undo.
             if (!o.killed && !owed.empty() && (moved || told.told > 0)) {
@@ -1304,6 +1317,9 @@ private Q_SLOTS:
         // takes back the command before, not the killed one under another spelling.
         QTest::newRow("exfat: undo after a case walk killed before its first move")
             << "exfat: file DCIM case lower; walk DCIM case upper @fsync+2; undo DCIM";
+        // The undo's listing lands the parked file under its new name first, then takes it back.
+        QTest::newRow("exfat: undo after a walk killed with a file parked")
+            << "exfat: walk DCIM case upper; walk DCIM ext jpeg @renameat+4; undo DCIM";
         QTest::newRow("ext4: undo after a mount at another place") << "ext4: walk DCIM ext txt; remount other; undo DCIM";
         QTest::newRow("ntfs-3g: undo after a mount at another place") << "ntfs-3g: walk DCIM ext txt; remount other; undo DCIM";
     }
