@@ -10,9 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
-#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -208,22 +206,16 @@ bool LooksLikeOneEntry(const std::string& oldName, const std::string& newName, c
         && a.st_nlink == b.st_nlink && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
-// Whether the folder's listing holds an entry under exactly this name. A
-// stream of its own, so that the held folder's offset is left alone.
+// Whether the folder's listing holds an entry under exactly this name; one
+// that cannot be read is taken to hold it.
 bool Listed(const OpenFolder& folder, const std::string& name)
 {
-    const int fd = ::openat(folder.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return true;
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(fd), ::closedir);
-    if (!dir) {
-        ::close(fd);
-        return true;
-    }
-    while (const dirent* entry = ::readdir(dir.get()))
-        if (name == entry->d_name)
-            return true;
-    return false;
+    bool found = false;
+    const bool read = ReadNames(folder, [&](const char* listed) {
+        found = name == listed;
+        return !found;
+    });
+    return found || !read;
 }
 
 // A rename that changes only the case of a name whose new spelling already

@@ -5,7 +5,6 @@
 #include "platform/posix/MoveSteps.h"
 
 #include <cerrno>
-#include <dirent.h>
 #include <set>
 #include <fcntl.h>
 #include <unistd.h>
@@ -39,20 +38,12 @@ bool Recorded(const MoveRecord& r, const std::string& name)
 // volume that ignores case, two spellings of one name find one entry.
 bool ListsBoth(const OpenFolder& folder, const std::string& one, const std::string& other)
 {
-    const int fd = ::openat(folder.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return false;
-    }
     bool first = false, second = false;
-    while (const dirent* entry = ::readdir(dir)) {
-        first = first || one == entry->d_name;
-        second = second || other == entry->d_name;
-    }
-    ::closedir(dir);
+    ReadNames(folder, [&](const char* name) {
+        first = first || one == name;
+        second = second || other == name;
+        return !(first && second);
+    });
     return first && second;
 }
 
@@ -148,17 +139,11 @@ public:
     {
         if (!read_) {
             read_ = true;
-            const int fd = ::openat(folder_.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (fd >= 0) {
-                if (DIR* dir = ::fdopendir(fd)) {
-                    while (const dirent* entry = ::readdir(dir))
-                        if (IsTempName(entry->d_name))
-                            names_.insert(entry->d_name);
-                    ::closedir(dir);
-                } else {
-                    ::close(fd);
-                }
-            }
+            ReadNames(folder_, [this](const char* listed) {
+                if (IsTempName(listed))
+                    names_.insert(listed);
+                return true;
+            });
         }
         struct stat st {};
         return names_.count(name) != 0 && StatAt(folder_.Fd(), name, st);

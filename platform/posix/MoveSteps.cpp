@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
+#include <dirent.h>
 #include <mutex>
 #include <poll.h>
 #include <sys/inotify.h>
@@ -416,6 +418,22 @@ bool PlaceholderStep(const OpenFolder& folder, const std::string& token, int fro
 }
 
 } // namespace
+
+bool ReadNames(const OpenFolder& folder, const std::function<bool(const char* name)>& each)
+{
+    const int fd = ::openat(folder.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(fd), ::closedir);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    while (const dirent* entry = ::readdir(dir.get()))
+        if (!each(entry->d_name))
+            break;
+    return true;
+}
 
 bool StatAt(int dirFd, const std::string& name, struct stat& st)
 {

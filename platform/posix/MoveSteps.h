@@ -4,10 +4,16 @@
 #include "platform/FileServices.h"
 #include "platform/OpenFolder.h"
 
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 
 bool StatAt(int dirFd, const std::string& name, struct stat& st);
+
+// Reads the folder's names in a stream of its own (the held folder's offset
+// is left alone), handing each to each until it returns false. False when the
+// folder cannot be read.
+bool ReadNames(const OpenFolder& folder, const std::function<bool(const char* name)>& each);
 bool SameFile(const struct stat& a, const struct stat& b);
 
 // exFAT and NTFS hold 255 UTF-16 units, Linux file systems 255 bytes.

@@ -242,6 +242,19 @@ QString UsableStrace(QString& strace)
     return StraceRefusal(strace);
 }
 
+// The FUSE volume a row names ("exfat", "ntfs-3g", "ext2-fuse").
+FuseVolume::Kind KindNamed(const QString& fs)
+{
+    return fs == "exfat" ? FuseVolume::ExFat : fs == "ntfs-3g" ? FuseVolume::Ntfs3g : FuseVolume::Ext2Fuse;
+}
+
+// The stick tests' one picture, there once under its old or its new name, with its bytes.
+bool PictureVisibleOnce(const Tree& tree)
+{
+    return tree.size() == 1 && tree.begin()->second == "picture"
+        && (tree.begin()->first == "IMG_0001.JPG" || tree.begin()->first == "IMG_0001.jpeg");
+}
+
 // Runs the mover and kills it on entering the given call.
 bool KilledAt(const QString& strace, const QString& point, const QStringList& moverArgs)
 {
@@ -972,7 +985,7 @@ private Q_SLOTS:
         QString strace;
         if (const QString why = UsableStrace(strace); !why.isEmpty())
             QSKIP(qPrintable(why));
-        const FuseVolume::Kind kind = fs == "exfat" ? FuseVolume::ExFat : FuseVolume::Ntfs3g;
+        const FuseVolume::Kind kind = KindNamed(fs);
         FuseVolume stick(kind), other(kind);
         if (!stick.ok() || !other.ok())
             QSKIP(qPrintable(fs + ": " + stick.skipReason() + other.skipReason()));
@@ -984,13 +997,9 @@ private Q_SLOTS:
         }
         WriteFile(stick.root() + "/DCIM/IMG_0001.JPG", "picture");
         WriteFile(other.root() + "/DCIM/IMG_0001.JPG", "another picture");
-        const auto visibleOnce = [](const Tree& tree) {
-            return tree.size() == 1 && tree.begin()->second == "picture"
-                && (tree.begin()->first == "IMG_0001.JPG" || tree.begin()->first == "IMG_0001.jpeg");
-        };
         std::string dir = stick.root() + "/DCIM";
         KilledAt(strace, killAt, MoverArgs(dir + "/IMG_0001.JPG", dir + "/IMG_0001.jpeg", true));
-        QVERIFY2(!visibleOnce(ScanTree(dir)), qPrintable("the kill left nothing to recover: " + TreeText(ScanTree(dir))));
+        QVERIFY2(!PictureVisibleOnce(ScanTree(dir)), qPrintable("the kill left nothing to recover: " + TreeText(ScanTree(dir))));
         qInfo("killed: %s", qPrintable(TreeText(ScanTree(dir))));
 
         const Tree stickTree = ScanTree(stick.root());
@@ -1018,7 +1027,7 @@ private Q_SLOTS:
         QCOMPARE(stick.Remount(), QString());
         dir = stick.root() + "/DCIM";
         RecoverMoves(dir);
-        QVERIFY2(visibleOnce(ScanTree(dir)), qPrintable("after recovery: " + TreeText(ScanTree(dir))));
+        QVERIFY2(PictureVisibleOnce(ScanTree(dir)), qPrintable("after recovery: " + TreeText(ScanTree(dir))));
         QCOMPARE(ScanTree(stick.root() + "/Other"), (Tree{{"note.txt", "note"}}));
     }
 
@@ -1052,8 +1061,7 @@ private Q_SLOTS:
         QString strace;
         if (const QString why = UsableStrace(strace); !why.isEmpty())
             QSKIP(qPrintable(why));
-        const FuseVolume::Kind kind
-            = fs == "exfat" ? FuseVolume::ExFat : fs == "ntfs-3g" ? FuseVolume::Ntfs3g : FuseVolume::Ext2Fuse;
+        const FuseVolume::Kind kind = KindNamed(fs);
         FuseVolume stick(kind), copy(kind);
         if (!stick.ok() || !copy.ok())
             QSKIP(qPrintable(fs + ": " + stick.skipReason() + copy.skipReason()));
@@ -1063,10 +1071,6 @@ private Q_SLOTS:
         KilledAt(strace, killAt, MoverArgs(dir + "/IMG_0001.JPG", dir + "/IMG_0001.jpeg", true));
         const Tree killed = ScanTree(dir);
         QVERIFY2(killed.size() == 2, qPrintable("the kill left nothing to recover: " + TreeText(killed)));
-        const auto visibleOnce = [](const Tree& tree) {
-            return tree.size() == 1 && tree.begin()->second == "picture"
-                && (tree.begin()->first == "IMG_0001.JPG" || tree.begin()->first == "IMG_0001.jpeg");
-        };
         // The folders that hold the file now, in the order they are opened.
         std::vector<std::string> holders;
         if (meanwhile == "folder renamed, new one made") {
@@ -1109,7 +1113,7 @@ private Q_SLOTS:
         for (const std::string& holder : holders) {
             // Landed, the move is over: nothing is told as unfinished.
             QVERIFY(RecoverMoves(holder).unfinished.empty());
-            QVERIFY2(visibleOnce(ScanTree(holder)),
+            QVERIFY2(PictureVisibleOnce(ScanTree(holder)),
                      qPrintable(QString::fromStdString(holder) + " after recovery: " + TreeText(ScanTree(holder))));
         }
     }
