@@ -5,8 +5,8 @@
 #include "platform/posix/MoveSteps.h"
 
 #include <cerrno>
-#include <set>
 #include <fcntl.h>
+#include <set>
 #include <unistd.h>
 
 namespace {
@@ -91,8 +91,8 @@ bool SettleRecord(const OpenFolder& folder, const MoveRecord& r, MoveJournal::Wh
     }
     struct stat parked {};
     if (!StatAt(fd, r.tempName, parked))
-        // No hidden name proves nothing: the folder at the move's path may
-        // be another one, its own renamed or copied elsewhere with the entry.
+        // An absent hidden name proves nothing: the folder at the move's path
+        // may be another one, its own renamed or copied elsewhere with the entry.
         return errno == ENOENT && moveFolder && ShowsOver(folder, r);
     // Killed between the link and the removal of the temporary name: that
     // is a second name of the file under the move's name, and goes, even
