@@ -1,6 +1,6 @@
 // Fill of a real file list over a folder of many files, against a bare
 // readdir loop and "ls -1" of the same folder in a Russian UTF-8 locale.
-#include "main_window/panel/FolderListing.h"
+#include "renaming/FolderListing.h"
 #include "main_window/panel/TFileListBox.h"
 
 #include <QApplication>

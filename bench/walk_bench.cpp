@@ -6,7 +6,7 @@
 #include "main_window/TForm1.h"
 #include "main_window/TRadioGroup.h"
 #include "name_rules/NameRules.h"
-#include "platform/dialogs/TApplication.h"
+#include "gui/TApplication.h"
 #include "renaming/RenameHistory.h"
 #include "tests/main_window/FormControls.h"
 

@@ -4,7 +4,7 @@
 #include "main_window/panel/TFilterComboBox.h"
 #include "name_rules/__Str.h"
 #include "name_rules/NameRules.h"
-#include "platform/dialogs/ReportErrors.h"
+#include "gui/ReportErrors.h"
 
 #include <QApplication>
 #include <QFocusEvent>

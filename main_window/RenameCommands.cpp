@@ -4,7 +4,7 @@
 #include "main_window/panel/TDirectoryListBox.h"
 #include "main_window/panel/TFileListBox.h"
 #include "main_window/RenamePanelAdapter.h"
-#include "platform/dialogs/ReportErrors.h"
+#include "gui/ReportErrors.h"
 #include "renaming/CaseRenaming.h"
 #include "renaming/ExtRenaming.h"
 #include "renaming/HeldFolder.h"
@@ -74,6 +74,7 @@ RenameCommands::RenameCommands(FilePanel& first, FilePanel& second, std::functio
                                IWalkStatus& progress)
     : first_(first), second_(second), shown_(std::move(shown)), progress_(progress)
 {
+    walkState_.SetInput(&walkInput_);
 }
 
 void RenameCommands::SetDialogs(IDialogs* dialogs)

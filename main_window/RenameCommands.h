@@ -1,6 +1,7 @@
 #pragma once
 #include "main_window/NameChange.h"
-#include "platform/dialogs/Dialogs.h"
+#include "gui/Dialogs.h"
+#include "gui/WindowWalkInput.h"
 #include "renaming/PlatformFileServices.h"
 #include "renaming/RenameHistory.h"
 #include "renaming/WalkState.h"
@@ -89,6 +90,7 @@ private:
     PlatformDialogs platformDialogs_;
     IDialogs* dialogs_ = &platformDialogs_;
     PlatformFileServices fileServices_;
+    WindowWalkInput walkInput_;
     WalkState walkState_;
     RenameHistory ownHistory_;
     RenameHistory* history_ = &ownHistory_;

@@ -1,7 +1,7 @@
 #include "main_window/About.h"
 #include "main_window/QtTranslation.h"
 #include "main_window/TForm1.h"
-#include "platform/dialogs/TApplication.h"
+#include "gui/TApplication.h"
 #include "platform/ProgramInfo.h"
 #include "platform/QuitOnSignal.h"
 #include "platform/RunningMark.h"

@@ -1,7 +1,7 @@
 #include "CaseRenaming.h"
 
 #include "name_rules/NameRules.h"
-#include "platform/dialogs/Dialogs.h"
+#include "renaming/IDialogs.h"
 #include "renaming/CommandJournal.h"
 #include "renaming/HeldFolder.h"
 #include "renaming/IFileServices.h"

@@ -4,7 +4,7 @@
 
 #include "name_rules/__Str.h"
 #include "name_rules/NameRules.h"
-#include "platform/dialogs/Dialogs.h"
+#include "renaming/IDialogs.h"
 #include "renaming/HeldFolder.h"
 #include "renaming/IFileServices.h"
 #include "renaming/MoveFailure.h"

@@ -1,6 +1,6 @@
 #include "MoveFailure.h"
 
-#include "platform/dialogs/Dialogs.h"
+#include "renaming/IDialogs.h"
 #include "renaming/IFileServices.h"
 #include "renaming/RenameTexts.h"
 

@@ -5,14 +5,40 @@
 #include "renaming/HeldFolder.h"
 #include "renaming/IWalkStatus.h"
 #include "renaming/RenamePanel.h"
-#include "renaming/WalkInputGuard.h"
+#include "renaming/IWalkInput.h"
 #include "renaming/WalkScope.h"
 #include "renaming/WalkState.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <functional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
+
+namespace {
+
+// The front end's input is the walk's from its first file to its end.
+class WalkInputScope {
+public:
+    WalkInputScope(WalkState& state, std::function<void()> beforeDialog) : m_input(state.Input())
+    {
+        if (m_input)
+            m_input->BeginWalk(state, std::move(beforeDialog));
+    }
+    ~WalkInputScope()
+    {
+        if (m_input)
+            m_input->EndWalk();
+    }
+    WalkInputScope(const WalkInputScope&) = delete;
+    WalkInputScope& operator=(const WalkInputScope&) = delete;
+
+private:
+    IWalkInput* m_input;
+};
+
+} // namespace
 
 RenameWalk::RenameWalk(IRenamePanel& panel, IFileServices& files, WalkState& state, IWalkStatus* status)
     : panel_(panel), files_(files), state_(state), status_(status)
@@ -24,9 +50,17 @@ void RenameWalk::Show(int i)
     panel_.SetItemIndex(rowOf_ ? (*rowOf_)[static_cast<std::size_t>(i)] : i);
     if (status_)
         status_->WalkProgress(tally_);
-    // The input guard drops the user's input here; held back, it would be
+    // The front end drops the user's input here; held back, it would be
     // carried out after the walk, on what the walk left.
-    QCoreApplication::processEvents();
+    LetInputThrough();
+}
+
+void RenameWalk::LetInputThrough()
+{
+    if (IWalkInput* input = state_.Input())
+        input->LetThrough();
+    else if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
 }
 
 void RenameWalk::Run(const FileStep& step)
@@ -67,7 +101,7 @@ void RenameWalk::RunWalk(const std::vector<std::string>& names, const std::vecto
     rowOf_ = rowOf;
     // A dialog about a file shows that file's row and the count up to it,
     // also between two highlights.
-    const WalkInputGuard guard(state_, [this] {
+    const WalkInputScope input(state_, [this] {
         if (current_ >= 0)
             panel_.SetItemIndex(rowOf_ ? (*rowOf_)[static_cast<std::size_t>(current_)] : current_);
         if (status_)
@@ -97,7 +131,7 @@ void RenameWalk::RunWalk(const std::vector<std::string>& names, const std::vecto
         status_->WalkFinished(tally_);
     panel_.Reread();
     // Input that came while the list was re-read is dropped as well.
-    QCoreApplication::processEvents();
+    LetInputThrough();
 }
 
 void RenameWalk::RunOver(const std::string& prefix, const std::vector<std::string>& rows, const FileStep& step)

@@ -48,6 +48,7 @@ public:
 
 private:
     void Show(int row);
+    void LetInputThrough();
     void RunWalk(const std::vector<std::string>& names, const std::vector<int>* rowOf, const FileStep& step);
     void RunOver(const std::string& folderPrefix, const std::vector<std::string>& names, const FileStep& step);
 

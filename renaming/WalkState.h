@@ -1,4 +1,5 @@
 #pragma once
+class IWalkInput;
 
 // Shared by the window and the renaming commands: whether a command is under
 // way, and whether the window was asked to close, or the user asked the walk
@@ -19,8 +20,14 @@ public:
     // True once after a request made while running; clears it.
     bool TakeCloseRequest();
 
+    // The front end's input while a walk runs; none lets the pending events
+    // of the application, if there is one, through between files.
+    IWalkInput* Input() const { return m_input; }
+    void SetInput(IWalkInput* input) { m_input = input; }
+
 private:
     bool running_ = false;
     bool closeRequested_ = false;
     bool stopRequested_ = false;
+    IWalkInput* m_input = nullptr;
 };

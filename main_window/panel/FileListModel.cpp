@@ -1,6 +1,6 @@
 #include "FileListModel.h"
 
-#include "main_window/panel/FolderListing.h"
+#include "renaming/FolderListing.h"
 
 #include <QByteArray>
 

@@ -1,10 +1,10 @@
 #include "TDirectoryListBox.h"
 
-#include "main_window/panel/FolderListing.h"
+#include "renaming/FolderListing.h"
 #include "main_window/panel/ResourcePicture.h"
 #include "main_window/panel/TDriveComboBox.h"
 #include "main_window/panel/TFileListBox.h"
-#include "platform/dialogs/ReportErrors.h"
+#include "gui/ReportErrors.h"
 #include "platform/PathRoot.h"
 
 #include <QApplication>

@@ -2,11 +2,11 @@
 
 #include "main_window/panel/NamedComboAccessible.h"
 
-#include "main_window/panel/FolderListing.h"
+#include "renaming/FolderListing.h"
 #include "main_window/panel/ResourcePicture.h"
 #include "main_window/panel/TDirectoryListBox.h"
 #include "name_rules/NameDecoding.h"
-#include "platform/dialogs/ReportErrors.h"
+#include "gui/ReportErrors.h"
 #include "platform/PathRoot.h"
 #include "platform/VolumeList.h"
 

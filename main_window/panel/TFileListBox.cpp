@@ -1,12 +1,12 @@
 #include "TFileListBox.h"
 
 #include "main_window/panel/FileListModel.h"
-#include "main_window/panel/FolderListing.h"
+#include "renaming/FolderListing.h"
 #include "main_window/panel/WaitCursor.h"
 #include "name_rules/MaskMatch.h"
 #include "platform/DamagedJournalText.h"
 #include "platform/UnfinishedMoveText.h"
-#include "platform/dialogs/Dialogs.h"
+#include "gui/Dialogs.h"
 #include "platform/FolderWatch.h"
 #include "platform/PlatformErrors.h"
 

@@ -3,7 +3,7 @@
 #include "main_window/panel/NamedComboAccessible.h"
 
 #include "main_window/panel/TFileListBox.h"
-#include "platform/dialogs/ReportErrors.h"
+#include "gui/ReportErrors.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "main_window/About.h"
 #include "main_window/TForm1.h"
-#include "platform/dialogs/TApplication.h"
+#include "gui/TApplication.h"
 #include "platform/ProgramInfo.h"
 #include "tests/main_window/FormControls.h"
 

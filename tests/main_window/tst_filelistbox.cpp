@@ -1,4 +1,4 @@
-#include "main_window/panel/FolderListing.h"
+#include "renaming/FolderListing.h"
 #include "main_window/panel/TFileListBox.h"
 #include "main_window/panel/TFilterComboBox.h"
 #include "platform/NameTable.h"

@@ -5,7 +5,7 @@
 #include "main_window/panel/TFilterComboBox.h"
 #include "main_window/TForm1.h"
 #include "main_window/TRadioGroup.h"
-#include "platform/dialogs/TApplication.h"
+#include "gui/TApplication.h"
 #include "platform/ProgramInfo.h"
 #include "tests/main_window/FormControls.h"
 #include "tests/platform/DialogAnswer.h"

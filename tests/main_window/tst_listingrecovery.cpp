@@ -1,4 +1,4 @@
-#include "main_window/panel/FolderListing.h"
+#include "renaming/FolderListing.h"
 #include "platform/FileServices.h"
 #include "platform/OpenFolder.h"
 #include "tests/platform/FuseVolume.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/dialogs/Dialogs.h"
+#include "renaming/IDialogs.h"
 
 #include <QList>
 #include <QString>

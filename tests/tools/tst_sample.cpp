@@ -1,5 +1,5 @@
 // The sample folder that ./run starts the program on, made by tools/make-sample.
-#include "main_window/panel/FolderListing.h"
+#include "renaming/FolderListing.h"
 #include "name_rules/NameDecoding.h"
 #include "name_rules/NameRules.h"
 #include "tests/renaming/TestFolder.h"

@@ -1,6 +1,6 @@
 #include "Dialogs.h"
 
-#include "platform/dialogs/TMessageForm.h"
+#include "gui/TMessageForm.h"
 #include "platform/ProgramInfo.h"
 
 #include <QApplication>

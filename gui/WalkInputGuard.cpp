@@ -43,11 +43,11 @@ bool IsUserInput(QEvent::Type type)
 } // namespace
 
 WalkInputGuard::WalkInputGuard(WalkState& state, std::function<void()> beforeDialog)
-    : state_(state), beforeDialog_(std::move(beforeDialog)),
+    : m_state(state), m_beforeDialog(std::move(beforeDialog)),
       // A walk may also run in a program without a window system (no cursor to set).
-      showsCursor_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+      m_showsCursor(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
 {
-    if (showsCursor_)
+    if (m_showsCursor)
         QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     QCoreApplication::instance()->installEventFilter(this);
 }
@@ -55,10 +55,10 @@ WalkInputGuard::WalkInputGuard(WalkState& state, std::function<void()> beforeDia
 WalkInputGuard::~WalkInputGuard()
 {
     QCoreApplication::instance()->removeEventFilter(this);
-    if (!showsCursor_)
+    if (!m_showsCursor)
         return;
     // One arrow for each dialog still open, then the wait cursor.
-    for (std::size_t i = 0; i <= dialogs_.size(); ++i)
+    for (std::size_t i = 0; i <= m_dialogs.size(); ++i)
         QGuiApplication::restoreOverrideCursor();
 }
 
@@ -68,12 +68,12 @@ bool WalkInputGuard::InDialog(QObject* target) const
     if (auto* widget = qobject_cast<QWidget*>(target)) {
         top = widget->window();
     } else if (auto* window = qobject_cast<QWindow*>(target)) {
-        for (const QPointer<QWidget>& dialog : dialogs_)
+        for (const QPointer<QWidget>& dialog : m_dialogs)
             if (dialog && dialog->windowHandle() == window)
                 return true;
         return false;
     }
-    return top && std::any_of(dialogs_.begin(), dialogs_.end(),
+    return top && std::any_of(m_dialogs.begin(), m_dialogs.end(),
                               [top](const QPointer<QWidget>& dialog) { return dialog == top; });
 }
 
@@ -84,14 +84,14 @@ bool WalkInputGuard::eventFilter(QObject* watched, QEvent* event)
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || !widget->isWindow())
             return false;
-        const auto known = std::find(dialogs_.begin(), dialogs_.end(), widget);
-        if (type == QEvent::Show && widget->isModal() && known == dialogs_.end()) {
-            if (beforeDialog_)
-                beforeDialog_();
-            dialogs_.emplace_back(widget);
+        const auto known = std::find(m_dialogs.begin(), m_dialogs.end(), widget);
+        if (type == QEvent::Show && widget->isModal() && known == m_dialogs.end()) {
+            if (m_beforeDialog)
+                m_beforeDialog();
+            m_dialogs.emplace_back(widget);
             QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-        } else if (type == QEvent::Hide && known != dialogs_.end()) {
-            dialogs_.erase(known);
+        } else if (type == QEvent::Hide && known != m_dialogs.end()) {
+            m_dialogs.erase(known);
             QGuiApplication::restoreOverrideCursor();
         }
         return false;
@@ -101,7 +101,7 @@ bool WalkInputGuard::eventFilter(QObject* watched, QEvent* event)
     if (type == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier)
-            state_.RequestStop();
+            m_state.RequestStop();
     } else if (type == QEvent::ShortcutOverride) {
         // Taken here, so that no shortcut of the window runs for the key.
         event->accept();

@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <climits>
 
-#include "platform/dialogs/Dialogs.h"
-#include "platform/dialogs/TApplication.h"
+#include "gui/Dialogs.h"
+#include "gui/TApplication.h"
 #include "platform/PlatformErrors.h"
 #include "platform/ProgramInfo.h"
 #include "tests/platform/DialogAnswer.h"

@@ -3,8 +3,8 @@
 #include <QScreen>
 #include <QStyle>
 
-#include "platform/dialogs/Dialogs.h"
-#include "platform/dialogs/TMessageForm.h"
+#include "gui/Dialogs.h"
+#include "gui/TMessageForm.h"
 #include "platform/ProgramInfo.h"
 #include "tests/platform/DialogAnswer.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 #include <QDialog>
-#include "platform/dialogs/Dialogs.h"
+#include "gui/Dialogs.h"
 
 class QPushButton;
 

@@ -1,6 +1,7 @@
 #pragma once
-// The message dialog and the plain message, and the narrow interface through
-// which the renaming commands reach them (tests script the answers).
+// The questions and messages a renaming command puts to the user, through an
+// interface that needs no window: the window shows them as its message
+// dialogs, tests script the answers.
 #include <QString>
 
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
@@ -13,23 +14,10 @@ using TMsgDlgButtons = unsigned;   // OR of TMsgDlgBtn
 
 enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrYes = 6, mrNo = 7 };
 
-// Modal; returns the value of the button pressed (the close box gives mrCancel).
-int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons);
-// The message dialog without an icon, captioned with the application title, one "OK".
-void ShowMessage(const QString& text);
-// The general error report: application title, stop sign, one OK.
-void ShowErrorReport(const QString& text);
-
 class IDialogs {
 public:
     virtual ~IDialogs() = default;
+    // Returns the value of the button pressed (closing the question gives mrCancel).
     virtual int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) = 0;
     virtual void ShowMessage(const QString& text) = 0;
-};
-
-// The real, modal dialogs.
-class PlatformDialogs : public IDialogs {
-public:
-    int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override;
-    void ShowMessage(const QString& text) override;
 };

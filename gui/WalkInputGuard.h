@@ -27,8 +27,8 @@ protected:
 private:
     bool InDialog(QObject* target) const;
 
-    WalkState& state_;
-    std::function<void()> beforeDialog_;
-    std::vector<QPointer<QWidget>> dialogs_;
-    const bool showsCursor_;
+    WalkState& m_state;
+    std::function<void()> m_beforeDialog;
+    std::vector<QPointer<QWidget>> m_dialogs;
+    const bool m_showsCursor;
 };

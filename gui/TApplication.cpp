@@ -1,6 +1,6 @@
 #include "TApplication.h"
 
-#include "platform/dialogs/Dialogs.h"
+#include "gui/Dialogs.h"
 #include "platform/PlatformErrors.h"
 #include "platform/ProgramInfo.h"
 

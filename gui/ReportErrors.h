@@ -1,7 +1,7 @@
 #pragma once
 // Handlers that Qt calls catch the platform's errors themselves: an exception
 // must not pass through Qt's own code on its way to TApplication::notify.
-#include "platform/dialogs/Dialogs.h"
+#include "gui/Dialogs.h"
 #include "platform/PlatformErrors.h"
 
 #include <QString>
