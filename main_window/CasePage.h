@@ -1,6 +1,6 @@
 #pragma once
 #include "main_window/FilePanel.h"
-#include "main_window/NameChange.h"
+#include "renaming/NameChange.h"
 
 #include <QList>
 

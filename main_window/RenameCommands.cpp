@@ -1,17 +1,12 @@
 #include "RenameCommands.h"
 
+#include "gui/ReportErrors.h"
 #include "main_window/FilePanel.h"
 #include "main_window/panel/TDirectoryListBox.h"
 #include "main_window/panel/TFileListBox.h"
 #include "main_window/RenamePanelAdapter.h"
-#include "gui/ReportErrors.h"
-#include "renaming/CaseRenaming.h"
-#include "renaming/ExtRenaming.h"
-#include "renaming/HeldFolder.h"
-#include "renaming/RenameTexts.h"
-#include "renaming/UndoRenaming.h"
 
-#include <QDateTime>
+#include <utility>
 
 namespace {
 
@@ -21,214 +16,99 @@ namespace {
 // list on the same folder is not watched either, and refills once afterwards.
 class HeldRefills {
 public:
-    HeldRefills(TFileListBox* renamed, TFileListBox* other) : renamed_(renamed), other_(other)
+    HeldRefills(TFileListBox* renamed, TFileListBox* other) : m_renamed(renamed), m_other(other)
     {
-        renamed_->SetRefillsHeld(true, true);
+        m_renamed->SetRefillsHeld(true, true);
         // The other page on the same folder would only note the same renames.
-        other_->SetRefillsHeld(true, other_->Directory() == renamed_->Directory());
+        m_other->SetRefillsHeld(true, m_other->Directory() == m_renamed->Directory());
     }
     ~HeldRefills()
     {
-        renamed_->SetRefillsHeld(false);
-        other_->SetRefillsHeld(false);
+        m_renamed->SetRefillsHeld(false);
+        m_other->SetRefillsHeld(false);
     }
     HeldRefills(const HeldRefills&) = delete;
     HeldRefills& operator=(const HeldRefills&) = delete;
 
 private:
-    TFileListBox* renamed_;
-    TFileListBox* other_;
+    TFileListBox* m_renamed;
+    TFileListBox* m_other;
 };
 
-// While a command that plans its renames runs, a plan that cannot be
-// written after all is told through notice, before the command's first move.
-class UnplannedNotice {
-public:
-    UnplannedNotice(RenameHistory* history, std::function<void()> notice) : history_(history)
-    {
-        if (history_)
-            history_->SetUnplannedNotice(std::move(notice));
-    }
-    ~UnplannedNotice()
-    {
-        if (history_)
-            history_->SetUnplannedNotice({});
-    }
-    UnplannedNotice(const UnplannedNotice&) = delete;
-    UnplannedNotice& operator=(const UnplannedNotice&) = delete;
-
-private:
-    RenameHistory* history_;
-};
-
-template <typename... Cases>
-struct Overloaded : Cases... {
-    using Cases::operator()...;
-};
-template <typename... Cases>
-Overloaded(Cases...) -> Overloaded<Cases...>;
+RenamePanelAdapter AdapterOf(const FilePanel& panel)
+{
+    return RenamePanelAdapter(*panel.Files(), *panel.Folders());
+}
 
 } // namespace
 
 RenameCommands::RenameCommands(FilePanel& first, FilePanel& second, std::function<FilePanel&()> shown,
                                IWalkStatus& progress)
-    : first_(first), second_(second), shown_(std::move(shown)), progress_(progress)
+    : m_first(first), m_second(second), m_shown(std::move(shown)), m_session(m_platformDialogs, progress)
 {
-    walkState_.SetInput(&walkInput_);
+    m_session.SetInput(&m_walkInput);
 }
 
 void RenameCommands::SetDialogs(IDialogs* dialogs)
 {
-    dialogs_ = dialogs ? dialogs : &platformDialogs_;
+    m_session.SetDialogs(dialogs ? *dialogs : m_platformDialogs);
 }
 
-void RenameCommands::Start()
-{
-    ownHistory_.Prune(QDateTime::currentSecsSinceEpoch());
-    historyOff_ = history_ && !history_->Usable();
-}
-
-// The controls must outlive a running renaming command: it ends after the
-// current file and the window closes then.
-bool RenameCommands::MayClose()
-{
-    if (!walkState_.Running())
-        return true;
-    walkState_.RequestClose();
-    return false;
-}
-
-// The commands take no second start while one runs: its dialogs and the
-// repaints between files let events through.
 template <typename Command>
-CommandEnd RenameCommands::Run(FilePanel& panel, bool plans, Command command)
+CommandEnd RenameCommands::Run(FilePanel& panel, Command command)
 {
     CommandEnd end;
-    if (walkState_.Running())
+    if (m_session.Running())
         return end;
     ReportErrors([&] {
-        if (plans)
-            CheckHistory();
-        const UnplannedNotice notice(plans ? history_ : nullptr, [this] { HistoryOff(); });
         const HeldRefills held(panel.Files(), Other(panel).Files());
-        RenamePanelAdapter adapter(*panel.Files(), *panel.Folders());
-        end = command(adapter);
-        end.close = walkState_.TakeCloseRequest();
+        RenamePanelAdapter adapter = AdapterOf(panel);
+        RenamePanelAdapter shown = AdapterOf(m_shown());
+        end = command(adapter, shown);
     });
     return end;
 }
 
 CommandEnd RenameCommands::RenameList(FilePanel& panel, const NameChange& change)
 {
-    return Rename(panel, change, true);
+    return Run(panel, [&](IRenamePanel& adapter, IRenamePanel& shown) {
+        return m_session.Rename(adapter, shown, change, true);
+    });
 }
 
 CommandEnd RenameCommands::RenameFile(FilePanel& panel, const NameChange& change)
 {
-    return Rename(panel, change, false);
-}
-
-// A walk over the list shows its progress; the single file does not.
-CommandEnd RenameCommands::Rename(FilePanel& panel, const NameChange& change, bool wholeList)
-{
-    IWalkStatus* status = wholeList ? &progress_ : nullptr;
-    return Run(panel, true, [&](IRenamePanel& adapter) {
-        const auto rename = [wholeList](auto command) { wholeList ? command.RenameList() : command.RenameFile(); };
-        std::visit(Overloaded{
-                       [&](const CaseChange& mode) {
-                           rename(CaseRenaming(adapter, *dialogs_, fileServices_, walkState_, mode, status, history_));
-                       },
-                       [&](const ExtensionChange& extension) {
-                           rename(ExtRenaming(adapter, *dialogs_, fileServices_, walkState_, extension, status, history_));
-                       },
-                   },
-                   change);
-        return Hints();
+    return Run(panel, [&](IRenamePanel& adapter, IRenamePanel& shown) {
+        return m_session.Rename(adapter, shown, change, false);
     });
 }
 
 CommandEnd RenameCommands::Undo(FilePanel& panel)
 {
-    return TakeBack(panel, RenameHistory::Direction::Undo);
+    if (!m_session.HasHistory())
+        return {};
+    return Run(panel, [&](IRenamePanel& adapter, IRenamePanel& shown) { return m_session.Undo(adapter, shown); });
 }
 
 CommandEnd RenameCommands::Redo(FilePanel& panel)
 {
-    return TakeBack(panel, RenameHistory::Direction::Redo);
-}
-
-CommandEnd RenameCommands::TakeBack(FilePanel& panel, RenameHistory::Direction direction)
-{
-    if (!history_ || walkState_.Running())
+    if (!m_session.HasHistory())
         return {};
-    // Undo and redo go by plans made before, and do not tell of a history
-    // that cannot be written now.
-    return Run(panel, false, [&](IRenamePanel& adapter) {
-        UndoRenaming command(adapter, *dialogs_, fileServices_, walkState_, *history_, &progress_);
-        const bool undo = direction == RenameHistory::Direction::Undo;
-        if (undo ? command.Undo() : command.Redo())
-            return Hints();
-        CommandEnd end;
-        end.state = NothingToTakeBackText(undo ? WalkKind::Undo : WalkKind::Redo);
-        return end;
-    });
+    return Run(panel, [&](IRenamePanel& adapter, IRenamePanel& shown) { return m_session.Redo(adapter, shown); });
 }
 
 CommandEnd RenameCommands::TakeBackHints()
 {
     CommandEnd end;
-    ReportErrors([&] { end = Hints(); });
-    return end;
-}
-
-CommandEnd RenameCommands::Hints()
-{
-    CommandEnd end;
-    if (!history_ || walkState_.Running())
-        return end;
-    if (historyOff_) {
-        end.hints = QStringList{HistoryOffHintText()};
-        return end;
-    }
-    const auto [undo, redo] = Offer(shown_(), true);
-    QStringList hints;
-    if (undo)
-        hints << UndoHintText();
-    if (redo)
-        hints << RedoHintText();
-    end.hints = hints;
+    ReportErrors([&] {
+        RenamePanelAdapter shown = AdapterOf(m_shown());
+        end = m_session.Hints(shown);
+    });
     return end;
 }
 
 bool RenameCommands::CanUndo(const FilePanel& panel)
 {
-    return !walkState_.Running() && history_ && Offer(panel, false).first;
-}
-
-std::pair<bool, bool> RenameCommands::Offer(const FilePanel& panel, bool withRedo)
-{
-    const std::string prefix = FolderPrefix(panel.Folders()->Folder());
-    RenamePanelAdapter adapter(*panel.Files(), *panel.Folders());
-    const HeldFolder held(fileServices_, adapter, prefix);
-    FolderIdentity identity;
-    if (!fileServices_.DescribeHeldFolder(identity, nullptr))
-        return {false, false};
-    const auto next = history_->Next(RenameHistory::Direction::Undo, identity);
-    const bool undo = next && !next->Unplanned();
-    const bool redo = withRedo && history_->Next(RenameHistory::Direction::Redo, identity).has_value();
-    return {undo, redo};
-}
-
-void RenameCommands::CheckHistory()
-{
-    historyOff_ = false;
-    if (history_ && !history_->Usable())
-        HistoryOff();
-}
-
-void RenameCommands::HistoryOff()
-{
-    historyOff_ = true;
-    if (!std::exchange(historyOffTold_, true))
-        dialogs_->ShowMessage(HistoryOffText(RenameHistory::Folder()));
+    RenamePanelAdapter adapter = AdapterOf(panel);
+    return m_session.CanUndo(adapter);
 }

@@ -5,9 +5,9 @@
 #include <string>
 #include <variant>
 
-// What a page's commands make of each listed name: the case page gives the
-// chosen case mode, the extension page the new extension's text (UTF-8).
-// Read when a command asks, so that a command sees the page as it is then.
+// What a renaming command makes of each listed name: the chosen case mode,
+// or the new extension's text (UTF-8) as typed. Read when the command asks,
+// so that a command sees the choice as it is then (in the window: the page).
 using CaseChange = std::function<NameCase()>;
 using ExtensionChange = std::function<std::string()>;
 using NameChange = std::variant<CaseChange, ExtensionChange>;

@@ -1,0 +1,87 @@
+#pragma once
+#include "platform/FileServices.h"
+#include "renaming/NameChange.h"
+#include "renaming/PlatformFileServices.h"
+#include "renaming/RenameHistory.h"
+#include "renaming/WalkState.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class IDialogs;
+class IRenamePanel;
+class IWalkInput;
+class IWalkStatus;
+
+// What a front end does once a command has returned: what its status line
+// shows, and whether it closes now.
+struct CommandEnd {
+    // A short note in place of the walk's outcome; none keeps the outcome.
+    std::optional<QString> state;
+    // What can be taken back now, shown after the outcome; none leaves the
+    // line as it is.
+    std::optional<QStringList> hints;
+    // The front end was asked to close while the command ran.
+    bool close = false;
+};
+
+// The renaming commands as every front end runs them, one at a time: the walk
+// over a list, the single file, undo and redo, and what can be taken back in a
+// folder. Owns what they share: the file services, the walk state and the
+// history of plans; whether plans can be written is checked before each
+// command that renames, and told once when they cannot. The platform's errors
+// raised in a command pass to the caller.
+class RenameSession {
+public:
+    // The dialogs the commands ask and tell through; progress is told how
+    // far a walk has got.
+    RenameSession(IDialogs& dialogs, IWalkStatus& progress);
+
+    void SetDialogs(IDialogs& dialogs) { m_dialogs = &dialogs; }
+    // The history the commands plan their renames in; nullptr turns it off,
+    // so that nothing can be undone.
+    void SetHistory(RenameHistory* history) { m_history = history; }
+    // The front end's input while a walk runs (see IWalkInput).
+    void SetInput(IWalkInput* input) { m_walkState.SetInput(input); }
+
+    // At the front end's start: plans kept no longer go; whether plans can be written.
+    void Start();
+    bool Running() const { return m_walkState.Running(); }
+    // Whether undo and redo have a history to go by.
+    bool HasHistory() const { return m_history != nullptr; }
+    // A close asked for while a command runs is noted, and made once it returns.
+    bool MayClose();
+
+    // The command on panel's list (wholeList) or its highlighted file. The
+    // hints of the end are about the folder of shown, the panel the user sees.
+    // Nothing is done while another command runs.
+    CommandEnd Rename(IRenamePanel& panel, IRenamePanel& shown, const NameChange& change, bool wholeList);
+    // Takes back the newest command in the panel's folder, or does the newest undo again.
+    CommandEnd Undo(IRenamePanel& panel, IRenamePanel& shown);
+    CommandEnd Redo(IRenamePanel& panel, IRenamePanel& shown);
+    // What can be taken back in the shown panel's folder.
+    CommandEnd Hints(IRenamePanel& shown);
+    // Whether the newest command in the panel's folder can be taken back now.
+    bool CanUndo(IRenamePanel& panel);
+
+private:
+    CommandEnd TakeBack(IRenamePanel& panel, IRenamePanel& shown, RenameHistory::Direction direction);
+    // Before a command renames: whether its renames can be taken back; told
+    // once when they cannot.
+    void CheckHistory();
+    // The renames cannot be taken back: the hints say so until the next
+    // command that plans, and the first time it is also told. Also when a
+    // command's plan could not be written after all.
+    void HistoryOff();
+
+    IDialogs* m_dialogs;
+    IWalkStatus& m_progress;
+    PlatformFileServices m_fileServices;
+    WalkState m_walkState;
+    RenameHistory m_ownHistory;
+    RenameHistory* m_history = &m_ownHistory;
+    bool m_historyOff = false;
+    bool m_historyOffTold = false;
+};
