@@ -22,19 +22,19 @@ public:
     CasePage(QTabWidget* notebook, QStyle* captionStyle);
     ~CasePage();
 
-    FilePanel& Panel() const { return *panel_; }
+    FilePanel& Panel() const { return *m_panel; }
     // The chosen case mode, read when a command asks.
     NameChange Change() const;
-    QPushButton* RunButton() const { return run_; }
-    QToolButton* HelpButton() const { return help_; }
+    QPushButton* RunButton() const { return m_run; }
+    QToolButton* HelpButton() const { return m_help; }
     // The item of the chosen mode: where the window's focus starts.
     QWidget* ChosenMode() const;
     // The keyboard order: the modes, the panel, the run button.
     QList<QWidget*> TabOrder() const;
 
 private:
-    TRadioGroup* modes_;
-    std::unique_ptr<FilePanel> panel_;
-    QPushButton* run_;
-    QToolButton* help_;
+    TRadioGroup* m_modes;
+    std::unique_ptr<FilePanel> m_panel;
+    QPushButton* m_run;
+    QToolButton* m_help;
 };

@@ -57,57 +57,57 @@ ExtensionPage::ExtensionPage(QTabWidget* notebook, QStyle* captionStyle)
     auto* group = new QGroupBox(QStringLiteral("Файлы переименовать : "), page);
     group->setObjectName(QStringLiteral("GroupBox3"));
     group->setStyle(captionStyle);
-    mask_ = new QLineEdit(QStringLiteral("*.*"), group);
-    mask_->setObjectName(QStringLiteral("EditFExt"));
-    extension_ = new QLineEdit(group);
-    extension_->setObjectName(QStringLiteral("EditExt"));
+    m_mask = new QLineEdit(QStringLiteral("*.*"), group);
+    m_mask->setObjectName(QStringLiteral("EditFExt"));
+    m_extension = new QLineEdit(group);
+    m_extension->setObjectName(QStringLiteral("EditExt"));
     // The edits sit inside the frame, under the caption, wherever the style
     // draws them: the group is as tall as its caption, frame and edits need.
-    const int editHeight = std::max(21, mask_->sizeHint().height());
+    const int editHeight = std::max(21, m_mask->sizeHint().height());
     const QMargins frame = group->contentsMargins();
     group->setGeometry(2, 2, 632, std::max(39, frame.top() + editHeight + frame.bottom() + 4));
     const QRect inside = group->contentsRect();
     const int editTop = inside.top() + (inside.height() - editHeight) / 2;
-    mask_->setGeometry(128, editTop, 57, editHeight);
-    extension_->setGeometry(368, editTop, 57, editHeight);
+    m_mask->setGeometry(128, editTop, 57, editHeight);
+    m_extension->setGeometry(368, editTop, 57, editHeight);
     auto* maskLabel = new QLabel(QStringLiteral("Маска файлов  : "), group);
     maskLabel->setObjectName(QStringLiteral("Label2"));
-    PlaceLabel(maskLabel, 8, mask_);
+    PlaceLabel(maskLabel, 8, m_mask);
     auto* extensionLabel = new QLabel(QStringLiteral("Новое расширение : "), group);
     extensionLabel->setObjectName(QStringLiteral("Label1"));
-    PlaceLabel(extensionLabel, 248, extension_);
+    PlaceLabel(extensionLabel, 248, m_extension);
 
     // Folder and file panel right under the group, as tall as in the layout
     // while it keeps clear of the buttons
     QFrame* panelFrame = NewSunkenPanel(page, "Panel7");
     const int panelTop = group->geometry().bottom() + 1;
     panelFrame->setGeometry(2, panelTop, 632, std::min(220, 296 - 6 - panelTop));
-    panel_ = std::make_unique<FilePanel>(panelFrame, 2, captionStyle);
-    panel_->Filter()->SetColor(Yellow);
+    m_panel = std::make_unique<FilePanel>(panelFrame, 2, captionStyle);
+    m_panel->Filter()->SetColor(Yellow);
 
     // Commands
-    run_ = NewRunButton(page, "BitBtn2");
-    help_ = NewHelpButton(page, "SpeedButton2");
+    m_run = NewRunButton(page, "BitBtn2");
+    m_help = NewHelpButton(page, "SpeedButton2");
 
     // The mask follows the edit while it is typed, and the filter's pick
     // otherwise; a mask the folder cannot be listed with is reported here.
-    connect(mask_, &QLineEdit::textChanged, this, [this] { ReportErrors([this] { MaskChanged(); }); });
-    connect(panel_->Filter(), &TFilterComboBox::Change, this, &ExtensionPage::FilterChanged);
-    extension_->installEventFilter(this);
-    mask_->installEventFilter(this);
+    connect(m_mask, &QLineEdit::textChanged, this, [this] { ReportErrors([this] { MaskChanged(); }); });
+    connect(m_panel->Filter(), &TFilterComboBox::Change, this, &ExtensionPage::FilterChanged);
+    m_extension->installEventFilter(this);
+    m_mask->installEventFilter(this);
 }
 
 ExtensionPage::~ExtensionPage() = default;
 
 NameChange ExtensionPage::Change() const
 {
-    return ExtensionChange([extension = extension_] { return extension->text().toStdString(); });
+    return ExtensionChange([extension = m_extension] { return extension->text().toStdString(); });
 }
 
 QList<QWidget*> ExtensionPage::TabOrder() const
 {
-    QList<QWidget*> order = panel_->TabOrder();
-    order << run_ << extension_ << mask_;
+    QList<QWidget*> order = m_panel->TabOrder();
+    order << m_run << m_extension << m_mask;
     return order;
 }
 
@@ -123,15 +123,15 @@ bool ExtensionPage::eventFilter(QObject* watched, QEvent* event)
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
     const bool leavesWindow = reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason;
 
-    if (watched == mask_) {
-        if (in && !maskFocused_) {
-            maskFocused_ = true;
+    if (watched == m_mask) {
+        if (in && !m_maskFocused) {
+            m_maskFocused = true;
             MaskEntered();
-        } else if (out && maskFocused_ && !leavesWindow) {
-            maskFocused_ = false;
+        } else if (out && m_maskFocused && !leavesWindow) {
+            m_maskFocused = false;
             MaskLeft();
         }
-    } else if (watched == extension_ && out && !leavesWindow) {
+    } else if (watched == m_extension && out && !leavesWindow) {
         ExtensionLeft();
     }
     return QObject::eventFilter(watched, event);
@@ -139,35 +139,35 @@ bool ExtensionPage::eventFilter(QObject* watched, QEvent* event)
 
 void ExtensionPage::ExtensionLeft()
 {
-    extension_->setText(QString::fromStdString(NormalizeExt(extension_->text().toStdString())));
+    m_extension->setText(QString::fromStdString(NormalizeExt(m_extension->text().toStdString())));
 }
 
 void ExtensionPage::MaskEntered()
 {
-    SetBackground(mask_, Yellow);
-    panel_->Filter()->SetColor(EditWindowColor());
+    SetBackground(m_mask, Yellow);
+    m_panel->Filter()->SetColor(EditWindowColor());
 }
 
 void ExtensionPage::MaskLeft()
 {
-    std::string text = mask_->text().toStdString();
+    std::string text = m_mask->text().toStdString();
     DelSpaces(text);
-    mask_->setText(QString::fromStdString(text));
-    SetBackground(mask_, EditWindowColor());
-    panel_->Filter()->SetColor(Yellow);
+    m_mask->setText(QString::fromStdString(text));
+    SetBackground(m_mask, EditWindowColor());
+    m_panel->Filter()->SetColor(Yellow);
 }
 
 void ExtensionPage::MaskChanged()
 {
-    if (!maskFocused_)
+    if (!m_maskFocused)
         return;
-    std::string mask = mask_->text().toStdString();
+    std::string mask = m_mask->text().toStdString();
     DelSpaces(mask);
-    panel_->Files()->SetMask(mask);
+    m_panel->Files()->SetMask(mask);
 }
 
 void ExtensionPage::FilterChanged()
 {
-    if (!maskFocused_)
-        mask_->setText(QString::fromStdString(panel_->Files()->Mask()));
+    if (!m_maskFocused)
+        m_mask->setText(QString::fromStdString(m_panel->Files()->Mask()));
 }

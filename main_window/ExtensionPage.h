@@ -29,17 +29,17 @@ public:
     ExtensionPage(QTabWidget* notebook, QStyle* captionStyle);
     ~ExtensionPage() override;
 
-    FilePanel& Panel() const { return *panel_; }
+    FilePanel& Panel() const { return *m_panel; }
     // The new extension as typed, read when a command asks.
     NameChange Change() const;
-    QPushButton* RunButton() const { return run_; }
-    QToolButton* HelpButton() const { return help_; }
+    QPushButton* RunButton() const { return m_run; }
+    QToolButton* HelpButton() const { return m_help; }
     // The keyboard order: the panel, the run button, the new extension, the mask.
     QList<QWidget*> TabOrder() const;
 
     // Whether the mask edit holds the focus as far as the page is concerned:
     // from entering it until the focus moves to another control of the window.
-    bool MaskFocused() const { return maskFocused_; }
+    bool MaskFocused() const { return m_maskFocused; }
     // The filter selector's pick: shown in the mask edit unless the mask is
     // being typed there.
     void FilterChanged();
@@ -54,10 +54,10 @@ private:
     void MaskChanged();
     void ExtensionLeft();
 
-    QLineEdit* mask_;
-    QLineEdit* extension_;
-    std::unique_ptr<FilePanel> panel_;
-    QPushButton* run_;
-    QToolButton* help_;
-    bool maskFocused_ = false;
+    QLineEdit* m_mask;
+    QLineEdit* m_extension;
+    std::unique_ptr<FilePanel> m_panel;
+    QPushButton* m_run;
+    QToolButton* m_help;
+    bool m_maskFocused = false;
 };

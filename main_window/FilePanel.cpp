@@ -28,28 +28,28 @@ FilePanel::FilePanel(QFrame* outer, int number, QStyle* captionStyle)
     QFrame* left = NewPanel(outer, first ? "Panel4" : "Panel8");
     left->setGeometry(2, 2, 319, inner);
     QFrame* strip = NewPanel(left, first ? "Panel5" : "Panel9");
-    drive_ = new TDriveComboBox(strip);
-    drive_->setObjectName(QStringLiteral("DriveComboBox") + n);
-    drive_->setAccessibleName(QStringLiteral("Том"));
-    filter_ = new TFilterComboBox(strip);
-    filter_->setObjectName(QStringLiteral("FilterComboBox") + n);
-    filter_->setAccessibleName(QStringLiteral("Фильтр"));
-    folders_ = new TDirectoryListBox(left);
-    folders_->setObjectName(QStringLiteral("DirectoryListBox") + n);
-    folders_->setAccessibleName(QStringLiteral("Папки"));
+    m_drive = new TDriveComboBox(strip);
+    m_drive->setObjectName(QStringLiteral("DriveComboBox") + n);
+    m_drive->setAccessibleName(QStringLiteral("Том"));
+    m_filter = new TFilterComboBox(strip);
+    m_filter->setObjectName(QStringLiteral("FilterComboBox") + n);
+    m_filter->setAccessibleName(QStringLiteral("Фильтр"));
+    m_folders = new TDirectoryListBox(left);
+    m_folders->setObjectName(QStringLiteral("DirectoryListBox") + n);
+    m_folders->setAccessibleName(QStringLiteral("Папки"));
     // Both selectors as tall as the style draws a selector's text, on one
     // line. The folder list shows whole rows only; the strip above it takes
     // the pixels left over, so that the list still ends at the panel's edge.
-    const int comboHeight = std::max({21, drive_->sizeHint().height(), filter_->sizeHint().height()});
+    const int comboHeight = std::max({21, m_drive->sizeHint().height(), m_filter->sizeHint().height()});
     const int minStrip = std::max(31, comboHeight + 8);
     const int room = inner - 4 - minStrip;
-    const int foldersHeight = folders_->HeightForWholeRows(room);
+    const int foldersHeight = m_folders->HeightForWholeRows(room);
     const int stripHeight = minStrip + room - foldersHeight;
     strip->setGeometry(2, 2, 315, stripHeight);
     const int comboTop = (stripHeight - comboHeight) / 2;
-    drive_->setGeometry(8, comboTop, 145, comboHeight);
-    filter_->setGeometry(160, comboTop, 145, comboHeight);
-    folders_->setGeometry(2, 2 + stripHeight, 315, foldersHeight);
+    m_drive->setGeometry(8, comboTop, 145, comboHeight);
+    m_filter->setGeometry(160, comboTop, 145, comboHeight);
+    m_folders->setGeometry(2, 2 + stripHeight, 315, foldersHeight);
 
     // Right half: the files
     auto* group = new QGroupBox(QStringLiteral("Список файлов : "), outer);
@@ -58,21 +58,21 @@ FilePanel::FilePanel(QFrame* outer, int number, QStyle* captionStyle)
     group->setGeometry(321, 2, outer->width() - 4 - 319, inner);
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->setContentsMargins(4, 0, 4, 4);
-    files_ = new TFileListBox(group);
-    files_->setObjectName(QStringLiteral("FileListBox") + n);
-    files_->setAccessibleName(QStringLiteral("Список файлов"));
-    groupLayout->addWidget(files_);
+    m_files = new TFileListBox(group);
+    m_files->setObjectName(QStringLiteral("FileListBox") + n);
+    m_files->setAccessibleName(QStringLiteral("Список файлов"));
+    groupLayout->addWidget(m_files);
 
     // Links: drive -> folders -> files, filter -> files
-    filter_->SetFilter(FilterText);
-    filter_->SetFileList(files_);
-    folders_->SetFileList(files_);
-    drive_->SetDirList(folders_);
+    m_filter->SetFilter(FilterText);
+    m_filter->SetFileList(m_files);
+    m_folders->SetFileList(m_files);
+    m_drive->SetDirList(m_folders);
 }
 
 QList<QWidget*> FilePanel::TabOrder() const
 {
-    return {drive_, filter_, folders_, files_};
+    return {m_drive, m_filter, m_folders, m_files};
 }
 
 void SetPanelBevel(QFrame* frame)

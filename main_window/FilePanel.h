@@ -27,18 +27,18 @@ public:
     // captions are drawn with captionStyle.
     FilePanel(QFrame* outer, int number, QStyle* captionStyle);
 
-    TDriveComboBox* Drive() const { return drive_; }
-    TFilterComboBox* Filter() const { return filter_; }
-    TDirectoryListBox* Folders() const { return folders_; }
-    TFileListBox* Files() const { return files_; }
+    TDriveComboBox* Drive() const { return m_drive; }
+    TFilterComboBox* Filter() const { return m_filter; }
+    TDirectoryListBox* Folders() const { return m_folders; }
+    TFileListBox* Files() const { return m_files; }
     // The keyboard order: drive, filter, folders, files.
     QList<QWidget*> TabOrder() const;
 
 private:
-    TDriveComboBox* drive_;
-    TFilterComboBox* filter_;
-    TDirectoryListBox* folders_;
-    TFileListBox* files_;
+    TDriveComboBox* m_drive;
+    TFilterComboBox* m_filter;
+    TDirectoryListBox* m_folders;
+    TFileListBox* m_files;
 };
 
 // The pages' frames and buttons, drawn as the whole window draws them.

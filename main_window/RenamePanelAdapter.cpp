@@ -4,46 +4,46 @@
 #include "main_window/panel/TFileListBox.h"
 
 RenamePanelAdapter::RenamePanelAdapter(TFileListBox& files, TDirectoryListBox& folders)
-    : files_(files), folders_(folders)
+    : m_files(files), m_folders(folders)
 {
 }
 
 int RenamePanelAdapter::Count() const
 {
-    return files_.Count();
+    return m_files.Count();
 }
 
 std::string RenamePanelAdapter::Item(int i) const
 {
-    return files_.Item(i);
+    return m_files.Item(i);
 }
 
 unsigned long long RenamePanelAdapter::ItemId(int i) const
 {
-    return files_.ItemId(i);
+    return m_files.ItemId(i);
 }
 
 int RenamePanelAdapter::ItemIndex() const
 {
-    return files_.ItemIndex();
+    return m_files.ItemIndex();
 }
 
 void RenamePanelAdapter::SetItemIndex(int i)
 {
-    files_.SetItemIndex(i);
+    m_files.SetItemIndex(i);
 }
 
 void RenamePanelAdapter::Reread()
 {
-    files_.Reread();
+    m_files.Reread();
 }
 
 std::string RenamePanelAdapter::Folder() const
 {
-    return folders_.Folder();
+    return m_folders.Folder();
 }
 
 void RenamePanelAdapter::TellRecovery(const RecoveryReport& recovery)
 {
-    files_.TellRecovery(recovery);
+    m_files.TellRecovery(recovery);
 }

@@ -19,6 +19,6 @@ public:
     void TellRecovery(const RecoveryReport& recovery) override;
 
 private:
-    TFileListBox& files_;
-    TDirectoryListBox& folders_;
+    TFileListBox& m_files;
+    TDirectoryListBox& m_folders;
 };

@@ -13,33 +13,33 @@ StatusLine::StatusLine(QWidget* parent) : QLabel(parent)
 
 void StatusLine::WalkProgress(const WalkTally& tally)
 {
-    state_ = WalkProgressText(tally);
-    hints_ = QStringList{StopHintText()};
+    m_state = WalkProgressText(tally);
+    m_hints = QStringList{StopHintText()};
     Show();
 }
 
 // What the user can do next is added by the window, which knows the history.
 void StatusLine::WalkFinished(const WalkTally& tally)
 {
-    state_ = WalkOutcomeText(tally);
-    hints_.clear();
+    m_state = WalkOutcomeText(tally);
+    m_hints.clear();
     Show();
 }
 
 void StatusLine::SetHints(const QStringList& hints)
 {
-    hints_ = hints;
+    m_hints = hints;
     Show();
 }
 
 void StatusLine::ShowState(const QString& state)
 {
-    state_ = state;
-    hints_.clear();
+    m_state = state;
+    m_hints.clear();
     Show();
 }
 
 void StatusLine::Show()
 {
-    setText(state_.isEmpty() ? hints_.join(QStringLiteral(" · ")) : StatusLineText(state_, hints_));
+    setText(m_state.isEmpty() ? m_hints.join(QStringLiteral(" · ")) : StatusLineText(m_state, m_hints));
 }

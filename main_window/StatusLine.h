@@ -21,6 +21,6 @@ public:
 private:
     void Show();
 
-    QString state_;
-    QStringList hints_;
+    QString m_state;
+    QStringList m_hints;
 };
