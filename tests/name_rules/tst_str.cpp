@@ -3,15 +3,11 @@
 #include "name_rules/__Str.h"
 #include "name_rules/NameDecoding.h"
 #include "name_rules/Utf8.h"
+#include "tests/support/Bytes.h"
 
 #include <string>
 
 namespace {
-
-std::string Bytes(const QByteArray& a)
-{
-    return std::string(a.constData(), static_cast<std::size_t>(a.size()));
-}
 
 std::string Utf8(char32_t c)
 {

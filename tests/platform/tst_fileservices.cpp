@@ -3,6 +3,8 @@
 #include "platform/FileServices.h"
 #include "platform/OpenFolder.h"
 #include "tests/platform/FuseVolume.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/ScanTree.h"
 
 #include <cerrno>
 #include <csignal>
@@ -21,11 +23,6 @@
 
 namespace {
 
-std::string Bytes(const QByteArray& a)
-{
-    return std::string(a.constData(), static_cast<std::size_t>(a.size()));
-}
-
 std::string Native(const QString& path)
 {
     return Bytes(QFile::encodeName(path));
@@ -37,20 +34,6 @@ void WriteFile(const std::string& path, const std::string& content)
     QVERIFY2(fd >= 0, path.c_str());
     QCOMPARE(::write(fd, content.data(), content.size()), ssize_t(content.size()));
     ::close(fd);
-}
-
-std::string ReadFile(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return "<unreadable>";
-    std::string content;
-    char buf[256];
-    ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) > 0)
-        content.append(buf, std::size_t(n));
-    ::close(fd);
-    return content;
 }
 
 // QTemporaryDir cannot remove names that are not valid UTF-8; this one
@@ -80,46 +63,6 @@ private:
     }
     QTemporaryDir dir_;
 };
-
-// Everything under a folder, two levels deep: files map to their content,
-// folders to "<dir>", symlinks to "-> target". Hidden entries included, so
-// a left-over placeholder or temporary name shows up.
-using Tree = std::map<std::string, std::string>;
-
-void Scan(const std::string& root, const std::string& rel, Tree& tree, int depth)
-{
-    DIR* dir = ::opendir((root + rel).c_str());
-    if (!dir)
-        return;
-    while (const dirent* e = ::readdir(dir)) {
-        const std::string name = e->d_name;
-        if (name == "." || name == ".." || (rel.empty() && name == "lost+found"))
-            continue;
-        const std::string key = rel + name;
-        const std::string full = root + key;
-        struct stat st {};
-        ::lstat(full.c_str(), &st);
-        if (S_ISLNK(st.st_mode)) {
-            char target[512] = {};
-            const auto n = ::readlink(full.c_str(), target, sizeof target - 1);
-            tree[key] = "-> " + std::string(target, n > 0 ? std::size_t(n) : 0);
-        } else if (S_ISDIR(st.st_mode)) {
-            tree[key] = "<dir>";
-            if (depth > 0)
-                Scan(root, key + "/", tree, depth - 1);
-        } else {
-            tree[key] = ReadFile(full);
-        }
-    }
-    ::closedir(dir);
-}
-
-Tree ScanTree(const std::string& root)
-{
-    Tree tree;
-    Scan(root + "/", "", tree, 1);
-    return tree;
-}
 
 // The tree after a successful move of `from` to `to` (both relative).
 Tree Moved(const Tree& before, const std::string& from, const std::string& to)

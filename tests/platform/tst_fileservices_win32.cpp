@@ -2,6 +2,8 @@
 
 #include "platform/FileServices.h"
 #include "platform/win32/WideNames.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/ScanTree.h"
 
 #include <windows.h>
 
@@ -35,56 +37,12 @@ void MakeFolder(const std::string& path)
     QVERIFY2(CreateDirectoryW(Wide(path).c_str(), nullptr), path.c_str());
 }
 
-// Name -> content ("<dir>" for a folder) of every entry below root.
-using Tree = std::map<std::string, std::string>;
-
-void Scan(const std::wstring& folder, const std::string& prefix, Tree& tree)
-{
-    WIN32_FIND_DATAW data {};
-    HANDLE find = FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
-    if (find == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        const std::wstring name = data.cFileName;
-        if (name == L"." || name == L"..")
-            continue;
-        const std::string key = prefix + NarrowName(name);
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            tree[key] = "<dir>";
-            Scan(folder + L"\\" + name, key + "/", tree);
-            continue;
-        }
-        HANDLE file = CreateFileW((folder + L"\\" + name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, 0, nullptr);
-        char buffer[256];
-        DWORD n = 0;
-        if (file != INVALID_HANDLE_VALUE) {
-            ReadFile(file, buffer, sizeof buffer, &n, nullptr);
-            CloseHandle(file);
-        }
-        tree[key] = std::string(buffer, n);
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-}
-
-Tree ScanTree(const std::string& root)
-{
-    Tree tree;
-    Scan(Wide(root), "", tree);
-    return tree;
-}
-
 QString TreeText(const Tree& tree)
 {
     QStringList parts;
     for (const auto& [name, content] : tree)
         parts << QString::fromStdString(name + "=" + content);
     return parts.join(QStringLiteral(", "));
-}
-
-std::string Bytes(const QByteArray& a)
-{
-    return std::string(a.constData(), static_cast<std::size_t>(a.size()));
 }
 
 // A name of 140 UTF-16 units; five of them nest a path far past MAX_PATH.
