@@ -11,8 +11,7 @@
 // invalid, as is a sequence cut short by end. With surrogates set, a lone
 // surrogate (ED A0-BF xx) reads as itself: the generalised UTF-8 (WTF-8) in
 // which Windows names that hold one are kept.
-inline std::size_t DecodeUtf8(const unsigned char* p, const unsigned char* end, char32_t& c,
-                              bool surrogates = false)
+inline std::size_t DecodeUtf8(const unsigned char* p, const unsigned char* end, char32_t& c, bool surrogates = false)
 {
     const unsigned char b = *p;
     if (b < 0x80) {
