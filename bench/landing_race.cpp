@@ -104,10 +104,10 @@ public:
         int toChild[2], toParent[2];
         if (::pipe(toChild) != 0 || ::pipe(toParent) != 0)
             Fail("pipe");
-        pid_ = ::fork();
-        if (pid_ < 0)
+        m_pid = ::fork();
+        if (m_pid < 0)
             Fail("fork");
-        if (pid_ == 0) {
+        if (m_pid == 0) {
             ::close(toChild[1]);
             ::close(toParent[0]);
             Serve(root, newName, action, toChild[0], toParent[1]);
@@ -115,14 +115,14 @@ public:
         }
         ::close(toChild[0]);
         ::close(toParent[1]);
-        command_ = toChild[1];
-        reply_ = toParent[0];
+        m_command = toChild[1];
+        m_reply = toParent[0];
     }
     ~Writer()
     {
-        ::close(command_);
-        ::close(reply_);
-        ::waitpid(pid_, nullptr, 0);
+        ::close(m_command);
+        ::close(m_reply);
+        ::waitpid(m_pid, nullptr, 0);
     }
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
@@ -130,13 +130,13 @@ public:
     void Go(int delayUs, int index)
     {
         const int command[2] = {delayUs, index};
-        if (::write(command_, command, sizeof command) != sizeof command)
+        if (::write(m_command, command, sizeof command) != sizeof command)
             Fail("cannot reach the writer");
     }
     bool Done()
     {
         char done = 0;
-        return ::read(reply_, &done, 1) == 1 && done == 1;
+        return ::read(m_reply, &done, 1) == 1 && done == 1;
     }
 
     static std::string Record(int index) { return "theirs " + std::to_string(index) + "\n"; }
@@ -169,9 +169,9 @@ private:
         }
     }
 
-    pid_t pid_ = -1;
-    int command_ = -1;
-    int reply_ = -1;
+    pid_t m_pid = -1;
+    int m_command = -1;
+    int m_reply = -1;
 };
 
 const std::string kOld = "IMG_0001.JPG";

@@ -42,7 +42,7 @@ std::string Name(const char* stem, int i)
 class EventTimer : public QObject {
 public:
     EventTimer(QObject* target, QEvent::Type type, Clock::time_point origin)
-        : type_(type), origin_(origin)
+        : m_type(type), m_origin(origin)
     {
         target->installEventFilter(this);
     }
@@ -52,21 +52,21 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != type_ || busy_)
+        if (event->type() != m_type || m_busy)
             return false;
-        busy_ = true;
+        m_busy = true;
         const auto start = Clock::now();
         watched->event(event);
         times.push_back(Ms(Clock::now() - start));
-        starts.push_back(Ms(start - origin_));
-        busy_ = false;
+        starts.push_back(Ms(start - m_origin));
+        m_busy = false;
         return true;
     }
 
 private:
-    QEvent::Type type_;
-    Clock::time_point origin_;
-    bool busy_ = false;
+    QEvent::Type m_type;
+    Clock::time_point m_origin;
+    bool m_busy = false;
 };
 
 } // namespace

@@ -41,21 +41,6 @@ char32_t Cp1251CodePoint(unsigned char b)
     return kCp1251High[b - 0x80];
 }
 
-void AppendUtf8(std::string& out, char32_t c)
-{
-    // Every Windows-1251 character lies in the Basic Multilingual Plane.
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 } // namespace
 
 std::string Cp1251ToUtf8(const std::string& bytes)

@@ -13,10 +13,3 @@ void NameTable::Append(std::string_view name, std::uint64_t id)
     m_ends.push_back(static_cast<std::uint32_t>(m_bytes.size()));
     m_ids.push_back(id);
 }
-
-void NameTable::Clear()
-{
-    m_bytes.clear();
-    m_ends.clear();
-    m_ids.clear();
-}

@@ -12,11 +12,8 @@ public:
     void Reserve(std::size_t names, std::size_t bytes);
     // id: the entry's inode number as the listing gave it, 0 where it gives none.
     void Append(std::string_view name, std::uint64_t id = 0);
-    void Clear();
 
     std::size_t Size() const { return m_ends.size(); }
-    bool Empty() const { return m_ends.empty(); }
-    std::size_t TotalBytes() const { return m_bytes.size(); }
     std::string_view At(std::size_t i) const
     {
         const std::size_t begin = i == 0 ? 0 : m_ends[i - 1];

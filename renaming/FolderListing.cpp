@@ -1,6 +1,7 @@
 #include "FolderListing.h"
 
 #include "name_rules/NameDecoding.h"
+#include "name_rules/Utf8.h"
 #include "platform/FileServices.h"
 #include "platform/FolderEntries.h"
 #include "platform/PathRoot.h"
@@ -45,27 +46,22 @@ QCollator UserCollator()
 
 namespace {
 
-// Valid UTF-8 into UTF-16, reusing out's storage: a fill decodes every name
-// once for its key, and 100,000 allocations would cost more than the decoding.
-void DecodeUtf8Into(const std::string& valid, QString& out)
+// UTF-8 into UTF-16, reusing out's storage: a fill decodes every name once
+// for its key, and 100,000 allocations would cost more than the decoding.
+// False, with out unspecified, for a name that is not valid UTF-8.
+bool DecodeUtf8Into(const std::string& bytes, QString& out)
 {
-    out.resize(static_cast<qsizetype>(valid.size()));
+    out.resize(static_cast<qsizetype>(bytes.size()));
     QChar* dst = out.data();
     qsizetype n = 0;
-    const auto* p = reinterpret_cast<const unsigned char*>(valid.data());
-    const auto* const end = p + valid.size();
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = p + bytes.size();
     while (p < end) {
-        char32_t c = *p++;
-        if (c >= 0xF0) {
-            c = ((c & 0x07) << 18) | ((p[0] & 0x3Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
-            p += 3;
-        } else if (c >= 0xE0) {
-            c = ((c & 0x0F) << 12) | ((p[0] & 0x3Fu) << 6) | (p[1] & 0x3Fu);
-            p += 2;
-        } else if (c >= 0xC0) {
-            c = ((c & 0x1F) << 6) | (p[0] & 0x3Fu);
-            p += 1;
-        }
+        char32_t c = 0;
+        const std::size_t len = DecodeUtf8(p, end, c);
+        if (len == 0)
+            return false;
+        p += len;
         if (c >= 0x10000) {
             dst[n++] = QChar(QChar::highSurrogate(c));
             dst[n++] = QChar(QChar::lowSurrogate(c));
@@ -74,6 +70,7 @@ void DecodeUtf8Into(const std::string& valid, QString& out)
         }
     }
     out.truncate(n);
+    return true;
 }
 
 } // namespace
@@ -177,9 +174,7 @@ void MakeKeys(const NameTable& names, const std::vector<std::uint32_t>& rows, Ke
     std::vector<std::uint8_t> key(512);
     for (std::size_t i = run.first; i < run.end; ++i) {
         bytes.assign(names.At(rows[i]));
-        if (IsValidUtf8(bytes))
-            DecodeUtf8Into(bytes, text);
-        else
+        if (!DecodeUtf8Into(bytes, text))
             text = QString::fromStdString(Cp1251ToUtf8(bytes));
         const std::size_t size = run.maker->Make(text, key);
         const std::string_view bytesOfKey(reinterpret_cast<const char*>(key.data()), size);

@@ -1,8 +1,5 @@
 #include "platform/ProgramInfo.h"
 
-#include "name_rules/__Str.h"
-#include "name_rules/NameDecoding.h"
-#include "name_rules/Utf8.h"
 #include "platform/CommandLine.h"
 
 #include <pwd.h>
@@ -74,46 +71,6 @@ std::string HomeFolder()
 std::string StartFolder(const std::string& programDir)
 {
     return IsSystemFolder(programDir) ? HomeFolder() : programDir;
-}
-
-namespace {
-
-// Byte length of the first character: one UTF-8 sequence in a valid name, one
-// byte in a name that is not UTF-8 (read as Windows-1251 elsewhere).
-std::size_t FirstCharacterLength(const std::string& name)
-{
-    if (name.empty())
-        return 0;
-    if (!IsValidUtf8(name))
-        return 1;
-    const auto* p = reinterpret_cast<const unsigned char*>(name.data());
-    char32_t c = 0;
-    return DecodeUtf8(p, p + name.size(), c);
-}
-
-} // namespace
-
-std::string ApplicationTitleFor(const std::string& programPath)
-{
-    const auto slash = programPath.rfind('/');
-    std::string name = slash == std::string::npos ? programPath : programPath.substr(slash + 1);
-    name = name.substr(0, name.find('.'));
-    // The whole name goes through the case rule so that a name that is not
-    // UTF-8 is judged as one; the case rule keeps byte lengths, so the first
-    // character's bytes can simply be put back.
-    std::string title = name;
-    LowerRus(title);
-    const std::size_t first = FirstCharacterLength(name);
-    title.replace(0, first, name, 0, first);
-    return title;
-}
-
-std::string ApplicationTitle()
-{
-    // Taken once: a program file replaced while it runs (an upgrade) would
-    // otherwise turn every later caption into "... (deleted)".
-    static const std::string title = DisplayNameUtf8(ApplicationTitleFor(ProgramFilePath()));
-    return title;
 }
 
 std::optional<std::string> FolderArgument(int argc, char** argv)

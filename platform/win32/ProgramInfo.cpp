@@ -1,7 +1,5 @@
 #include "platform/ProgramInfo.h"
 
-#include "name_rules/__Str.h"
-#include "name_rules/NameDecoding.h"
 #include "platform/CommandLine.h"
 #include "platform/win32/WideNames.h"
 
@@ -137,40 +135,6 @@ std::string StartFolder(const std::string& programDir)
     if (programDir.starts_with("//") && (!WidePath(programDir, wide) || !IsFolderAt(wide)))
         return HomeFolder();
     return programDir;
-}
-
-namespace {
-
-std::size_t FirstCharacterLength(const std::string& name)
-{
-    if (name.empty())
-        return 0;
-    std::size_t length = 1;
-    while (length < name.size() && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80)
-        ++length;
-    return length;
-}
-
-} // namespace
-
-std::string ApplicationTitleFor(const std::string& programPath)
-{
-    const auto cut = programPath.find_last_of("/\\:");
-    std::string name = cut == std::string::npos ? programPath : programPath.substr(cut + 1);
-    name = name.substr(0, name.find('.'));
-    // Names on Windows are always Unicode, so the first character is one
-    // UTF-8 sequence; the case rule keeps byte lengths.
-    std::string title = name;
-    LowerRus(title);
-    const std::size_t first = FirstCharacterLength(name);
-    title.replace(0, first, name, 0, first);
-    return title;
-}
-
-std::string ApplicationTitle()
-{
-    static const std::string title = DisplayNameUtf8(ApplicationTitleFor(ProgramFilePath()));
-    return title;
 }
 
 std::optional<std::string> FolderArgument(int, char**)

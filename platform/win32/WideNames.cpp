@@ -1,73 +1,15 @@
 #include "WideNames.h"
 
+#include "name_rules/Utf8.h"
+
 #include <windows.h>
 
 #include <cerrno>
 
 namespace {
 
-void AppendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 bool IsHigh(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLow(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-// One WTF-8 sequence at p: like strict UTF-8, except that a lone surrogate
-// (ED A0..BF xx) is allowed. A surrogate pair written as two such sequences is
-// not WTF-8, since it has a four-byte form; it is refused, so that each UTF-16
-// name has one spelling.
-std::size_t DecodeWtf8(const unsigned char* p, const unsigned char* end, char32_t& c)
-{
-    const unsigned char b = *p;
-    if (b < 0x80) {
-        c = b;
-        return 1;
-    }
-    std::size_t len;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-        len = 2;
-        c = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        len = 3;
-        c = b & 0x0F;
-        if (b == 0xE0)
-            lo = 0xA0;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        len = 4;
-        c = b & 0x07;
-        if (b == 0xF0)
-            lo = 0x90;
-        else if (b == 0xF4)
-            hi = 0x8F;
-    } else {
-        return 0;
-    }
-    if (static_cast<std::size_t>(end - p) < len || p[1] < lo || p[1] > hi)
-        return 0;
-    for (std::size_t k = 1; k < len; ++k) {
-        if ((p[k] & 0xC0) != 0x80)
-            return 0;
-        c = (c << 6) | (p[k] & 0x3F);
-    }
-    return len;
-}
 
 } // namespace
 
@@ -97,7 +39,10 @@ bool WideName(std::string_view narrow, std::wstring& wide)
     bool afterHigh = false;
     while (p < end) {
         char32_t c = 0;
-        const std::size_t len = DecodeWtf8(p, end, c);
+        // A lone surrogate is allowed; a pair written as two such sequences is
+        // not WTF-8, since it has a four-byte form: it is refused, so that each
+        // UTF-16 name has one spelling.
+        const std::size_t len = DecodeUtf8(p, end, c, true);
         if (len == 0 || c == U'\\' || (afterHigh && IsLow(c)))
             return false;
         afterHigh = IsHigh(c);

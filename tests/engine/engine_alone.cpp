@@ -10,13 +10,14 @@
 #include "renaming/RenamePanel.h"
 #include "renaming/RenameSession.h"
 #include "renaming/RenameTexts.h"
-#include "tests/renaming/TestFolder.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -113,20 +114,25 @@ int main(int argc, char** argv)
     // A history of its own, in the temporary folder.
     qputenv("XDG_STATE_HOME", QFile::encodeName(tmp.path() + QStringLiteral("/state")));
     const std::string top = QFile::encodeName(tmp.path()).toStdString();
-    MakeFolder(top, "files");
     const std::string folder = top + "/files";
+    std::filesystem::create_directory(folder);
     // The window's order: without regard to case, Latin before Cyrillic.
-    Names before = {"a.txt", "b.TXT", "C", "Альфа.DOC"};
-    Names lowered = {"a.txt", "b.txt", "c", "альфа.doc"};
+    std::vector<std::string> before = {"a.txt", "b.TXT", "C", "Альфа.DOC"};
+    std::vector<std::string> lowered = {"a.txt", "b.txt", "c", "альфа.doc"};
 #ifndef _WIN32
     // A name in Windows-1251 bytes ("Отчёт.TXT"), which Windows has no room for.
     before.push_back("\xCE\xF2\xF7\xB8\xF2.TXT");
     lowered.push_back("\xEE\xF2\xF7\xB8\xF2.txt");
 #endif
-    for (const char* name : {"b.TXT", "Альфа.DOC", "a.txt", "C"})
-        MakeFile(folder, name);
+    for (const char* name : {"b.TXT", "Альфа.DOC", "a.txt", "C"}) {
+        QFile file(QString::fromStdString(folder) + QLatin1Char('/') + QString::fromUtf8(name));
+        if (!file.open(QIODevice::WriteOnly))
+            return 1;
+    }
 #ifndef _WIN32
-    MakeFile(folder, before.back());
+    // The path's bytes as they are.
+    if (!std::ofstream(folder + "/" + before.back()))
+        return 1;
 #endif
 
     YesDialogs dialogs;
@@ -148,7 +154,7 @@ int main(int argc, char** argv)
     session.Undo(panel, panel);
     const bool back = Expect(panel.Names(), before, "taken back");
     // Qt's own removal would leave names that are not UTF-8 behind.
-    EmptyFolder(top);
+    std::filesystem::remove_all(std::filesystem::path(folder));
     if (!back)
         return 1;
     if (dialogs.messages != 0) {

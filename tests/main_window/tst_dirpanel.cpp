@@ -5,6 +5,7 @@
 #include "main_window/panel/TFilterComboBox.h"
 #include "tests/main_window/PlatformErrorText.h"
 #include "tests/platform/DialogAnswer.h"
+#include "tests/support/MakeFile.h"
 
 #include <QtTest>
 
@@ -20,13 +21,6 @@
 #include <unistd.h>
 
 namespace {
-
-void MakeFile(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_EXCL, 0644);
-    QVERIFY2(fd >= 0, path.c_str());
-    ::close(fd);
-}
 
 void MakeFolder(const std::string& path)
 {

@@ -74,14 +74,14 @@ std::string WithoutSlash(std::string folder)
 class tst_drives_win32 : public QObject {
     Q_OBJECT
 
-    QTemporaryDir copy_;
+    QTemporaryDir m_copy;
 
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY2(GetLogicalDrives() & (1u << ('M' - 'A')), "the fixture's drive m: is missing");
-        QVERIFY(copy_.isValid());
-        QFile marker(copy_.filePath(QStringLiteral("Korvalo.exe")));
+        QVERIFY(m_copy.isValid());
+        QFile marker(m_copy.filePath(QStringLiteral("Korvalo.exe")));
         QVERIFY(marker.open(QIODevice::WriteOnly));
     }
 
@@ -136,7 +136,7 @@ private Q_SLOTS:
     void pickDrive()
     {
         Panel panel;
-        panel.dirs.SetFolder(copy_.path().toStdString());
+        panel.dirs.SetFolder(m_copy.path().toStdString());
         const int m = Texts(panel.drive).indexOf(QStringLiteral("m: [архив]"));
         QVERIFY(m >= 0);
         panel.drive.PickVolume(m);
@@ -148,15 +148,15 @@ private Q_SLOTS:
         QCOMPARE(panel.drive.ItemMountPath(m), QStringLiteral("M:\\"));
 
         // Back on the first drive, the folder left there comes back.
-        panel.drive.PickVolume(panel.drive.VolumeIndexOf(copy_.path().toStdString()));
-        QCOMPARE(QString::fromStdString(panel.dirs.Folder()), copy_.path());
+        panel.drive.PickVolume(panel.drive.VolumeIndexOf(m_copy.path().toStdString()));
+        QCOMPARE(QString::fromStdString(panel.dirs.Folder()), m_copy.path());
     }
 
     // A folder written with either letter case is one folder, on its drive.
     void folderOnOtherDrive()
     {
         Panel panel;
-        panel.dirs.SetFolder(copy_.path().toStdString());
+        panel.dirs.SetFolder(m_copy.path().toStdString());
         panel.dirs.SetFolder("m:/Папка/");
         QCOMPARE(panel.dirs.Folder(), std::string("M:/Папка"));
         QCOMPARE(panel.drive.currentText(), QStringLiteral("m: [архив]"));
@@ -167,7 +167,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("programDir");
         QTest::addColumn<bool>("documents");
         // Started from a shortcut whose working folder is on another drive.
-        QTest::newRow("copy, working folder on m:") << copy_.path() + QLatin1Char('/') << false;
+        QTest::newRow("copy, working folder on m:") << m_copy.path() + QLatin1Char('/') << false;
         QTest::newRow("installed under Program Files") << QStringLiteral("C:/Program Files/Korvalo/") << true;
         // No drive letter, and the share cannot be reached.
         QTest::newRow("share out of reach") << QStringLiteral("//no-such-server.invalid/tools/korvalo/") << true;

@@ -4,6 +4,7 @@
 #include "platform/NameTable.h"
 #include "tests/main_window/PlatformErrorText.h"
 #include "tests/platform/DialogAnswer.h"
+#include "tests/support/MakeFile.h"
 
 #include <QtTest>
 
@@ -20,13 +21,6 @@
 #include <unistd.h>
 
 namespace {
-
-void MakeFile(const std::string& dir, const std::string& name)
-{
-    const int fd = ::open((dir + "/" + name).c_str(), O_CREAT | O_WRONLY | O_EXCL, 0644);
-    QVERIFY2(fd >= 0, name.c_str());
-    ::close(fd);
-}
 
 QStringList Rows(const TFileListBox& list)
 {

@@ -1,6 +1,7 @@
 #include "main_window/panel/TDirectoryListBox.h"
 #include "main_window/panel/TDriveComboBox.h"
 #include "main_window/panel/TFileListBox.h"
+#include "tests/support/DarkPalette.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -56,27 +57,6 @@ public:
         QProxyStyle::drawControl(element, option, painter, widget);
     }
 };
-
-// A dark desktop's palette: light text on dark fields, a saturated selection.
-QPalette DarkPalette()
-{
-    QPalette p;
-    const QColor window(53, 53, 53), base(35, 35, 35), text(230, 230, 230);
-    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
-        p.setColor(group, QPalette::Window, window);
-        p.setColor(group, QPalette::WindowText, text);
-        p.setColor(group, QPalette::Base, base);
-        p.setColor(group, QPalette::AlternateBase, window);
-        p.setColor(group, QPalette::Text, text);
-        p.setColor(group, QPalette::Button, window);
-        p.setColor(group, QPalette::ButtonText, text);
-        p.setColor(group, QPalette::Highlight, QColor(42, 130, 218));
-        p.setColor(group, QPalette::HighlightedText, Qt::white);
-    }
-    p.setColor(QPalette::Disabled, QPalette::Text, QColor(128, 128, 128));
-    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(128, 128, 128));
-    return p;
-}
 
 double Luminance(QRgb rgb)
 {
@@ -195,7 +175,7 @@ void tst_selection::selectedRowReadable()
             QSKIP("This Qt has no such style");
         QApplication::setStyle(made);
     }
-    QApplication::setPalette(dark ? DarkPalette() : QApplication::style()->standardPalette());
+    QApplication::setPalette(dark ? DarkSelectionPalette() : QApplication::style()->standardPalette());
     const int picture = QApplication::style()->pixelMetric(QStyle::PM_SmallIconSize);
 
     QImage row;

@@ -1,17 +1,9 @@
 #include <QtTest>
 
 #include "name_rules/MaskMatch.h"
+#include "tests/support/Bytes.h"
 
 #include <string>
-
-namespace {
-
-std::string Bytes(const QByteArray& a)
-{
-    return std::string(a.constData(), static_cast<std::size_t>(a.size()));
-}
-
-} // namespace
 
 class tst_maskmatch : public QObject {
     Q_OBJECT

@@ -2,17 +2,9 @@
 
 #include "name_rules/__Str.h"
 #include "name_rules/NameRules.h"
+#include "tests/support/Bytes.h"
 
 #include <string>
-
-namespace {
-
-std::string Bytes(const QByteArray& a)
-{
-    return std::string(a.constData(), static_cast<std::size_t>(a.size()));
-}
-
-} // namespace
 
 class tst_namerules : public QObject {
     Q_OBJECT

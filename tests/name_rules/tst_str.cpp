@@ -3,15 +3,11 @@
 #include "name_rules/__Str.h"
 #include "name_rules/NameDecoding.h"
 #include "name_rules/Utf8.h"
+#include "tests/support/Bytes.h"
 
 #include <string>
 
 namespace {
-
-std::string Bytes(const QByteArray& a)
-{
-    return std::string(a.constData(), static_cast<std::size_t>(a.size()));
-}
 
 std::string Utf8(char32_t c)
 {
@@ -312,6 +308,57 @@ private Q_SLOTS:
         QCOMPARE(int(DecodeUtf8(p, p + available, got)), length);
         if (length > 0)
             QCOMPARE(uint(got), codePoint);
+    }
+
+    // The writer agrees with the reference encoding above on every code
+    // point, surrogates written in their generalised three-byte form.
+    void encodeEveryCodePoint()
+    {
+        for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+            std::string bytes;
+            AppendUtf8(bytes, c);
+            if (bytes != Utf8(c))
+                QFAIL(qPrintable(QString::number(c, 16)));
+        }
+    }
+
+    // With lone surrogates allowed (the WTF-8 of Windows names) a surrogate
+    // reads as itself and everything else as in the strict reader.
+    void decodeSurrogates_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("available");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<uint>("codePoint");
+        QTest::newRow("lone high") << QByteArray("\xED\xA0\x80") << 3 << 3 << 0xD800u;
+        QTest::newRow("lone low") << QByteArray("\xED\xBF\xBF") << 3 << 3 << 0xDFFFu;
+        QTest::newRow("below the surrogates") << QByteArray("\xED\x9F\xBF") << 3 << 3 << 0xD7FFu;
+        QTest::newRow("surrogate cut short by end") << QByteArray("\xED\xA0\x80") << 2 << 0 << 0u;
+        QTest::newRow("surrogate, bad continuation") << QByteArray("\xED\xA0\x28") << 3 << 0 << 0u;
+        QTest::newRow("pair") << QByteArray("\xF0\x9F\x98\x80") << 4 << 4 << 0x1F600u;
+        QTest::newRow("U+10FFFF") << QByteArray("\xF4\x8F\xBF\xBF") << 4 << 4 << 0x10FFFFu;
+        QTest::newRow("overlong 3 byte") << QByteArray("\xE0\x9F\xBF") << 3 << 0 << 0u;
+        QTest::newRow("overlong 4 byte") << QByteArray("\xF0\x8F\xBF\xBF") << 4 << 0 << 0u;
+        QTest::newRow("above 10FFFF") << QByteArray("\xF4\x90\x80\x80") << 4 << 0 << 0u;
+        QTest::newRow("C0 lead") << QByteArray("\xC0\x80") << 2 << 0 << 0u;
+    }
+    void decodeSurrogates()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, available);
+        QFETCH(int, length);
+        QFETCH(uint, codePoint);
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+        char32_t got = 0xFFFFFFFF;
+        QCOMPARE(int(DecodeUtf8(p, p + available, got, true)), length);
+        if (length == 0)
+            return;
+        QCOMPARE(uint(got), codePoint);
+        std::string back;
+        AppendUtf8(back, got);
+        QCOMPARE(back, Bytes(bytes));
+        const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
+        QCOMPARE(DecodeUtf8(p, p + available, got) == 0, surrogate);
     }
 
     void display()

@@ -54,33 +54,33 @@ class FuseVolume {
 public:
     enum Kind { ExFat, Ext2Fuse, Ntfs3g, Ext4SmallInodes, Ext3SmallInodes, Ext2SmallInodes };
 
-    explicit FuseVolume(Kind kind) : kind_(kind) { skipReason_ = Mount(); }
+    explicit FuseVolume(Kind kind) : m_kind(kind) { m_skipReason = Mount(); }
 
     ~FuseVolume()
     {
         if (!Unmount())
-            Run(FindTool("umount"), {"-l", at_});
-        if (!loopDevice_.isEmpty()) {
-            for (int i = 0; i < 20 && !Run(FindTool("losetup"), {"-d", loopDevice_}).ok; ++i)
+            Run(FindTool("umount"), {"-l", m_at});
+        if (!m_loopDevice.isEmpty()) {
+            for (int i = 0; i < 20 && !Run(FindTool("losetup"), {"-d", m_loopDevice}).ok; ++i)
                 QThread::msleep(200);
         }
     }
     FuseVolume(const FuseVolume&) = delete;
     FuseVolume& operator=(const FuseVolume&) = delete;
 
-    bool ok() const { return skipReason_.isEmpty(); }
-    const QString& skipReason() const { return skipReason_; }
+    bool ok() const { return m_skipReason.isEmpty(); }
+    const QString& skipReason() const { return m_skipReason; }
     // Where the volume is mounted now.
-    std::string root() const { return QFile::encodeName(at_).toStdString(); }
+    std::string root() const { return QFile::encodeName(m_at).toStdString(); }
 
-    QString image() const { return work_.filePath("volume.img"); }
+    QString image() const { return m_work.filePath("volume.img"); }
     bool Unmount()
     {
-        if (!mounted_)
+        if (!m_mounted)
             return true;
         for (int i = 0; i < 20; ++i) {
-            if (Run(FindTool("umount"), {at_}).ok) {
-                mounted_ = false;
+            if (Run(FindTool("umount"), {m_at}).ok) {
+                m_mounted = false;
                 return true;
             }
             QThread::msleep(200);
@@ -90,7 +90,7 @@ public:
 
     // Unmounts and mounts the same file system again: a stick pulled and
     // put back. Empty on success, else why not.
-    QString Remount() { return MountAt(mountPoint_); }
+    QString Remount() { return MountAt(m_mountPoint); }
 
     // Unmounts and mounts the same file system at another place (an empty
     // folder), as a stick put into another port may be. Empty on success,
@@ -99,15 +99,15 @@ public:
     {
         if (!Unmount())
             return "cannot unmount";
-        const QString device = loopDevice_.isEmpty() ? work_.filePath("volume.img") : loopDevice_;
+        const QString device = m_loopDevice.isEmpty() ? m_work.filePath("volume.img") : m_loopDevice;
         if (const auto r = Run(Mounter(), {device, place}); !r.ok)
             return "mount refused: " + r.output;
-        at_ = place;
-        mounted_ = true;
+        m_at = place;
+        m_mounted = true;
         return {};
     }
     // Where the volume is mounted when nothing else is asked.
-    QString homeMountPoint() const { return mountPoint_; }
+    QString homeMountPoint() const { return m_mountPoint; }
 
     // Unmounts, makes a new file system of the other kind on the same
     // device, and mounts that: a stick swapped for another one. Empty on
@@ -116,8 +116,8 @@ public:
     {
         if (!Unmount())
             return "cannot unmount";
-        kind_ = kind;
-        const QString device = loopDevice_.isEmpty() ? work_.filePath("volume.img") : loopDevice_;
+        m_kind = kind;
+        const QString device = m_loopDevice.isEmpty() ? m_work.filePath("volume.img") : m_loopDevice;
         return MakeAndMount(device);
     }
 
@@ -128,19 +128,19 @@ public:
     {
         if (!Unmount())
             return "cannot unmount";
-        const QString device = loopDevice_.isEmpty() ? image() : loopDevice_;
+        const QString device = m_loopDevice.isEmpty() ? image() : m_loopDevice;
         if (const auto r = Run(FindTool("dd"), {"if=" + source.image(), "of=" + device, "bs=1M", "conv=notrunc,fsync",
                                                "status=none"});
             !r.ok)
             return "dd failed: " + r.output;
-        kind_ = source.kind_;
-        return MountAt(mountPoint_);
+        m_kind = source.m_kind;
+        return MountAt(m_mountPoint);
     }
 
 private:
     QString Mounter() const
     {
-        switch (kind_) {
+        switch (m_kind) {
         case ExFat:
             return FindTool("mount.exfat-fuse");
         case Ext2Fuse:
@@ -155,7 +155,7 @@ private:
         return {};
     }
 
-    bool InKernel() const { return kind_ == Ext4SmallInodes || kind_ == Ext3SmallInodes || kind_ == Ext2SmallInodes; }
+    bool InKernel() const { return m_kind == Ext4SmallInodes || m_kind == Ext3SmallInodes || m_kind == Ext2SmallInodes; }
 
     QString Mount()
     {
@@ -163,25 +163,25 @@ private:
             return "mounting a test volume needs root";
         if (!InKernel() && ::access("/dev/fuse", R_OK | W_OK) != 0)
             return "no usable /dev/fuse";
-        if (!work_.isValid())
+        if (!m_work.isValid())
             return "no temporary folder";
-        const QString image = work_.filePath("volume.img");
-        mountPoint_ = work_.filePath("mnt");
-        QDir().mkpath(mountPoint_);
+        const QString image = m_work.filePath("volume.img");
+        m_mountPoint = m_work.filePath("mnt");
+        QDir().mkpath(m_mountPoint);
         QFile img(image);
         if (!img.open(QIODevice::WriteOnly) || !img.resize(32 * 1024 * 1024))
             return "cannot create the image file";
         img.close();
 
         QString device = image;
-        if (kind_ == ExFat || InKernel()) {
+        if (m_kind == ExFat || InKernel()) {
             const QString losetup = FindTool("losetup");
             if (losetup.isEmpty())
                 return "losetup not installed";
             const auto r = Run(losetup, {"-f", "--show", image});
             if (!r.ok || r.output.isEmpty())
                 return "no loop device: " + r.output;
-            loopDevice_ = device = r.output;
+            m_loopDevice = device = r.output;
         }
         return MakeAndMount(device);
     }
@@ -190,7 +190,7 @@ private:
     {
         QString mkfs, mounter;
         QStringList mkfsArgs;
-        switch (kind_) {
+        switch (m_kind) {
         case ExFat:
             mkfs = FindTool("mkfs.exfat");
             mkfsArgs = {device};
@@ -211,11 +211,11 @@ private:
         case Ext2SmallInodes:
             mkfs = FindTool("mke2fs");
             mkfsArgs = {"-q", "-F", "-I", "128", "-t",
-                        kind_ == Ext4SmallInodes ? "ext4" : kind_ == Ext3SmallInodes ? "ext3" : "ext2", device};
+                        m_kind == Ext4SmallInodes ? "ext4" : m_kind == Ext3SmallInodes ? "ext3" : "ext2", device};
             mounter = FindTool("mount");
             break;
         }
-        if (mkfs.isEmpty() || mounter.isEmpty() || (kind_ == ExFat && FindTool("tune.exfat").isEmpty()))
+        if (mkfs.isEmpty() || mounter.isEmpty() || (m_kind == ExFat && FindTool("tune.exfat").isEmpty()))
             return "file system tools not installed (see TEST_PACKAGES in tools/packages.sh)";
         if (const auto r = Run(mkfs, mkfsArgs); !r.ok)
             return "mkfs failed: " + r.output;
@@ -223,28 +223,28 @@ private:
         // sticks made in one second would be told apart by nothing. The
         // exFAT one ORs the seconds over the microseconds, so that sticks
         // made a few milliseconds apart share one now and then.
-        if (kind_ == ExFat) {
+        if (m_kind == ExFat) {
             if (const auto r = Run(FindTool("tune.exfat"), {"-I", NewExfatSerial(), device}); !r.ok)
                 return "tune.exfat failed: " + r.output;
         }
-        if (kind_ == Ntfs3g) {
+        if (m_kind == Ntfs3g) {
             if (const auto r = Run(FindTool("ntfslabel"), {"--new-serial", device}); !r.ok)
                 return "ntfslabel failed: " + r.output;
         }
-        if (const auto r = Run(mounter, {device, mountPoint_}); !r.ok)
+        if (const auto r = Run(mounter, {device, m_mountPoint}); !r.ok)
             return "mount refused: " + r.output;
-        at_ = mountPoint_;
-        mounted_ = true;
+        m_at = m_mountPoint;
+        m_mounted = true;
         return {};
     }
 
 
-    Kind kind_;
-    QTemporaryDir work_;
-    QString mountPoint_;
-    QString at_;
-    QString loopDevice_;
-    QString skipReason_;
-    bool mounted_ = false;
+    Kind m_kind;
+    QTemporaryDir m_work;
+    QString m_mountPoint;
+    QString m_at;
+    QString m_loopDevice;
+    QString m_skipReason;
+    bool m_mounted = false;
 };
 

@@ -3,6 +3,8 @@
 #include "platform/FileServices.h"
 #include "platform/OpenFolder.h"
 #include "tests/platform/FuseVolume.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/ScanTree.h"
 
 #include <cerrno>
 #include <csignal>
@@ -21,11 +23,6 @@
 
 namespace {
 
-std::string Bytes(const QByteArray& a)
-{
-    return std::string(a.constData(), static_cast<std::size_t>(a.size()));
-}
-
 std::string Native(const QString& path)
 {
     return Bytes(QFile::encodeName(path));
@@ -39,20 +36,6 @@ void WriteFile(const std::string& path, const std::string& content)
     ::close(fd);
 }
 
-std::string ReadFile(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return "<unreadable>";
-    std::string content;
-    char buf[256];
-    ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) > 0)
-        content.append(buf, std::size_t(n));
-    ::close(fd);
-    return content;
-}
-
 // QTemporaryDir cannot remove names that are not valid UTF-8; this one
 // empties its folder on raw bytes first.
 class TempFolder {
@@ -60,14 +43,14 @@ public:
     TempFolder() = default;
     ~TempFolder()
     {
-        if (dir_.isValid())
-            ::nftw(QFile::encodeName(dir_.path()).constData(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+        if (m_dir.isValid())
+            ::nftw(QFile::encodeName(m_dir.path()).constData(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
-    bool isValid() const { return dir_.isValid(); }
-    QString path() const { return dir_.path(); }
-    std::string root() const { return Native(dir_.path()); }
+    bool isValid() const { return m_dir.isValid(); }
+    QString path() const { return m_dir.path(); }
+    std::string root() const { return Native(m_dir.path()); }
 
 private:
     static int RemoveEntry(const char* path, const struct stat*, int type, struct FTW*)
@@ -78,48 +61,8 @@ private:
             ::unlink(path);
         return 0;
     }
-    QTemporaryDir dir_;
+    QTemporaryDir m_dir;
 };
-
-// Everything under a folder, two levels deep: files map to their content,
-// folders to "<dir>", symlinks to "-> target". Hidden entries included, so
-// a left-over placeholder or temporary name shows up.
-using Tree = std::map<std::string, std::string>;
-
-void Scan(const std::string& root, const std::string& rel, Tree& tree, int depth)
-{
-    DIR* dir = ::opendir((root + rel).c_str());
-    if (!dir)
-        return;
-    while (const dirent* e = ::readdir(dir)) {
-        const std::string name = e->d_name;
-        if (name == "." || name == ".." || (rel.empty() && name == "lost+found"))
-            continue;
-        const std::string key = rel + name;
-        const std::string full = root + key;
-        struct stat st {};
-        ::lstat(full.c_str(), &st);
-        if (S_ISLNK(st.st_mode)) {
-            char target[512] = {};
-            const auto n = ::readlink(full.c_str(), target, sizeof target - 1);
-            tree[key] = "-> " + std::string(target, n > 0 ? std::size_t(n) : 0);
-        } else if (S_ISDIR(st.st_mode)) {
-            tree[key] = "<dir>";
-            if (depth > 0)
-                Scan(root, key + "/", tree, depth - 1);
-        } else {
-            tree[key] = ReadFile(full);
-        }
-    }
-    ::closedir(dir);
-}
-
-Tree ScanTree(const std::string& root)
-{
-    Tree tree;
-    Scan(root + "/", "", tree, 1);
-    return tree;
-}
 
 // The tree after a successful move of `from` to `to` (both relative).
 Tree Moved(const Tree& before, const std::string& from, const std::string& to)
@@ -148,23 +91,23 @@ QString TreeText(const Tree& tree)
 // Drops the immutable flag again, whatever the test's outcome.
 class ImmutableGuard {
 public:
-    explicit ImmutableGuard(QString path) : path_(std::move(path))
+    explicit ImmutableGuard(QString path) : m_path(std::move(path))
     {
         const QString chattr = FindTool("chattr");
-        set_ = !chattr.isEmpty() && Run(chattr, {"+i", path_}).ok;
+        m_set = !chattr.isEmpty() && Run(chattr, {"+i", m_path}).ok;
     }
     ~ImmutableGuard()
     {
-        if (set_)
-            Run(FindTool("chattr"), {"-i", path_});
+        if (m_set)
+            Run(FindTool("chattr"), {"-i", m_path});
     }
     ImmutableGuard(const ImmutableGuard&) = delete;
     ImmutableGuard& operator=(const ImmutableGuard&) = delete;
-    bool set() const { return set_; }
+    bool set() const { return m_set; }
 
 private:
-    QString path_;
-    bool set_ = false;
+    QString m_path;
+    bool m_set = false;
 };
 
 
@@ -279,8 +222,8 @@ public:
         int toChild[2], toParent[2];
         if (::pipe(toChild) != 0 || ::pipe(toParent) != 0)
             return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
+        m_pid = ::fork();
+        if (m_pid == 0) {
             ::close(toChild[1]);
             ::close(toParent[0]);
             Serve(action, dir + "/", oldName, newName, toChild[0], toParent[1]);
@@ -288,32 +231,32 @@ public:
         }
         ::close(toChild[0]);
         ::close(toParent[1]);
-        command_ = toChild[1];
-        reply_ = toParent[0];
+        m_command = toChild[1];
+        m_reply = toParent[0];
     }
     ~OtherProgram()
     {
-        if (pid_ > 0) {
-            ::close(command_);
-            ::close(reply_);
-            ::waitpid(pid_, nullptr, 0);
+        if (m_pid > 0) {
+            ::close(m_command);
+            ::close(m_reply);
+            ::waitpid(m_pid, nullptr, 0);
         }
     }
     OtherProgram(const OtherProgram&) = delete;
     OtherProgram& operator=(const OtherProgram&) = delete;
 
-    bool ok() const { return pid_ > 0; }
+    bool ok() const { return m_pid > 0; }
     // Acts in the folder's subfolder t<index>.
     void Go(int delayUs, int index)
     {
         const int command[2] = {delayUs, index};
-        (void)!::write(command_, command, sizeof command);
+        (void)!::write(m_command, command, sizeof command);
     }
     // True when the action succeeded.
     bool Done()
     {
         char done = 0;
-        return ::read(reply_, &done, 1) == 1 && done == 1;
+        return ::read(m_reply, &done, 1) == 1 && done == 1;
     }
 
 private:
@@ -344,9 +287,9 @@ private:
         }
     }
 
-    pid_t pid_ = -1;
-    int command_ = -1;
-    int reply_ = -1;
+    pid_t m_pid = -1;
+    int m_command = -1;
+    int m_reply = -1;
 };
 
 } // namespace
@@ -354,12 +297,12 @@ private:
 class tst_fileservices : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<FuseVolume> exfat_;
-    std::unique_ptr<FuseVolume> ext2_;
-    std::unique_ptr<FuseVolume> ntfs_;
-    TempFolder hostWork_;
-    TempFolder state_;
-    int fixtureCounter_ = 0;
+    std::unique_ptr<FuseVolume> m_exfat;
+    std::unique_ptr<FuseVolume> m_ext2;
+    std::unique_ptr<FuseVolume> m_ntfs;
+    TempFolder m_hostWork;
+    TempFolder m_state;
+    int m_fixtureCounter = 0;
 
     // FolderOn for a row that runs under strace, which it finds first.
     std::string TracedFolderOn(const QString& fs, QString& strace, QString& skip)
@@ -373,16 +316,16 @@ class tst_fileservices : public QObject {
     {
         std::string root;
         if (fs == "host") {
-            root = hostWork_.root();
+            root = m_hostWork.root();
         } else {
-            const FuseVolume* v = fs == "exfat" ? exfat_.get() : fs == "ext2-fuse" ? ext2_.get() : ntfs_.get();
+            const FuseVolume* v = fs == "exfat" ? m_exfat.get() : fs == "ext2-fuse" ? m_ext2.get() : m_ntfs.get();
             if (!v->ok()) {
                 skip = fs + ": " + v->skipReason();
                 return {};
             }
             root = v->root();
         }
-        root += "/case" + std::to_string(++fixtureCounter_);
+        root += "/case" + std::to_string(++m_fixtureCounter);
         if (::mkdir(root.c_str(), 0755) != 0) {
             skip = fs + ": cannot create a folder";
             return {};
@@ -414,27 +357,27 @@ class tst_fileservices : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(hostWork_.isValid());
+        QVERIFY(m_hostWork.isValid());
         // The move journals of this run and its movers stay out of the user's own.
-        QVERIFY(state_.isValid());
-        qputenv("XDG_STATE_HOME", QFile::encodeName(state_.path()));
+        QVERIFY(m_state.isValid());
+        qputenv("XDG_STATE_HOME", QFile::encodeName(m_state.path()));
         // The mover runs under strace, where a sanitizer build's leak checker
         // cannot work and fails the run; children read this at their start.
         const QByteArray asan = qgetenv("ASAN_OPTIONS");
         qputenv("ASAN_OPTIONS", asan.isEmpty() ? QByteArray("detect_leaks=0") : asan + ":detect_leaks=0");
-        exfat_ = std::make_unique<FuseVolume>(FuseVolume::ExFat);
-        ext2_ = std::make_unique<FuseVolume>(FuseVolume::Ext2Fuse);
-        ntfs_ = std::make_unique<FuseVolume>(FuseVolume::Ntfs3g);
-        LogFuseBehaviour("exFAT (FUSE)", *exfat_);
-        LogFuseBehaviour("ext2 (fuse2fs)", *ext2_);
-        LogFuseBehaviour("NTFS (ntfs-3g)", *ntfs_);
+        m_exfat = std::make_unique<FuseVolume>(FuseVolume::ExFat);
+        m_ext2 = std::make_unique<FuseVolume>(FuseVolume::Ext2Fuse);
+        m_ntfs = std::make_unique<FuseVolume>(FuseVolume::Ntfs3g);
+        LogFuseBehaviour("exFAT (FUSE)", *m_exfat);
+        LogFuseBehaviour("ext2 (fuse2fs)", *m_ext2);
+        LogFuseBehaviour("NTFS (ntfs-3g)", *m_ntfs);
     }
 
     void cleanupTestCase()
     {
-        exfat_.reset();
-        ext2_.reset();
-        ntfs_.reset();
+        m_exfat.reset();
+        m_ext2.reset();
+        m_ntfs.reset();
     }
 
     // Each row starts from the fixture a.txt, b.txt, отчёт.txt, the folder
@@ -631,8 +574,8 @@ private Q_SLOTS:
 
     void fileExistsOnCaseInsensitiveVolume()
     {
-        if (!exfat_->ok())
-            QSKIP(qPrintable("exfat: " + exfat_->skipReason()));
+        if (!m_exfat->ok())
+            QSKIP(qPrintable("exfat: " + m_exfat->skipReason()));
         QString skip;
         const std::string root = FolderOn("exfat", skip);
         QVERIFY2(!root.empty(), qPrintable(skip));
@@ -845,7 +788,7 @@ private Q_SLOTS:
         QCOMPARE(::lstat((dir + "/.korvalo~" + token).c_str(), &st), 0);
         const FolderIdentity id = OpenFolder(dir).Identity();
         auto hex = [](const std::string& s) { return QByteArray::fromStdString(s).toHex().toStdString(); };
-        const std::string state = Native(state_.path()) + "/korvalo";
+        const std::string state = Native(m_state.path()) + "/korvalo";
         ::mkdir(state.c_str(), 0700);
         QVERIFY2(!id.volume.empty() && !id.path.empty(), "the volume tells no identity");
         WriteFile(state + "/1-" + token + ".journal",
@@ -1148,7 +1091,7 @@ private Q_SLOTS:
         QFETCH(QString, now);
         QFETCH(bool, same);
         if (fs == "host") {
-            const std::string dir = hostWork_.root() + "/identity" + std::to_string(++fixtureCounter_);
+            const std::string dir = m_hostWork.root() + "/identity" + std::to_string(++m_fixtureCounter);
             QCOMPARE(::mkdir(dir.c_str(), 0755), 0);
             FolderIdentity recorded = OpenFolder(dir).Identity();
             if (now.startsWith("record without")) {
@@ -1187,7 +1130,7 @@ private Q_SLOTS:
             QCOMPARE(other.MountAt(stick.homeMountPoint()), QString());
             root = other.root();
         } else if (now == "same folder, other mount point") {
-            const std::string elsewhere = hostWork_.root() + "/elsewhere" + std::to_string(++fixtureCounter_);
+            const std::string elsewhere = m_hostWork.root() + "/elsewhere" + std::to_string(++m_fixtureCounter);
             QCOMPARE(::mkdir(elsewhere.c_str(), 0755), 0);
             QCOMPARE(stick.MountAt(QFile::decodeName(elsewhere.c_str())), QString());
             root = stick.root();
@@ -1238,7 +1181,7 @@ private Q_SLOTS:
         QCOMPARE(p.exitCode(), 0);
         QFile file(log);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray state = QFile::encodeName(state_.path());
+        const QByteArray state = QFile::encodeName(m_state.path());
         int written = -1, synced = -1, firstStep = -1, steps = 0, i = 0;
         QByteArray firstStepLine;
         for (const QByteArray& line : file.readAll().split('\n')) {

@@ -2,6 +2,8 @@
 
 #include "platform/FileServices.h"
 #include "platform/win32/WideNames.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/ScanTree.h"
 
 #include <windows.h>
 
@@ -35,56 +37,12 @@ void MakeFolder(const std::string& path)
     QVERIFY2(CreateDirectoryW(Wide(path).c_str(), nullptr), path.c_str());
 }
 
-// Name -> content ("<dir>" for a folder) of every entry below root.
-using Tree = std::map<std::string, std::string>;
-
-void Scan(const std::wstring& folder, const std::string& prefix, Tree& tree)
-{
-    WIN32_FIND_DATAW data {};
-    HANDLE find = FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
-    if (find == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        const std::wstring name = data.cFileName;
-        if (name == L"." || name == L"..")
-            continue;
-        const std::string key = prefix + NarrowName(name);
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            tree[key] = "<dir>";
-            Scan(folder + L"\\" + name, key + "/", tree);
-            continue;
-        }
-        HANDLE file = CreateFileW((folder + L"\\" + name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, 0, nullptr);
-        char buffer[256];
-        DWORD n = 0;
-        if (file != INVALID_HANDLE_VALUE) {
-            ReadFile(file, buffer, sizeof buffer, &n, nullptr);
-            CloseHandle(file);
-        }
-        tree[key] = std::string(buffer, n);
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-}
-
-Tree ScanTree(const std::string& root)
-{
-    Tree tree;
-    Scan(Wide(root), "", tree);
-    return tree;
-}
-
 QString TreeText(const Tree& tree)
 {
     QStringList parts;
     for (const auto& [name, content] : tree)
         parts << QString::fromStdString(name + "=" + content);
     return parts.join(QStringLiteral(", "));
-}
-
-std::string Bytes(const QByteArray& a)
-{
-    return std::string(a.constData(), static_cast<std::size_t>(a.size()));
 }
 
 // A name of 140 UTF-16 units; five of them nest a path far past MAX_PATH.
@@ -98,16 +56,16 @@ std::string LongPart(char letter)
 class tst_fileservices_win32 : public QObject {
     Q_OBJECT
 
-    QTemporaryDir tmp_;
-    std::string root_;
+    QTemporaryDir m_tmp;
+    std::string m_root;
 
 private Q_SLOTS:
     void init()
     {
-        QVERIFY(tmp_.isValid());
-        root_ = tmp_.path().toStdString() + "/" + QTest::currentTestFunction() + "-"
+        QVERIFY(m_tmp.isValid());
+        m_root = m_tmp.path().toStdString() + "/" + QTest::currentTestFunction() + "-"
                 + QString::number(QRandomGenerator::global()->generate()).toStdString();
-        MakeFolder(root_);
+        MakeFolder(m_root);
     }
 
     void move_data()
@@ -151,12 +109,12 @@ private Q_SLOTS:
         QFETCH(bool, ok);
         QFETCH(int, err);
         for (const char* name : {"a.txt", "b.txt", "отчёт.txt"})
-            WriteTo(root_ + "/" + name, name);
-        MakeFolder(root_ + "/dir");
-        WriteTo(root_ + "/dir/inner.txt", "inner");
+            WriteTo(m_root + "/" + name, name);
+        MakeFolder(m_root + "/dir");
+        WriteTo(m_root + "/dir/inner.txt", "inner");
 
-        Tree expected = ScanTree(root_);
-        const MoveResult result = MoveFileNoReplace(root_ + "/" + Bytes(from), root_ + "/" + Bytes(to));
+        Tree expected = ScanTree(m_root);
+        const MoveResult result = MoveFileNoReplace(m_root + "/" + Bytes(from), m_root + "/" + Bytes(to));
         QCOMPARE(result.Moved(), ok);
         QVERIFY(result.parkedAs.empty());
         if (!ok && err != 0)
@@ -173,18 +131,18 @@ private Q_SLOTS:
             }
             expected = moved;
         }
-        const Tree after = ScanTree(root_);
+        const Tree after = ScanTree(m_root);
         if (after != expected)
             QFAIL(qPrintable("after: " + TreeText(after) + "\nexpected: " + TreeText(expected)));
 
         // The same move between two names of a held folder.
         if (Bytes(from).find('/') == std::string::npos && Bytes(to).find('/') == std::string::npos && ok
             && from != to) {
-            const OpenFolder folder(root_);
+            const OpenFolder folder(m_root);
             QVERIFY(folder.IsOpen());
             QVERIFY(MoveFileNoReplaceAt(folder, Bytes(to), Bytes(from)));
             QVERIFY(MoveFileNoReplaceAt(folder, Bytes(from), Bytes(to)));
-            QCOMPARE(ScanTree(root_), expected);
+            QCOMPARE(ScanTree(m_root), expected);
         }
     }
 
@@ -193,15 +151,15 @@ private Q_SLOTS:
     void loneSurrogate()
     {
         const std::string odd = "s\xED\xA0\x80.txt";
-        HANDLE file = CreateFileW(Wide(root_ + "/" + odd).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        HANDLE file = CreateFileW(Wide(m_root + "/" + odd).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
         if (file == INVALID_HANDLE_VALUE)
             QSKIP("this file system cannot hold an unpaired surrogate (wine keeps names as UTF-8)");
         CloseHandle(file);
-        QCOMPARE(ScanTree(root_), (Tree{{odd, ""}}));
-        QVERIFY(FileExists(root_ + "/" + odd));
-        QVERIFY(FileExists(root_ + "/s\xED\xA0\x80.*", 1));
-        QVERIFY(MoveFileNoReplace(root_ + "/" + odd, root_ + "/S\xED\xA0\x80.TXT"));
-        QCOMPARE(ScanTree(root_), (Tree{{"S\xED\xA0\x80.TXT", ""}}));
+        QCOMPARE(ScanTree(m_root), (Tree{{odd, ""}}));
+        QVERIFY(FileExists(m_root + "/" + odd));
+        QVERIFY(FileExists(m_root + "/s\xED\xA0\x80.*", 1));
+        QVERIFY(MoveFileNoReplace(m_root + "/" + odd, m_root + "/S\xED\xA0\x80.TXT"));
+        QCOMPARE(ScanTree(m_root), (Tree{{"S\xED\xA0\x80.TXT", ""}}));
     }
 
     // While a command holds a folder, no program can rename it or put
@@ -209,25 +167,25 @@ private Q_SLOTS:
     // let go, the folder can be renamed again.
     void heldFolderStaysPut()
     {
-        MakeFolder(root_ + "/dir");
-        WriteTo(root_ + "/dir/a.txt", "a");
+        MakeFolder(m_root + "/dir");
+        WriteTo(m_root + "/dir/a.txt", "a");
         std::wstring dir, moved;
-        QVERIFY(WidePath(root_ + "/dir", dir) && WidePath(root_ + "/moved", moved));
+        QVERIFY(WidePath(m_root + "/dir", dir) && WidePath(m_root + "/moved", moved));
         {
-            const OpenFolder held(root_ + "/dir");
+            const OpenFolder held(m_root + "/dir");
             QVERIFY(held.IsOpen());
             QVERIFY(!MoveFileExW(dir.c_str(), moved.c_str(), 0));
             QVERIFY(!RemoveDirectoryW(dir.c_str()));
             QVERIFY(MoveFileNoReplaceAt(held, "a.txt", "b.txt"));
         }
-        QCOMPARE(ScanTree(root_), (Tree{{"dir", "<dir>"}, {"dir/b.txt", "a"}}));
+        QCOMPARE(ScanTree(m_root), (Tree{{"dir", "<dir>"}, {"dir/b.txt", "a"}}));
         QVERIFY(MoveFileExW(dir.c_str(), moved.c_str(), 0));
     }
 
     // Paths past MAX_PATH work in every call.
     void longPath()
     {
-        std::string folder = root_;
+        std::string folder = m_root;
         for (char letter : {'a', 'b', 'c', 'd', 'e'}) {
             folder += "/" + LongPart(letter);
             MakeFolder(folder);
@@ -273,21 +231,21 @@ private Q_SLOTS:
         QFETCH(QByteArray, pattern);
         QFETCH(int, patternLength);
         QFETCH(bool, exists);
-        WriteTo(root_ + "/file.txt", "f");
-        WriteTo(root_ + "/hidden.txt", "h");
-        SetFileAttributesW(Wide(root_ + "/hidden.txt").c_str(), FILE_ATTRIBUTE_HIDDEN);
-        WriteTo(root_ + "/readonly.txt", "r");
-        SetFileAttributesW(Wide(root_ + "/readonly.txt").c_str(), FILE_ATTRIBUTE_READONLY);
-        WriteTo(root_ + "/отчёт.doc", "o");
-        WriteTo(root_ + "/page.html", "p");
-        MakeFolder(root_ + "/dir.d");
-        WriteTo(root_ + "/dir.d/inner.txt", "i");
+        WriteTo(m_root + "/file.txt", "f");
+        WriteTo(m_root + "/hidden.txt", "h");
+        SetFileAttributesW(Wide(m_root + "/hidden.txt").c_str(), FILE_ATTRIBUTE_HIDDEN);
+        WriteTo(m_root + "/readonly.txt", "r");
+        SetFileAttributesW(Wide(m_root + "/readonly.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+        WriteTo(m_root + "/отчёт.doc", "o");
+        WriteTo(m_root + "/page.html", "p");
+        MakeFolder(m_root + "/dir.d");
+        WriteTo(m_root + "/dir.d/inner.txt", "i");
         const std::size_t length = patternLength < 0 ? std::string::npos : std::size_t(patternLength);
 
-        QCOMPARE(FileExists(root_ + "/" + Bytes(pattern), length), exists);
+        QCOMPARE(FileExists(m_root + "/" + Bytes(pattern), length), exists);
         const std::string relative = Bytes(pattern);
         const auto slash = relative.rfind('/');
-        const OpenFolder folder(slash == std::string::npos ? root_ : root_ + "/" + relative.substr(0, slash));
+        const OpenFolder folder(slash == std::string::npos ? m_root : m_root + "/" + relative.substr(0, slash));
         QCOMPARE(FileExistsAt(folder, relative.substr(slash + 1), length), exists);
     }
 };

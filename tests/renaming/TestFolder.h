@@ -1,4 +1,6 @@
 #pragma once
+#include "tests/support/MakeFile.h"
+
 #include <QMetaType>
 #include <string>
 #include <vector>
@@ -7,7 +9,6 @@ using Names = std::vector<std::string>;
 Q_DECLARE_METATYPE(Names)
 
 // Fixture folders made with POSIX calls, so names keep their exact bytes.
-void MakeFile(const std::string& folder, const std::string& name);
 void MakeFiles(const std::string& folder, const Names& names);
 void MakeFolder(const std::string& folder, const std::string& name);
 // Names of the ordinary files, byte-sorted.

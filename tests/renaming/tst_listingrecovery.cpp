@@ -58,17 +58,17 @@ std::map<std::string, std::string> Snapshot(const std::string& root)
 class tst_listingrecovery : public QObject {
     Q_OBJECT
 
-    QTemporaryDir state_;
-    std::vector<std::unique_ptr<FuseVolume>> volumes_;
-    int rowsOnVolumes_ = 0;
+    QTemporaryDir m_state;
+    std::vector<std::unique_ptr<FuseVolume>> m_volumes;
+    int m_rowsOnVolumes = 0;
     // The move journals that the listings found damaged, as told to the file list.
-    std::vector<std::string> damaged_;
+    std::vector<std::string> m_damaged;
 
     // The folder's files as the file list reads them.
     QStringList Listed(const std::string& folder)
     {
         FileListing listing = ReadFileListing(folder);
-        damaged_.insert(damaged_.end(), listing.recovery.damagedJournals.begin(), listing.recovery.damagedJournals.end());
+        m_damaged.insert(m_damaged.end(), listing.recovery.damagedJournals.begin(), listing.recovery.damagedJournals.end());
         const NameTable& names = listing.files;
         QStringList out;
         for (std::uint32_t i = 0; i < names.Size(); ++i)
@@ -89,7 +89,7 @@ class tst_listingrecovery : public QObject {
         if (::lstat((folder + "/" + temp).c_str(), &st) != 0)
             ::lstat((folder + "/" + oldName).c_str(), &st);
         const FolderIdentity& id = open.Identity();
-        const std::string dir = QFile::encodeName(state_.path()).toStdString() + "/korvalo";
+        const std::string dir = QFile::encodeName(m_state.path()).toStdString() + "/korvalo";
         QDir().mkpath(QFile::decodeName(dir.c_str()));
         ::chmod(dir.c_str(), 0700);
         const auto field = [](const std::string& text) { return text.empty() ? std::string("-") : Hex(text); };
@@ -105,11 +105,11 @@ class tst_listingrecovery : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(state_.isValid());
-        qputenv("XDG_STATE_HOME", QFile::encodeName(state_.path()));
+        QVERIFY(m_state.isValid());
+        qputenv("XDG_STATE_HOME", QFile::encodeName(m_state.path()));
         // The file systems of removable media, where moves go through hidden names.
         for (const FuseVolume::Kind kind : {FuseVolume::ExFat, FuseVolume::Ntfs3g, FuseVolume::Ext2Fuse})
-            volumes_.push_back(std::make_unique<FuseVolume>(kind));
+            m_volumes.push_back(std::make_unique<FuseVolume>(kind));
     }
 
     // The one thing a listing finishes: a move that a journal of a process
@@ -149,7 +149,7 @@ private Q_SLOTS:
         QVERIFY(parked.open(QIODevice::ReadOnly));
         QCOMPARE(parked.readAll(), QByteArray("parked"));
         // The dead process's journal is gone once nothing in it is left to do.
-        QVERIFY(!QFile::exists(state_.path() + "/korvalo/1-" + QString::fromStdString(token) + ".journal"));
+        QVERIFY(!QFile::exists(m_state.path() + "/korvalo/1-" + QString::fromStdString(token) + ".journal"));
     }
 
     // A journal that holds nothing but its header, left by a process killed
@@ -166,7 +166,7 @@ private Q_SLOTS:
         QFETCH(bool, locked);
         QTemporaryDir tmp;
         QVERIFY(tmp.isValid());
-        const std::string dir = QFile::encodeName(state_.path()).toStdString() + "/korvalo";
+        const std::string dir = QFile::encodeName(m_state.path()).toStdString() + "/korvalo";
         QDir().mkpath(QFile::decodeName(dir.c_str()));
         ::chmod(dir.c_str(), 0700);
         const std::string journal = dir + "/7-" + QUuid::createUuid().toString(QUuid::Id128).toStdString() + ".journal";
@@ -184,7 +184,7 @@ private Q_SLOTS:
     void craftedFolderChangesNothing_data()
     {
         QTest::addColumn<QString>("what");
-        QTest::addColumn<int>("volume"); // 0: the temporary folder's own; else volumes_[volume - 1]
+        QTest::addColumn<int>("volume"); // 0: the temporary folder's own; else m_volumes[volume - 1]
         const char* rows[] = {"note leading out of the folder", "note with an absolute path", "old-style name",
                               "old-style name with a file name in it", "a user's own note", "name of ours, no record",
                               "FIFO named like a temporary name", "FIFO named like a note", "large sparse note",
@@ -204,10 +204,10 @@ private Q_SLOTS:
         QVERIFY(tmp.isValid());
         std::string root = QFile::encodeName(tmp.path()).toStdString();
         if (volume > 0) {
-            const FuseVolume& mounted = *volumes_[std::size_t(volume - 1)];
+            const FuseVolume& mounted = *m_volumes[std::size_t(volume - 1)];
             if (!mounted.ok())
                 QSKIP(qPrintable(mounted.skipReason()));
-            root = mounted.root() + "/" + std::to_string(++rowsOnVolumes_);
+            root = mounted.root() + "/" + std::to_string(++m_rowsOnVolumes);
             QCOMPARE(::mkdir(root.c_str(), 0755), 0);
         }
         // What the volume cannot hold (FIFOs, links and sparse files on exFAT) is no case there.
@@ -271,22 +271,22 @@ private Q_SLOTS:
         } else if (what == "journal from a newer version") {
             Write(temp, "parked");
             WriteJournal(folder, token, "x.txt", "y.txt");
-            const std::string dir = QFile::encodeName(state_.path()).toStdString() + "/korvalo";
+            const std::string dir = QFile::encodeName(m_state.path()).toStdString() + "/korvalo";
             Write(dir + "/1-" + token + ".journal", "korvalo-journal 3\n");
         }
-        damaged_.clear();
+        m_damaged.clear();
         const auto before = Snapshot(root);
         Listed(folder);
         const std::vector<std::string> recovered = RecoverMoves(folder + "/").damagedJournals;
-        damaged_.insert(damaged_.end(), recovered.begin(), recovered.end());
+        m_damaged.insert(m_damaged.end(), recovered.begin(), recovered.end());
         QCOMPARE(Snapshot(root), before);
         QCOMPARE(Listed(folder), (QStringList{"a.txt", "config"}));
         // A damaged journal is told once, then set aside or dropped.
         if (what.startsWith("journal") && what != "journal record for another file") {
-            QVERIFY(!damaged_.empty());
+            QVERIFY(!m_damaged.empty());
             QVERIFY(RecoverMoves(folder).empty());
         }
-        QDir(QFile::decodeName((QFile::encodeName(state_.path()).toStdString() + "/korvalo").c_str()))
+        QDir(QFile::decodeName((QFile::encodeName(m_state.path()).toStdString() + "/korvalo").c_str()))
             .removeRecursively();
     }
 };

@@ -48,23 +48,23 @@ bool HasScript(const std::string& name, QChar::Script script)
 class tst_sample : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> tmp_;
-    std::string sample_;
+    std::unique_ptr<QTemporaryDir> m_tmp;
+    std::string m_sample;
 
-    QString Sample() const { return QString::fromStdString(sample_); }
+    QString Sample() const { return QString::fromStdString(m_sample); }
 
 private Q_SLOTS:
     void init()
     {
-        tmp_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(tmp_->isValid());
-        sample_ = tmp_->path().toStdString() + "/sample";
+        m_tmp = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_tmp->isValid());
+        m_sample = m_tmp->path().toStdString() + "/sample";
     }
 
     void cleanup()
     {
         // Qt's own removal would leave the name that is not UTF-8 behind.
-        EmptyFolder(tmp_->path().toStdString());
+        EmptyFolder(m_tmp->path().toStdString());
     }
 
     // Each case mode has Russian and Latin names to change, on both pages'
@@ -82,7 +82,7 @@ private Q_SLOTS:
         QFETCH(NameCase, mode);
         QCOMPARE(MakeSample({Sample()}), 0);
 
-        const Names names = Listed(sample_, EntryKind::File);
+        const Names names = Listed(m_sample, EntryKind::File);
         QVERIFY2(names.size() >= 24 && names.size() <= 60, qPrintable(QString::number(names.size())));
         int russian = 0, latin = 0;
         for (const auto& name : names) {
@@ -98,9 +98,9 @@ private Q_SLOTS:
 
         QVERIFY(std::any_of(names.begin(), names.end(),
                             [](const std::string& n) { return n.find('.') == std::string::npos; }));
-        const Names folders = Listed(sample_, EntryKind::Folder);
+        const Names folders = Listed(m_sample, EntryKind::Folder);
         QCOMPARE(folders.size(), std::size_t(1));
-        QVERIFY(!Listed(sample_ + "/" + folders[0], EntryKind::File).empty());
+        QVERIFY(!Listed(m_sample + "/" + folders[0], EntryKind::File).empty());
     }
 
     // One name in Windows-1251, as an old Windows program wrote it: not UTF-8,
@@ -110,7 +110,7 @@ private Q_SLOTS:
         QCOMPARE(MakeSample({Sample()}), 0);
 
         Names notUtf8;
-        for (const auto& name : Listed(sample_, EntryKind::File))
+        for (const auto& name : Listed(m_sample, EntryKind::File))
             if (!IsValidUtf8(name))
                 notUtf8.push_back(name);
         QCOMPARE(notUtf8.size(), std::size_t(1));
@@ -121,22 +121,22 @@ private Q_SLOTS:
     void freshOnEveryRun()
     {
         QCOMPARE(MakeSample({Sample()}), 0);
-        const Names files = Listed(sample_, EntryKind::File);
-        const Names folders = Listed(sample_, EntryKind::Folder);
-        const std::string sub = sample_ + "/" + folders[0];
+        const Names files = Listed(m_sample, EntryKind::File);
+        const Names folders = Listed(m_sample, EntryKind::Folder);
+        const std::string sub = m_sample + "/" + folders[0];
         const Names subFiles = Listed(sub, EntryKind::File);
         for (const auto& name : files) {
-            const std::string renamed = sample_ + "/" + ApplyNameCase(name, NameCase::Upper) + ".bak";
-            QCOMPARE(::rename((sample_ + "/" + name).c_str(), renamed.c_str()), 0);
+            const std::string renamed = m_sample + "/" + ApplyNameCase(name, NameCase::Upper) + ".bak";
+            QCOMPARE(::rename((m_sample + "/" + name).c_str(), renamed.c_str()), 0);
         }
         QCOMPARE(::unlink((sub + "/" + subFiles[0]).c_str()), 0);
         MakeFile(sub, "лишний.txt");
-        MakeFolder(sample_, "новая папка");
+        MakeFolder(m_sample, "новая папка");
 
         QCOMPARE(MakeSample({Sample()}), 0);
 
-        QCOMPARE(Listed(sample_, EntryKind::File), files);
-        QCOMPARE(Listed(sample_, EntryKind::Folder), folders);
+        QCOMPARE(Listed(m_sample, EntryKind::File), files);
+        QCOMPARE(Listed(m_sample, EntryKind::Folder), folders);
         QCOMPARE(Listed(sub, EntryKind::File), subFiles);
     }
 
@@ -154,28 +154,28 @@ private Q_SLOTS:
     void foreignPathStays()
     {
         QFETCH(QString, kind);
-        const std::string other = tmp_->path().toStdString() + "/other";
+        const std::string other = m_tmp->path().toStdString() + "/other";
         if (kind == "folder") {
-            QVERIFY(::mkdir(sample_.c_str(), 0755) == 0);
-            MakeFile(sample_, "диплом.doc");
+            QVERIFY(::mkdir(m_sample.c_str(), 0755) == 0);
+            MakeFile(m_sample, "диплом.doc");
         } else if (kind == "empty") {
-            QVERIFY(::mkdir(sample_.c_str(), 0755) == 0);
+            QVERIFY(::mkdir(m_sample.c_str(), 0755) == 0);
         } else if (kind == "file") {
-            MakeFile(tmp_->path().toStdString(), "sample");
+            MakeFile(m_tmp->path().toStdString(), "sample");
         } else {
             QCOMPARE(MakeSample({QString::fromStdString(other)}), 0);
-            QCOMPARE(::symlink(other.c_str(), sample_.c_str()), 0);
+            QCOMPARE(::symlink(other.c_str(), m_sample.c_str()), 0);
         }
         const Names before = kind == "link" ? Listed(other, EntryKind::File) : Names{};
 
         QCOMPARE(MakeSample({Sample()}), 1);
 
         struct stat st {};
-        QCOMPARE(::lstat(sample_.c_str(), &st), 0);
+        QCOMPARE(::lstat(m_sample.c_str(), &st), 0);
         if (kind == "folder")
-            QCOMPARE(FileNames(sample_), Names{"диплом.doc"});
+            QCOMPARE(FileNames(m_sample), Names{"диплом.doc"});
         else if (kind == "empty")
-            QVERIFY(FileNames(sample_).empty() && Listed(sample_, EntryKind::Folder).empty());
+            QVERIFY(FileNames(m_sample).empty() && Listed(m_sample, EntryKind::Folder).empty());
         else if (kind == "file")
             QVERIFY(S_ISREG(st.st_mode));
         else
@@ -192,11 +192,11 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(probe));
 
         QProcess started;
-        started.start(QString::fromStdString(sample_ + "/" + probeName), {});
+        started.start(QString::fromStdString(m_sample + "/" + probeName), {});
         QVERIFY(started.waitForFinished(30000));
         QCOMPARE(started.exitCode(), 0);
-        QCOMPARE(started.readAllStandardOutput().toStdString(), sample_ + "/");
-        const Names files = Listed(sample_, EntryKind::File);
+        QCOMPARE(started.readAllStandardOutput().toStdString(), m_sample + "/");
+        const Names files = Listed(m_sample, EntryKind::File);
         QVERIFY(std::find(files.begin(), files.end(), probeName) != files.end());
     }
 };
