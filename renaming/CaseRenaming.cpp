@@ -17,8 +17,8 @@
 CaseRenaming::CaseRenaming(IRenamePanel& panel, IDialogs& dialogs, IFileServices& files,
                            WalkState& state, std::function<NameCase()> caseMode, IWalkStatus* status,
                            RenameHistory* history)
-    : panel_(panel), dialogs_(dialogs), files_(files), state_(state), caseMode_(std::move(caseMode)),
-      status_(status), history_(history)
+    : m_panel(panel), m_dialogs(dialogs), m_files(files), m_state(state), m_caseMode(std::move(caseMode)),
+      m_status(status), m_history(history)
 {
 }
 
@@ -26,46 +26,46 @@ CaseRenaming::CaseRenaming(IRenamePanel& panel, IDialogs& dialogs, IFileServices
 // rename onto itself, which succeeds quietly.
 RenameWalk::Step CaseRenaming::RenameOne(const std::string& folderPrefix, const std::string& name)
 {
-    const std::string newName = ApplyNameCase(name, caseMode_());
+    const std::string newName = ApplyNameCase(name, m_caseMode());
     if (!CaseChangeKeepsLetters(name, newName)) {
         // Renamed, it would show other letters than the ones it had.
-        dialogs_.ShowMessage(RenameProblemText(folderPrefix, name));
+        m_dialogs.ShowMessage(RenameProblemText(folderPrefix, name));
         return {FileOutcome::Failed, true};
     }
-    oldPath_.assign(folderPrefix).append(name);
-    newPath_.assign(folderPrefix).append(newName);
-    if (const MoveResult moved = files_.MoveFileNoReplace(oldPath_, newPath_); !moved)
-        return {FileOutcome::Failed, ReportMoveFailure(dialogs_, files_, folderPrefix, name, moved)};
+    m_oldPath.assign(folderPrefix).append(name);
+    m_newPath.assign(folderPrefix).append(newName);
+    if (const MoveResult moved = m_files.MoveFileNoReplace(m_oldPath, m_newPath); !moved)
+        return {FileOutcome::Failed, ReportMoveFailure(m_dialogs, m_files, folderPrefix, name, moved)};
     return {FileOutcome::Renamed};
 }
 
 std::string CaseRenaming::Target(const std::string& name) const
 {
-    std::string newName = ApplyNameCase(name, caseMode_());
+    std::string newName = ApplyNameCase(name, m_caseMode());
     return CaseChangeKeepsLetters(name, newName) ? newName : std::string();
 }
 
 void CaseRenaming::RenameList()
 {
-    CommandJournal journal(history_, "case-list", [this](const std::string& name) { return Target(name); },
-                           caseMode_);
-    RenameWalk walk(panel_, files_, state_, status_);
+    CommandJournal journal(m_history, "case-list", [this](const std::string& name) { return Target(name); },
+                           m_caseMode);
+    RenameWalk walk(m_panel, m_files, m_state, m_status);
     walk.SetJournal(&journal);
     walk.Run([this](const std::string& prefix, const std::string& name) { return RenameOne(prefix, name); });
 }
 
 void CaseRenaming::RenameFile()
 {
-    WalkScope scope(state_);
-    const int index = panel_.ItemIndex();
-    const std::string prefix = FolderPrefix(panel_.Folder());
-    const std::string name = panel_.Item(index);
+    WalkScope scope(m_state);
+    const int index = m_panel.ItemIndex();
+    const std::string prefix = FolderPrefix(m_panel.Folder());
+    const std::string name = m_panel.Item(index);
     {
-        const HeldFolder held(files_, panel_, prefix);
-        CommandJournal journal(history_, "case-file", [this](const std::string& n) { return Target(n); });
-        journal.Plan(files_, prefix, {name}, {panel_.ItemId(index)});
+        const HeldFolder held(m_files, m_panel, prefix);
+        CommandJournal journal(m_history, "case-file", [this](const std::string& n) { return Target(n); });
+        journal.Plan(m_files, prefix, {name}, {m_panel.ItemId(index)});
         journal.AfterMove(0, RenameOne(prefix, name).outcome == FileOutcome::Renamed);
     }
-    panel_.Reread();
-    panel_.SetItemIndex(index);
+    m_panel.Reread();
+    m_panel.SetItemIndex(index);
 }

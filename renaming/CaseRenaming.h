@@ -32,14 +32,14 @@ private:
     // The name the file gets in the case chosen now; "" when it keeps its name.
     std::string Target(const std::string& name) const;
 
-    IRenamePanel& panel_;
-    IDialogs& dialogs_;
-    IFileServices& files_;
-    WalkState& state_;
-    std::function<NameCase()> caseMode_;
-    IWalkStatus* status_;
-    RenameHistory* history_;
+    IRenamePanel& m_panel;
+    IDialogs& m_dialogs;
+    IFileServices& m_files;
+    WalkState& m_state;
+    std::function<NameCase()> m_caseMode;
+    IWalkStatus* m_status;
+    RenameHistory* m_history;
     // The paths of the file being moved, their storage kept from file to file.
-    std::string oldPath_;
-    std::string newPath_;
+    std::string m_oldPath;
+    std::string m_newPath;
 };

@@ -21,7 +21,7 @@ long long Now()
 } // namespace
 
 CommandJournal::CommandJournal(RenameHistory* history, std::string command, Target target, Rule rule)
-    : history_(history), command_(std::move(command)), target_(std::move(target)), rule_(std::move(rule))
+    : m_history(history), m_command(std::move(command)), m_target(std::move(target)), m_rule(std::move(rule))
 {
 }
 
@@ -29,54 +29,54 @@ void CommandJournal::Plan(IFileServices& files, const std::string& folderPrefix,
                           const std::vector<unsigned long long>& listedIds)
 {
     Finish();
-    text_.clear();
-    planned_.clear();
-    ids_.clear();
-    inPlan_.clear();
-    moved_ = 0;
-    if (!history_)
+    m_text.clear();
+    m_planned.clear();
+    m_ids.clear();
+    m_inPlan.clear();
+    m_moved = 0;
+    if (!m_history)
         return;
     const bool listed = listedIds.size() == names.size()
         && std::find(listedIds.begin(), listedIds.end(), 0ULL) == listedIds.end();
     if (listed && files.HeldFolderListsIds()) {
-        if (!files.DescribeHeldFolder(identity_, nullptr))
+        if (!files.DescribeHeldFolder(m_identity, nullptr))
             return;
-        ids_ = listedIds;
+        m_ids = listedIds;
     } else {
         FileIdMap found;
-        if (!files.DescribeHeldFolder(identity_, &found))
+        if (!files.DescribeHeldFolder(m_identity, &found))
             return;
-        ids_.reserve(names.size());
+        m_ids.reserve(names.size());
         for (const std::string& name : names) {
             const auto it = found.find(name);
-            ids_.push_back(it == found.end() ? 0 : it->second);
+            m_ids.push_back(it == found.end() ? 0 : it->second);
         }
     }
-    plannedRule_ = rule_ ? rule_() : NameCase::Lower;
+    m_plannedRule = m_rule ? m_rule() : NameCase::Lower;
 
     // The moves go straight into the plan's text after its head: no copy of
     // each name.
     RenamePlan head;
     head.folder = folderPrefix;
-    head.identity = identity_;
-    head.command = command_;
+    head.identity = m_identity;
+    head.command = m_command;
     head.time = Now();
     std::string text = PlanHeadText(head, 0);
     text.reserve(text.size() + names.size() * 64);
     std::size_t moves = 0;
-    if (rule_)
-        planned_.assign(names.size(), Span{});
-    inPlan_.assign(names.size(), false);
+    if (m_rule)
+        m_planned.assign(names.size(), Span{});
+    m_inPlan.assign(names.size(), false);
     for (std::size_t i = 0; i < names.size(); ++i) {
-        const std::string to = target_(names[i]);
+        const std::string to = m_target(names[i]);
         // A name the listing no longer had, or one that would leave the
         // folder, is not planned: its move fails or does nothing.
-        if (to.empty() || to == names[i] || ids_[i] == 0 || !IsPlainName(names[i]) || !IsPlainName(to))
+        if (to.empty() || to == names[i] || m_ids[i] == 0 || !IsPlainName(names[i]) || !IsPlainName(to))
             continue;
-        AppendPlannedMove(text, ids_[i], names[i], to);
-        inPlan_[i] = true;
-        if (rule_)
-            planned_[i] = {static_cast<std::uint32_t>(text.size() - 1 - to.size()),
+        AppendPlannedMove(text, m_ids[i], names[i], to);
+        m_inPlan[i] = true;
+        if (m_rule)
+            m_planned[i] = {static_cast<std::uint32_t>(text.size() - 1 - to.size()),
                            static_cast<std::uint32_t>(to.size())};
         ++moves;
     }
@@ -84,45 +84,45 @@ void CommandJournal::Plan(IFileServices& files, const std::string& folderPrefix,
         return;
     SetPlannedMoveCount(text, moves);
     EndPlanText(text);
-    folder_ = folderPrefix;
+    m_folder = folderPrefix;
     head.moveCount = moves;
-    planName_ = history_->RecordText(head, text, &lock_);
-    if (planName_.empty()) {
+    m_planName = m_history->RecordText(head, text, &m_lock);
+    if (m_planName.empty()) {
         // Run without a way back, the command is marked in its place: an
         // undo must not take back the command before it instead.
-        planName_ = history_->RecordUnplanned(head, &lock_);
+        m_planName = m_history->RecordUnplanned(head, &m_lock);
         return;
     }
-    if (rule_)
-        text_ = std::move(text);
+    if (m_rule)
+        m_text = std::move(text);
 }
 
 void CommandJournal::Finish()
 {
-    lock_.Release();
-    if (!planName_.empty() && moved_ == 0)
-        history_->Forget(planName_);
-    planName_.clear();
+    m_lock.Release();
+    if (!m_planName.empty() && m_moved == 0)
+        m_history->Forget(m_planName);
+    m_planName.clear();
 }
 
 void CommandJournal::BeforeMove(std::size_t i, const std::string& name)
 {
     // Only a changed rule gives other names than planned; a command marked
     // unplanned has no plan to amend.
-    if (planName_.empty() || text_.empty() || !rule_ || rule_() == plannedRule_ || i >= planned_.size())
+    if (m_planName.empty() || m_text.empty() || !m_rule || m_rule() == m_plannedRule || i >= m_planned.size())
         return;
-    const std::string to = target_(name);
-    const Span span = planned_[i];
-    const std::string_view planned = span.at == ~0u ? std::string_view() : std::string_view(text_).substr(span.at, span.size);
-    if (to == planned || to.empty() || to == name || !IsPlainName(to) || ids_[i] == 0)
+    const std::string to = m_target(name);
+    const Span span = m_planned[i];
+    const std::string_view planned = span.at == ~0u ? std::string_view() : std::string_view(m_text).substr(span.at, span.size);
+    if (to == planned || to.empty() || to == name || !IsPlainName(to) || m_ids[i] == 0)
         return;
     RenamePlan amendment;
-    amendment.folder = folder_;
-    amendment.identity = identity_;
-    amendment.command = command_;
+    amendment.folder = m_folder;
+    amendment.identity = m_identity;
+    amendment.command = m_command;
     amendment.time = Now();
     amendment.kind = RenamePlan::Kind::Amend;
-    amendment.reverts = planName_;
-    amendment.moves.push_back({name, to, ids_[i]});
-    history_->Record(amendment);
+    amendment.reverts = m_planName;
+    amendment.moves.push_back({name, to, m_ids[i]});
+    m_history->Record(amendment);
 }

@@ -41,8 +41,8 @@ public:
     // After names[i] was handled; moved when it got a new name.
     void AfterMove(std::size_t i, bool moved)
     {
-        if (moved && i < inPlan_.size() && inPlan_[i])
-            ++moved_;
+        if (moved && i < m_inPlan.size() && m_inPlan[i])
+            ++m_moved;
     }
     // The command has ended: the plan is unlocked, and removed when none of
     // its moves was made.
@@ -52,24 +52,24 @@ public:
     CommandJournal& operator=(const CommandJournal&) = delete;
 
 private:
-    RenameHistory* history_;
-    std::string command_;
-    Target target_;
-    Rule rule_;
-    NameCase plannedRule_ = NameCase::Lower;
-    std::string planName_;
-    std::string folder_;
-    FolderIdentity identity_;
+    RenameHistory* m_history;
+    std::string m_command;
+    Target m_target;
+    Rule m_rule;
+    NameCase m_plannedRule = NameCase::Lower;
+    std::string m_planName;
+    std::string m_folder;
+    FolderIdentity m_identity;
     // Kept only while the rule can change: the plan's text, and where in it
     // each name's planned new name is (none: ~0).
-    std::string text_;
+    std::string m_text;
     struct Span {
         std::uint32_t at = ~0u;
         std::uint32_t size = 0;
     };
-    std::vector<Span> planned_;
-    std::vector<unsigned long long> ids_;
-    std::vector<bool> inPlan_; // which names have a planned move
-    std::size_t moved_ = 0;
-    StateFiles::Lock lock_;
+    std::vector<Span> m_planned;
+    std::vector<unsigned long long> m_ids;
+    std::vector<bool> m_inPlan; // which names have a planned move
+    std::size_t m_moved = 0;
+    StateFiles::Lock m_lock;
 };

@@ -18,8 +18,8 @@
 ExtRenaming::ExtRenaming(IRenamePanel& panel, IDialogs& dialogs, IFileServices& files,
                          WalkState& state, std::function<std::string()> extText, IWalkStatus* status,
                          RenameHistory* history)
-    : panel_(panel), dialogs_(dialogs), files_(files), state_(state), extText_(std::move(extText)),
-      status_(status), history_(history)
+    : m_panel(panel), m_dialogs(dialogs), m_files(files), m_state(state), m_extText(std::move(extText)),
+      m_status(status), m_history(history)
 {
 }
 
@@ -30,36 +30,36 @@ RenameWalk::Step ExtRenaming::RenameOne(const std::string& folderPrefix, const s
     // A "/" typed into the extension would move the file into another folder;
     // such a name cannot be given here, so it fails like any refused rename.
     if (newName.find('/') != std::string::npos) {
-        dialogs_.ShowMessage(RenameProblemText(folderPrefix, name));
+        m_dialogs.ShowMessage(RenameProblemText(folderPrefix, name));
         return {FileOutcome::Failed};
     }
     const std::string newPath = folderPrefix + newName;
     // The stem came from the disk: only what the user typed as the extension is a pattern.
-    if (files_.FileExists(newPath, ext.size())) {
+    if (m_files.FileExists(newPath, ext.size())) {
         if (conflict == Conflict::Tell) {
-            dialogs_.MessageDlg(ExistsText(newName, ext), mtError, mbOK);
+            m_dialogs.MessageDlg(ExistsText(newName, ext), mtError, mbOK);
             return {FileOutcome::Skipped};
         }
         return {FileOutcome::Skipped,
-                dialogs_.MessageDlg(ExistsAskText(newName, ext), mtError, mbYes | mbAbort) != mrAbort};
+                m_dialogs.MessageDlg(ExistsAskText(newName, ext), mtError, mbYes | mbAbort) != mrAbort};
     }
-    if (const MoveResult moved = files_.MoveFileNoReplace(folderPrefix + name, newPath); !moved)
-        return {FileOutcome::Failed, ReportMoveFailure(dialogs_, files_, folderPrefix, name, moved)};
+    if (const MoveResult moved = m_files.MoveFileNoReplace(folderPrefix + name, newPath); !moved)
+        return {FileOutcome::Failed, ReportMoveFailure(m_dialogs, m_files, folderPrefix, name, moved)};
     return {FileOutcome::Renamed};
 }
 
 void ExtRenaming::RenameList()
 {
-    std::string text = extText_();
+    std::string text = m_extText();
     DelSpaces(text);
     if (text.empty()
-        && dialogs_.MessageDlg(RemoveExtQuestionText(), mtConfirmation, mbOK | mbCancel) != mrOk) {
-        panel_.Reread();
+        && m_dialogs.MessageDlg(RemoveExtQuestionText(), mtConfirmation, mbOK | mbCancel) != mrOk) {
+        m_panel.Reread();
         return;
     }
     const std::string ext = NormalizeExt(text);
-    CommandJournal journal(history_, "ext-list", [&ext](const std::string& name) { return ReplaceExt(name, ext); });
-    RenameWalk walk(panel_, files_, state_, status_);
+    CommandJournal journal(m_history, "ext-list", [&ext](const std::string& name) { return ReplaceExt(name, ext); });
+    RenameWalk walk(m_panel, m_files, m_state, m_status);
     walk.SetJournal(&journal);
     walk.Run([&](const std::string& prefix, const std::string& name) {
         return RenameOne(prefix, name, ext, Conflict::Ask);
@@ -68,17 +68,17 @@ void ExtRenaming::RenameList()
 
 void ExtRenaming::RenameFile()
 {
-    WalkScope scope(state_);
-    const int index = panel_.ItemIndex();
-    const std::string ext = NormalizeExt(extText_());
-    const std::string prefix = FolderPrefix(panel_.Folder());
-    const std::string name = panel_.Item(index);
+    WalkScope scope(m_state);
+    const int index = m_panel.ItemIndex();
+    const std::string ext = NormalizeExt(m_extText());
+    const std::string prefix = FolderPrefix(m_panel.Folder());
+    const std::string name = m_panel.Item(index);
     {
-        const HeldFolder held(files_, panel_, prefix);
-        CommandJournal journal(history_, "ext-file", [&ext](const std::string& n) { return ReplaceExt(n, ext); });
-        journal.Plan(files_, prefix, {name}, {panel_.ItemId(index)});
+        const HeldFolder held(m_files, m_panel, prefix);
+        CommandJournal journal(m_history, "ext-file", [&ext](const std::string& n) { return ReplaceExt(n, ext); });
+        journal.Plan(m_files, prefix, {name}, {m_panel.ItemId(index)});
         journal.AfterMove(0, RenameOne(prefix, name, ext, Conflict::Tell).outcome == FileOutcome::Renamed);
     }
-    panel_.Reread();
-    panel_.SetItemIndex(index);
+    m_panel.Reread();
+    m_panel.SetItemIndex(index);
 }

@@ -32,11 +32,11 @@ private:
     RenameWalk::Step RenameOne(const std::string& folderPrefix, const std::string& name,
                                const std::string& ext, Conflict conflict);
 
-    IRenamePanel& panel_;
-    IDialogs& dialogs_;
-    IFileServices& files_;
-    WalkState& state_;
-    std::function<std::string()> extText_;
-    IWalkStatus* status_;
-    RenameHistory* history_;
+    IRenamePanel& m_panel;
+    IDialogs& m_dialogs;
+    IFileServices& m_files;
+    WalkState& m_state;
+    std::function<std::string()> m_extText;
+    IWalkStatus* m_status;
+    RenameHistory* m_history;
 };

@@ -3,13 +3,13 @@
 #include "renaming/IFileServices.h"
 #include "renaming/RenamePanel.h"
 
-HeldFolder::HeldFolder(IFileServices& files, IRenamePanel& panel, const std::string& folderPrefix) : files_(files)
+HeldFolder::HeldFolder(IFileServices& files, IRenamePanel& panel, const std::string& folderPrefix) : m_files(files)
 {
-    if (const RecoveryReport recovery = files_.HoldFolder(folderPrefix); !recovery.empty())
+    if (const RecoveryReport recovery = m_files.HoldFolder(folderPrefix); !recovery.empty())
         panel.TellRecovery(recovery);
 }
 
 HeldFolder::~HeldFolder()
 {
-    files_.ReleaseFolder();
+    m_files.ReleaseFolder();
 }

@@ -14,5 +14,5 @@ public:
     HeldFolder& operator=(const HeldFolder&) = delete;
 
 private:
-    IFileServices& files_;
+    IFileServices& m_files;
 };

@@ -10,9 +10,9 @@ PlatformFileServices::~PlatformFileServices() = default;
 
 std::string PlatformFileServices::HeldName(const std::string& path) const
 {
-    if (!held_ || path.size() <= heldPrefix_.size() || path.compare(0, heldPrefix_.size(), heldPrefix_) != 0)
+    if (!m_held || path.size() <= m_heldPrefix.size() || path.compare(0, m_heldPrefix.size(), m_heldPrefix) != 0)
         return {};
-    std::string name = path.substr(heldPrefix_.size());
+    std::string name = path.substr(m_heldPrefix.size());
     return name.find('/') == std::string::npos ? name : std::string();
 }
 
@@ -20,7 +20,7 @@ MoveResult PlatformFileServices::MoveFileNoReplace(const std::string& oldPath, c
 {
     const std::string oldName = HeldName(oldPath);
     const std::string newName = HeldName(newPath);
-    return !oldName.empty() && !newName.empty() ? ::MoveFileNoReplaceAt(*held_, oldName, newName)
+    return !oldName.empty() && !newName.empty() ? ::MoveFileNoReplaceAt(*m_held, oldName, newName)
                                                 : ::MoveFileNoReplace(oldPath, newPath);
 }
 
@@ -33,8 +33,8 @@ int PlatformFileServices::FolderFailure(const std::string& oldPath, const MoveRe
     // The file missing is the file's problem; the folder missing is not.
     const auto slash = oldPath.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : oldPath.substr(0, slash + 1);
-    if (held_ && folder == heldPrefix_)
-        return FolderRemoved(*held_) ? ENOENT : 0;
+    if (m_held && folder == m_heldPrefix)
+        return FolderRemoved(*m_held) ? ENOENT : 0;
     return FolderMissing(folder) ? ENOENT : 0;
 }
 
@@ -42,7 +42,7 @@ bool PlatformFileServices::FileExists(const std::string& path, std::size_t patte
 {
     // In the held folder, the test looks where the moves act.
     const std::string name = HeldName(path);
-    return name.empty() ? ::FileExists(path, patternLength) : ::FileExistsAt(*held_, name, patternLength);
+    return name.empty() ? ::FileExists(path, patternLength) : ::FileExistsAt(*m_held, name, patternLength);
 }
 
 // A folder that cannot be opened is not held: the moves then go by path and
@@ -51,54 +51,54 @@ bool PlatformFileServices::FileExists(const std::string& path, std::size_t patte
 // folder held already only counts: the folder stays the one opened first.
 RecoveryReport PlatformFileServices::HoldFolder(const std::string& folderPrefix)
 {
-    if (held_ && holds_ > 0 && folderPrefix == heldPrefix_) {
-        ++holds_;
+    if (m_held && m_holds > 0 && folderPrefix == m_heldPrefix) {
+        ++m_holds;
         return {};
     }
-    held_.reset();
-    heldPrefix_.clear();
-    holds_ = 1;
+    m_held.reset();
+    m_heldPrefix.clear();
+    m_holds = 1;
     if (folderPrefix.empty() || folderPrefix.back() != '/')
         return {};
     RecoveryReport recovery = ::RecoverMoves(folderPrefix);
     auto held = std::make_unique<OpenFolder>(folderPrefix);
     if (held->IsOpen()) {
-        held_ = std::move(held);
-        heldPrefix_ = folderPrefix;
+        m_held = std::move(held);
+        m_heldPrefix = folderPrefix;
     }
     return recovery;
 }
 
 void PlatformFileServices::ReleaseFolder()
 {
-    if (holds_ > 1) {
-        --holds_;
+    if (m_holds > 1) {
+        --m_holds;
         return;
     }
-    holds_ = 0;
-    held_.reset();
-    heldPrefix_.clear();
+    m_holds = 0;
+    m_held.reset();
+    m_heldPrefix.clear();
 }
 
 bool PlatformFileServices::HeldFileIdIs(unsigned long long recorded, unsigned long long now) const
 {
-    return held_ ? SameFileId(*held_, recorded, now) : recorded == now;
+    return m_held ? SameFileId(*m_held, recorded, now) : recorded == now;
 }
 
 bool PlatformFileServices::HeldFileIs(const std::string& name, unsigned long long id, long long notBornAfterNs)
 {
-    return held_ && IsRecordedFileAt(*held_, name, id, notBornAfterNs);
+    return m_held && IsRecordedFileAt(*m_held, name, id, notBornAfterNs);
 }
 
 bool PlatformFileServices::DescribeHeldFolder(FolderIdentity& identity, FileIdMap* ids)
 {
-    if (!held_)
+    if (!m_held)
         return false;
-    identity = held_->Identity();
-    return !ids || ReadFileIds(*held_, *ids);
+    identity = m_held->Identity();
+    return !ids || ReadFileIds(*m_held, *ids);
 }
 
 bool PlatformFileServices::HeldFolderListsIds() const
 {
-    return held_ && ListingGivesFileIds(*held_);
+    return m_held && ListingGivesFileIds(*m_held);
 }

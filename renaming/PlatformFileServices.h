@@ -26,7 +26,7 @@ private:
     // The bare name when path lies directly in the held folder, else "".
     std::string HeldName(const std::string& path) const;
 
-    std::unique_ptr<OpenFolder> held_;
-    std::string heldPrefix_;
-    int holds_ = 0;
+    std::unique_ptr<OpenFolder> m_held;
+    std::string m_heldPrefix;
+    int m_holds = 0;
 };

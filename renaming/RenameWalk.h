@@ -35,8 +35,8 @@ public:
     RenameWalk(IRenamePanel& panel, IFileServices& files, WalkState& state, IWalkStatus* status = nullptr);
 
     // The plan of the walk's moves is written to journal before the first.
-    void SetJournal(CommandJournal* journal) { journal_ = journal; }
-    void SetKind(WalkKind kind) { kind_ = kind; }
+    void SetJournal(CommandJournal* journal) { m_journal = journal; }
+    void SetKind(WalkKind kind) { m_kind = kind; }
 
     // Over the list's rows. Also re-reads the list at the end, however the walk ended.
     void Run(const FileStep& step);
@@ -44,21 +44,21 @@ public:
     // when it is listed; the list is re-read at the end as well.
     void RunNames(const std::vector<std::string>& names, const FileStep& step);
     // How the last run went.
-    const WalkTally& Tally() const { return tally_; }
+    const WalkTally& Tally() const { return m_tally; }
 
 private:
     void Show(int row);
     void RunWalk(const std::vector<std::string>& names, const std::vector<int>* rowOf, const FileStep& step);
     void RunOver(const std::string& folderPrefix, const std::vector<std::string>& names, const FileStep& step);
 
-    IRenamePanel& panel_;
-    IFileServices& files_;
-    WalkState& state_;
-    IWalkStatus* status_;
-    CommandJournal* journal_ = nullptr;
-    WalkKind kind_ = WalkKind::Rename;
-    const std::vector<int>* rowOf_ = nullptr; // the row of each name, when not the names' own order
-    std::vector<unsigned long long> ids_;     // the rows' ids as listed, for the journal
-    int current_ = -1;                        // the name being handled
-    WalkTally tally_;
+    IRenamePanel& m_panel;
+    IFileServices& m_files;
+    WalkState& m_state;
+    IWalkStatus* m_status;
+    CommandJournal* m_journal = nullptr;
+    WalkKind m_kind = WalkKind::Rename;
+    const std::vector<int>* m_rowOf = nullptr; // the row of each name, when not the names' own order
+    std::vector<unsigned long long> m_ids;     // the rows' ids as listed, for the journal
+    int m_current = -1;                        // the name being handled
+    WalkTally m_tally;
 };

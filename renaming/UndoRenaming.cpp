@@ -30,18 +30,18 @@ long long Now()
 
 UndoRenaming::UndoRenaming(IRenamePanel& panel, IDialogs& dialogs, IFileServices& files, WalkState& state,
                            RenameHistory& history, IWalkStatus* status)
-    : panel_(panel), dialogs_(dialogs), files_(files), state_(state), history_(history), status_(status)
+    : m_panel(panel), m_dialogs(dialogs), m_files(files), m_state(state), m_history(history), m_status(status)
 {
 }
 
 std::optional<RenameHistory::Entry> UndoRenaming::NextHere(RenameHistory::Direction direction)
 {
-    const std::string prefix = FolderPrefix(panel_.Folder());
-    const HeldFolder held(files_, panel_, prefix);
+    const std::string prefix = FolderPrefix(m_panel.Folder());
+    const HeldFolder held(m_files, m_panel, prefix);
     FolderIdentity identity;
-    if (!files_.DescribeHeldFolder(identity, nullptr))
+    if (!m_files.DescribeHeldFolder(identity, nullptr))
         return std::nullopt;
-    return history_.Next(direction, identity);
+    return m_history.Next(direction, identity);
 }
 
 bool UndoRenaming::CanUndo()
@@ -67,10 +67,10 @@ bool UndoRenaming::Redo()
 
 bool UndoRenaming::TellDamaged(const std::optional<RenameHistory::Entry>& next)
 {
-    const std::vector<std::string> damaged = history_.TakeWarnings();
+    const std::vector<std::string> damaged = m_history.TakeWarnings();
     if (damaged.empty())
         return false;
-    dialogs_.ShowMessage(HistoryDamagedText());
+    m_dialogs.ShowMessage(HistoryDamagedText());
     // Names sort by time; a plan unreadable at its head tells no folder.
     return !next
         || std::any_of(damaged.begin(), damaged.end(), [&](const std::string& name) { return name > next->name; });
@@ -79,11 +79,11 @@ bool UndoRenaming::TellDamaged(const std::optional<RenameHistory::Entry>& next)
 bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
 {
     const WalkKind kind = direction == RenameHistory::Direction::Undo ? WalkKind::Undo : WalkKind::Redo;
-    const std::string prefix = FolderPrefix(panel_.Folder());
+    const std::string prefix = FolderPrefix(m_panel.Folder());
 
     // The folder is held from its check to the last move, the question
     // included: a folder put in its place meanwhile gets none of the moves.
-    const HeldFolder held(files_, panel_, prefix);
+    const HeldFolder held(m_files, m_panel, prefix);
 
     // What to take back, and which of its moves the disk shows as made: the
     // file is under the name it was given, as the same file (by its id).
@@ -99,33 +99,33 @@ bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
         FileIdMap ids;
         // Room for the listed files from the start: a folder of 100,000 is
         // read without the map growing through a dozen rehashes.
-        ids.reserve(static_cast<std::size_t>(std::max(0, panel_.Count())));
-        if (!files_.DescribeHeldFolder(identity, &ids))
+        ids.reserve(static_cast<std::size_t>(std::max(0, m_panel.Count())));
+        if (!m_files.DescribeHeldFolder(identity, &ids))
             return false;
-        const auto next = history_.Next(direction, identity);
+        const auto next = m_history.Next(direction, identity);
         // Told, that one was this undo: the next one goes on to the step before.
         if (TellDamaged(next))
             return false;
         if (!next) {
-            if (direction == RenameHistory::Direction::Undo && history_.Stale(prefix, identity))
-                dialogs_.ShowMessage(PlanOfOtherFolderText(prefix));
+            if (direction == RenameHistory::Direction::Undo && m_history.Stale(prefix, identity))
+                m_dialogs.ShowMessage(PlanOfOtherFolderText(prefix));
             return false;
         }
         planName = next->name;
         bornBy = RenameHistory::PlanTime(planName);
         // Its command still runs, in another window: what it has done so far
         // is not all it will do.
-        if (history_.Busy(planName)) {
-            dialogs_.ShowMessage(TakeBackBusyText(kind, prefix));
+        if (m_history.Busy(planName)) {
+            m_dialogs.ShowMessage(TakeBackBusyText(kind, prefix));
             return true;
         }
         if (next->Unplanned()) {
-            dialogs_.ShowMessage(UnplannedCommandText(prefix));
+            m_dialogs.ShowMessage(UnplannedCommandText(prefix));
             return false;
         }
-        if (history_.Load(planName, plan) != PlanReading::Read || !SameFolder(plan.identity, identity)) {
-            history_.TakeWarnings();
-            dialogs_.ShowMessage(PlanDamagedText(prefix));
+        if (m_history.Load(planName, plan) != PlanReading::Read || !SameFolder(plan.identity, identity)) {
+            m_history.TakeWarnings();
+            m_dialogs.ShowMessage(PlanDamagedText(prefix));
             return false;
         }
         // A file listed twice (two parts of the mask matched it) was planned
@@ -142,7 +142,7 @@ bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
             // The undo's own plan holds the id read now, which may say more
             // than the recorded one.
             const auto now = ids.find(m.to);
-            if (now != ids.end() && files_.HeldFileIdIs(m.id, now->second)) {
+            if (now != ids.end() && m_files.HeldFileIdIs(m.id, now->second)) {
                 if (taken.insert(&now->first).second)
                     moves.push_back({std::move(m.to), std::move(m.from), now->second});
                 continue;
@@ -155,8 +155,8 @@ bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
                         folded.emplace(FoldNameCase(entry.first), &entry);
                 const auto [first, last] = folded.equal_range(FoldNameCase(m.to));
                 const auto same = std::find_if(
-                    first, last, [&](const auto& f) { return files_.HeldFileIdIs(m.id, f.second->second); });
-                if (same != last && files_.HeldFileIs(m.to, m.id, bornBy)) {
+                    first, last, [&](const auto& f) { return m_files.HeldFileIdIs(m.id, f.second->second); });
+                if (same != last && m_files.HeldFileIs(m.to, m.id, bornBy)) {
                     // Spelt as before the command: never made, or taken back already.
                     if (same->second->first == m.from)
                         continue;
@@ -167,14 +167,14 @@ bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
             }
             // Never made, or taken back already: nothing to do.
             const auto before = ids.find(m.from);
-            if (before != ids.end() && files_.HeldFileIdIs(m.id, before->second))
+            if (before != ids.end() && m_files.HeldFileIdIs(m.id, before->second))
                 continue;
             skipped.emplace_back(m.to, now == ids.end() ? TakeBackSkip::Gone : TakeBackSkip::Replaced);
         }
     }
 
     if (!moves.empty()
-        && dialogs_.MessageDlg(TakeBackQuestionText(kind, static_cast<long long>(moves.size()), prefix),
+        && m_dialogs.MessageDlg(TakeBackQuestionText(kind, static_cast<long long>(moves.size()), prefix),
                                mtConfirmation, mbDa | mbNet)
             != mrYes)
         return true;
@@ -191,7 +191,7 @@ bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
     takeBack.reverts = planName;
     takeBack.moves = std::move(moves);
     StateFiles::Lock running;
-    const std::string takeBackName = history_.Record(takeBack, &running);
+    const std::string takeBackName = m_history.Record(takeBack, &running);
 
     // Written, the plan lends its present names to the walk; each move then
     // needs only its new name and its id.
@@ -202,28 +202,28 @@ bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
         names.push_back(std::move(m.from));
     std::size_t i = 0;
     int moved = 0;
-    RenameWalk walk(panel_, files_, state_, status_);
+    RenameWalk walk(m_panel, m_files, m_state, m_status);
     walk.SetKind(kind);
     walk.RunNames(names, [&](const std::string& folderPrefix, const std::string& name) -> RenameWalk::Step {
         const PlannedMove& m = planned[i++];
         // Checked right before its move: the file may have been replaced
         // while the question was open.
-        if (!files_.HeldFileIs(name, m.id, bornBy)) {
+        if (!m_files.HeldFileIs(name, m.id, bornBy)) {
             // Gone (another window may have taken it back first), or another file in its place.
-            const bool gone = !files_.FileExists(folderPrefix + name, 0);
+            const bool gone = !m_files.FileExists(folderPrefix + name, 0);
             skipped.emplace_back(name, gone ? TakeBackSkip::Gone : TakeBackSkip::Replaced);
             return {FileOutcome::Skipped};
         }
-        const MoveResult result = files_.MoveFileNoReplace(folderPrefix + name, folderPrefix + m.to);
+        const MoveResult result = m_files.MoveFileNoReplace(folderPrefix + name, folderPrefix + m.to);
         if (result) {
             ++moved;
             return {FileOutcome::Renamed};
         }
-        if (const int cause = files_.FolderFailure(folderPrefix + name, result)) {
-            dialogs_.ShowMessage(FolderProblemText(folderPrefix, cause));
+        if (const int cause = m_files.FolderFailure(folderPrefix + name, result)) {
+            m_dialogs.ShowMessage(FolderProblemText(folderPrefix, cause));
             return {FileOutcome::Failed, false};
         }
-        const bool taken = files_.FileExists(folderPrefix + m.to, 0);
+        const bool taken = m_files.FileExists(folderPrefix + m.to, 0);
         skipped.emplace_back(name, taken ? TakeBackSkip::NameTaken : TakeBackSkip::Failed);
         return {taken ? FileOutcome::Skipped : FileOutcome::Failed};
     });
@@ -231,7 +231,7 @@ bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
     // taken back once what was in the way is gone.
     if (!takeBackName.empty() && !planned.empty() && moved == 0) {
         running.Release();
-        history_.Forget(takeBackName);
+        m_history.Forget(takeBackName);
     } else if (!takeBackName.empty() && !walk.Tally().Stopped()) {
         // Only an undo that went to its end ends its command's turn; one
         // stopped midway leaves the command to be taken back further.
@@ -245,10 +245,10 @@ bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
         // A command of which the disk shows nothing done (killed before its
         // first move, or taken back in full by an undo killed before it could
         // say so) was no step for the user: this undo goes on to the one before.
-        if (!history_.Record(done).empty() && planned.empty() && skipped.empty())
+        if (!m_history.Record(done).empty() && planned.empty() && skipped.empty())
             return TakeBack(direction);
     }
     if (!skipped.empty())
-        dialogs_.ShowMessage(TakeBackSkippedText(kind, skipped));
+        m_dialogs.ShowMessage(TakeBackSkippedText(kind, skipped));
     return true;
 }

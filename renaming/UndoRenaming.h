@@ -35,10 +35,10 @@ private:
     // take back, and the one before must not be taken in its place.
     bool TellDamaged(const std::optional<RenameHistory::Entry>& next);
 
-    IRenamePanel& panel_;
-    IDialogs& dialogs_;
-    IFileServices& files_;
-    WalkState& state_;
-    RenameHistory& history_;
-    IWalkStatus* status_;
+    IRenamePanel& m_panel;
+    IDialogs& m_dialogs;
+    IFileServices& m_files;
+    WalkState& m_state;
+    RenameHistory& m_history;
+    IWalkStatus* m_status;
 };

@@ -36,16 +36,16 @@ namespace {
 
 class KilledFileServices : public PlatformFileServices {
 public:
-    explicit KilledFileServices(int moves) : left_(moves) {}
+    explicit KilledFileServices(int moves) : m_left(moves) {}
     MoveResult MoveFileNoReplace(const std::string& oldPath, const std::string& newPath) override
     {
-        if (left_-- == 0)
+        if (m_left-- == 0)
             std::raise(SIGKILL);
         return PlatformFileServices::MoveFileNoReplace(oldPath, newPath);
     }
 
 private:
-    int left_;
+    int m_left;
 };
 
 void Print(const char* tag, const std::string& a, const std::string& b = {})
