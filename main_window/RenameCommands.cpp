@@ -135,10 +135,10 @@ CommandEnd RenameCommands::Rename(FilePanel& panel, const NameChange& change, bo
         const auto rename = [wholeList](auto command) { wholeList ? command.RenameList() : command.RenameFile(); };
         std::visit(Overloaded{
                        [&](const CaseChange& mode) {
-                           rename(CaseRenaming(adapter, *dialogs_, fileServices_, walkState_, mode, status, history_));
+                           rename(CaseRenaming({adapter, *dialogs_, fileServices_, walkState_, status, history_}, mode));
                        },
                        [&](const ExtensionChange& extension) {
-                           rename(ExtRenaming(adapter, *dialogs_, fileServices_, walkState_, extension, status, history_));
+                           rename(ExtRenaming({adapter, *dialogs_, fileServices_, walkState_, status, history_}, extension));
                        },
                    },
                    change);
@@ -163,7 +163,7 @@ CommandEnd RenameCommands::TakeBack(FilePanel& panel, RenameHistory::Direction d
     // Undo and redo go by plans made before, and do not tell of a history
     // that cannot be written now.
     return Run(panel, false, [&](IRenamePanel& adapter) {
-        UndoRenaming command(adapter, *dialogs_, fileServices_, walkState_, *history_, &progress_);
+        UndoRenaming command({adapter, *dialogs_, fileServices_, walkState_, &progress_, history_});
         const bool undo = direction == RenameHistory::Direction::Undo;
         if (undo ? command.Undo() : command.Redo())
             return Hints();
@@ -208,13 +208,13 @@ std::pair<bool, bool> RenameCommands::Offer(const FilePanel& panel, bool withRed
 {
     const std::string prefix = FolderPrefix(panel.Folders()->Folder());
     RenamePanelAdapter adapter(*panel.Files(), *panel.Folders());
-    const HeldFolder held(fileServices_, adapter, prefix);
-    FolderIdentity identity;
-    if (!fileServices_.DescribeHeldFolder(identity, nullptr))
+    const auto held = HoldFolder(fileServices_, adapter, prefix);
+    const auto identity = held->Identity();
+    if (!identity)
         return {false, false};
-    const auto next = history_->Next(RenameHistory::Direction::Undo, identity);
+    const auto next = history_->Next(RenameHistory::Direction::Undo, *identity);
     const bool undo = next && !next->Unplanned();
-    const bool redo = withRedo && history_->Next(RenameHistory::Direction::Redo, identity).has_value();
+    const bool redo = withRedo && history_->Next(RenameHistory::Direction::Redo, *identity).has_value();
     return {undo, redo};
 }
 

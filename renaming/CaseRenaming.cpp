@@ -2,40 +2,32 @@
 
 #include "name_rules/NameRules.h"
 #include "platform/dialogs/Dialogs.h"
-#include "renaming/CommandJournal.h"
-#include "renaming/HeldFolder.h"
 #include "renaming/IFileServices.h"
 #include "renaming/MoveFailure.h"
-#include "renaming/RenamePanel.h"
+#include "renaming/PlanRecorder.h"
 #include "renaming/RenameTexts.h"
 #include "renaming/RenameWalk.h"
-#include "renaming/WalkScope.h"
 
 #include <string>
 #include <utility>
 
-CaseRenaming::CaseRenaming(IRenamePanel& panel, IDialogs& dialogs, IFileServices& files,
-                           WalkState& state, std::function<NameCase()> caseMode, IWalkStatus* status,
-                           RenameHistory* history)
-    : m_panel(panel), m_dialogs(dialogs), m_files(files), m_state(state), m_caseMode(std::move(caseMode)),
-      m_status(status), m_history(history)
+CaseRenaming::CaseRenaming(const RenameContext& context, std::function<NameCase()> caseMode)
+    : m_context(context), m_caseMode(std::move(caseMode))
 {
 }
 
 // No comparison with the old name: a name already in the chosen case is a
 // rename onto itself, which succeeds quietly.
-RenameWalk::Step CaseRenaming::RenameOne(const std::string& folderPrefix, const std::string& name)
+RenameWalk::Step CaseRenaming::RenameOne(IHeldFolder& folder, const std::string& name)
 {
     const std::string newName = ApplyNameCase(name, m_caseMode());
     if (!CaseChangeKeepsLetters(name, newName)) {
         // Renamed, it would show other letters than the ones it had.
-        m_dialogs.ShowMessage(RenameProblemText(folderPrefix, name));
+        m_context.dialogs.ShowMessage(RenameProblemText(folder.Prefix(), name));
         return {FileOutcome::Failed, true};
     }
-    m_oldPath.assign(folderPrefix).append(name);
-    m_newPath.assign(folderPrefix).append(newName);
-    if (const MoveResult moved = m_files.MoveFileNoReplace(m_oldPath, m_newPath); !moved)
-        return {FileOutcome::Failed, ReportMoveFailure(m_dialogs, m_files, folderPrefix, name, moved)};
+    if (const MoveResult moved = folder.Move(name, newName); !moved)
+        return {FileOutcome::Failed, ReportMoveFailure(m_context.dialogs, folder, name, moved)};
     return {FileOutcome::Renamed};
 }
 
@@ -47,25 +39,17 @@ std::string CaseRenaming::Target(const std::string& name) const
 
 void CaseRenaming::RenameList()
 {
-    CommandJournal journal(m_history, "case-list", [this](const std::string& name) { return Target(name); },
-                           m_caseMode);
-    RenameWalk walk(m_panel, m_files, m_state, m_status);
-    walk.SetJournal(&journal);
-    walk.Run([this](const std::string& prefix, const std::string& name) { return RenameOne(prefix, name); });
+    PlanRecorder recorder(m_context.history, "case-list", [this](const std::string& name) { return Target(name); },
+                          m_caseMode);
+    RenameWalk walk(m_context);
+    walk.SetRecorder(&recorder);
+    walk.Run([this](IHeldFolder& folder, const std::string& name) { return RenameOne(folder, name); });
 }
 
 void CaseRenaming::RenameFile()
 {
-    WalkScope scope(m_state);
-    const int index = m_panel.ItemIndex();
-    const std::string prefix = FolderPrefix(m_panel.Folder());
-    const std::string name = m_panel.Item(index);
-    {
-        const HeldFolder held(m_files, m_panel, prefix);
-        CommandJournal journal(m_history, "case-file", [this](const std::string& n) { return Target(n); });
-        journal.Plan(m_files, prefix, {name}, {m_panel.ItemId(index)});
-        journal.AfterMove(0, RenameOne(prefix, name).outcome == FileOutcome::Renamed);
-    }
-    m_panel.Reread();
-    m_panel.SetItemIndex(index);
+    PlanRecorder recorder(m_context.history, "case-file", [this](const std::string& name) { return Target(name); });
+    RenameWalk walk(m_context);
+    walk.SetRecorder(&recorder);
+    walk.RunFile([this](IHeldFolder& folder, const std::string& name) { return RenameOne(folder, name); });
 }

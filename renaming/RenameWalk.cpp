@@ -1,9 +1,9 @@
 #include "RenameWalk.h"
 
 #include "name_rules/NameRules.h"
-#include "renaming/CommandJournal.h"
 #include "renaming/HeldFolder.h"
 #include "renaming/IWalkStatus.h"
+#include "renaming/PlanRecorder.h"
 #include "renaming/RenamePanel.h"
 #include "renaming/WalkInputGuard.h"
 #include "renaming/WalkScope.h"
@@ -11,11 +11,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
-RenameWalk::RenameWalk(IRenamePanel& panel, IFileServices& files, WalkState& state, IWalkStatus* status)
-    : m_panel(panel), m_files(files), m_state(state), m_status(status)
+RenameWalk::RenameWalk(const RenameContext& context)
+    : m_panel(context.panel), m_files(context.files), m_state(context.state), m_status(context.status)
 {
 }
 
@@ -36,16 +37,16 @@ void RenameWalk::Run(const FileStep& step)
     rows.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         rows.push_back(m_panel.Item(i));
-    if (m_journal) {
+    if (m_recorder) {
         m_ids.reserve(rows.size());
         for (int i = 0; i < count; ++i)
             m_ids.push_back(m_panel.ItemId(i));
     }
-    RunWalk(rows, nullptr, step);
+    RunWalk(nullptr, rows, nullptr, step);
     m_ids.clear();
 }
 
-void RenameWalk::RunNames(const std::vector<std::string>& names, const FileStep& step)
+void RenameWalk::RunNames(IHeldFolder& folder, const std::vector<std::string>& names, const FileStep& step)
 {
     std::unordered_map<std::string, int> listed;
     const int count = m_panel.Count();
@@ -58,10 +59,31 @@ void RenameWalk::RunNames(const std::vector<std::string>& names, const FileStep&
         const auto it = listed.find(name);
         rowOf.push_back(it == listed.end() ? -1 : it->second);
     }
-    RunWalk(names, &rowOf, step);
+    RunWalk(&folder, names, &rowOf, step);
 }
 
-void RenameWalk::RunWalk(const std::vector<std::string>& names, const std::vector<int>* rowOf, const FileStep& step)
+void RenameWalk::RunFile(const FileStep& step)
+{
+    WalkScope scope(m_state);
+    const int index = m_panel.ItemIndex();
+    const std::string prefix = FolderPrefix(m_panel.Folder());
+    const std::string name = m_panel.Item(index);
+    {
+        const std::unique_ptr<IHeldFolder> held = HoldFolder(m_files, m_panel, prefix);
+        if (m_recorder)
+            m_recorder->Plan(*held, {name}, {m_panel.ItemId(index)});
+        const Step done = step(*held, name);
+        if (m_recorder) {
+            m_recorder->AfterMove(0, done.outcome == FileOutcome::Renamed);
+            m_recorder->Finish();
+        }
+    }
+    m_panel.Reread();
+    m_panel.SetItemIndex(index);
+}
+
+void RenameWalk::RunWalk(IHeldFolder* held, const std::vector<std::string>& names, const std::vector<int>* rowOf,
+                         const FileStep& step)
 {
     WalkScope scope(m_state);
     m_rowOf = rowOf;
@@ -75,19 +97,23 @@ void RenameWalk::RunWalk(const std::vector<std::string>& names, const std::vecto
     });
     m_current = -1;
     m_panel.SetItemIndex(rowOf ? (rowOf->empty() ? -1 : rowOf->front()) : 0);
-    const std::string prefix = FolderPrefix(m_panel.Folder());
 
     m_tally = WalkTally{};
     m_tally.kind = m_kind;
     m_tally.total = static_cast<int>(names.size());
 
     {
-        const HeldFolder held(m_files, m_panel, prefix);
-        if (m_journal)
-            m_journal->Plan(m_files, prefix, names, m_ids);
-        RunOver(prefix, names, step);
-        if (m_journal)
-            m_journal->Finish();
+        // A folder the command holds already stays held as it is.
+        std::unique_ptr<IHeldFolder> own;
+        if (!held) {
+            own = HoldFolder(m_files, m_panel, FolderPrefix(m_panel.Folder()));
+            held = own.get();
+        }
+        if (m_recorder)
+            m_recorder->Plan(*held, names, m_ids);
+        RunOver(*held, names, step);
+        if (m_recorder)
+            m_recorder->Finish();
     }
     m_current = -1;
     m_rowOf = nullptr;
@@ -100,7 +126,7 @@ void RenameWalk::RunWalk(const std::vector<std::string>& names, const std::vecto
     QCoreApplication::processEvents();
 }
 
-void RenameWalk::RunOver(const std::string& prefix, const std::vector<std::string>& rows, const FileStep& step)
+void RenameWalk::RunOver(IHeldFolder& folder, const std::vector<std::string>& rows, const FileStep& step)
 {
     const int count = static_cast<int>(rows.size());
     // Highlighting and repainting cost far more than a rename: at most once
@@ -114,12 +140,12 @@ void RenameWalk::RunOver(const std::string& prefix, const std::vector<std::strin
                 break;
         }
         m_current = i;
-        if (m_journal)
-            m_journal->BeforeMove(static_cast<std::size_t>(i), rows[static_cast<std::size_t>(i)]);
-        const Step done = step(prefix, rows[static_cast<std::size_t>(i)]);
+        if (m_recorder)
+            m_recorder->BeforeMove(static_cast<std::size_t>(i), rows[static_cast<std::size_t>(i)]);
+        const Step done = step(folder, rows[static_cast<std::size_t>(i)]);
         m_tally.Count(done.outcome);
-        if (m_journal)
-            m_journal->AfterMove(static_cast<std::size_t>(i), done.outcome == FileOutcome::Renamed);
+        if (m_recorder)
+            m_recorder->AfterMove(static_cast<std::size_t>(i), done.outcome == FileOutcome::Renamed);
         if (!done.goOn)
             break;
         if (m_state.StopRequested())

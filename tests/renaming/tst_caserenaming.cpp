@@ -60,7 +60,7 @@ private Q_SLOTS:
         MakeFiles(m_folder, before);
         FakePanel panel(m_folder);
 
-        CaseRenaming(panel, m_dialogs, m_files, m_state, [mode] { return mode; }).RenameList();
+        CaseRenaming({panel, m_dialogs, m_files, m_state}, [mode] { return mode; }).RenameList();
 
         QCOMPARE(FileNames(m_folder), Sorted(after));
         QVERIFY(m_dialogs.calls.isEmpty());
@@ -79,7 +79,7 @@ private Q_SLOTS:
         MakeFile(m_folder, "A.TXT");
         FakePanel panel(m_folder);
 
-        CaseRenaming(panel, m_dialogs, m_files, m_state, [] { return NameCase::Lower; }).RenameList();
+        CaseRenaming({panel, m_dialogs, m_files, m_state}, [] { return NameCase::Lower; }).RenameList();
 
         QCOMPARE(FileNames(m_folder), (Names{"A.TXT", "a.txt"}));
         QCOMPARE(FileContent(m_folder, "a.txt"), std::string("a.txt"));
@@ -101,7 +101,7 @@ private Q_SLOTS:
         MakeFile(m_folder, "b.txt");
         FakePanel panel(m_folder);
 
-        CaseRenaming(panel, m_dialogs, m_files, m_state, [] { return NameCase::Upper; }).RenameList();
+        CaseRenaming({panel, m_dialogs, m_files, m_state}, [] { return NameCase::Upper; }).RenameList();
 
         QCOMPARE(FileNames(m_folder), (Names{"B.TXT", "\xF1\x91)"}));
         QCOMPARE(m_dialogs.calls.size(), 1);
@@ -123,7 +123,7 @@ private Q_SLOTS:
 #endif
         FakePanel panel(m_folder);
 
-        CaseRenaming(panel, m_dialogs, m_files, m_state, [] { return NameCase::Lower; }).RenameList();
+        CaseRenaming({panel, m_dialogs, m_files, m_state}, [] { return NameCase::Lower; }).RenameList();
 #ifdef _WIN32
         for (const HANDLE h : held)
             CloseHandle(h);
@@ -149,7 +149,7 @@ private Q_SLOTS:
         MakeFolder(m_folder, "\xE0\xE1.txt");
         FakePanel panel(m_folder);
 
-        CaseRenaming(panel, m_dialogs, m_files, m_state, [] { return NameCase::Lower; }).RenameList();
+        CaseRenaming({panel, m_dialogs, m_files, m_state}, [] { return NameCase::Lower; }).RenameList();
 
         QCOMPARE(FileNames(m_folder), Names{"\xC0\xC1.TXT"});
         QCOMPARE(m_dialogs.calls.size(), 1);
@@ -165,7 +165,7 @@ private Q_SLOTS:
         FakePanel panel(m_folder);
         int asked = 0;
 
-        CaseRenaming(panel, m_dialogs, m_files, m_state, [&] { return asked++ == 1 ? NameCase::Upper : NameCase::Lower; }).RenameList();
+        CaseRenaming({panel, m_dialogs, m_files, m_state}, [&] { return asked++ == 1 ? NameCase::Upper : NameCase::Lower; }).RenameList();
 
         QCOMPARE(FileNames(m_folder), (Names{"B.TXT", "a.txt", "c.txt"}));
         QCOMPARE(asked, 3);
@@ -175,7 +175,7 @@ private Q_SLOTS:
     {
         FakePanel panel(m_folder);
 
-        CaseRenaming(panel, m_dialogs, m_files, m_state, [] { return NameCase::Upper; }).RenameList();
+        CaseRenaming({panel, m_dialogs, m_files, m_state}, [] { return NameCase::Upper; }).RenameList();
 
         QCOMPARE(panel.highlights, std::vector<int>{0});
         QCOMPARE(panel.rereads, 1);
@@ -201,7 +201,7 @@ private Q_SLOTS:
         panel.SetItemIndex(row);
         panel.highlights.clear();
 
-        CaseRenaming(panel, m_dialogs, m_files, m_state, [] { return NameCase::Lower; }).RenameFile();
+        CaseRenaming({panel, m_dialogs, m_files, m_state}, [] { return NameCase::Lower; }).RenameFile();
 
         QCOMPARE(FileNames(m_folder), after);
         QCOMPARE(panel.rereads, 1);
@@ -222,7 +222,7 @@ private Q_SLOTS:
         panel.SetItemIndex(0);
         QCOMPARE(panel.Item(0), std::string("A.txt"));
 
-        CaseRenaming(panel, m_dialogs, m_files, m_state, [] { return NameCase::Lower; }).RenameFile();
+        CaseRenaming({panel, m_dialogs, m_files, m_state}, [] { return NameCase::Lower; }).RenameFile();
 
 #ifdef _WIN32
         CloseHandle(held);
@@ -248,7 +248,7 @@ private Q_SLOTS:
         FakePanel panel(drive);
         QCOMPARE(panel.Count(), 2);
 
-        CaseRenaming(panel, m_dialogs, m_files, m_state, [] { return NameCase::Lower; }).RenameList();
+        CaseRenaming({panel, m_dialogs, m_files, m_state}, [] { return NameCase::Lower; }).RenameList();
 
         QCOMPARE(FileNames(drive), (Names{"NOTES.TXT", "Notes.txt"}));
         QCOMPARE(FileContent(drive, "NOTES.TXT"), std::string("upper\n"));
@@ -264,7 +264,7 @@ private Q_SLOTS:
         QCOMPARE(panel.ItemIndex(), -1);
 
         try {
-            CaseRenaming(panel, m_dialogs, m_files, m_state, [] { return NameCase::Upper; }).RenameFile();
+            CaseRenaming({panel, m_dialogs, m_files, m_state}, [] { return NameCase::Upper; }).RenameFile();
             QFAIL("no error");
         } catch (const EListError& e) {
             QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("List index out of bounds (-1)"));

@@ -85,7 +85,7 @@ private Q_SLOTS:
         FakePanel panel(m_folder);
         m_dialogs.answers = answers;
 
-        ExtRenaming(panel, m_dialogs, m_files, m_state, [&] { return ext.toStdString(); }).RenameList();
+        ExtRenaming({panel, m_dialogs, m_files, m_state}, [&] { return ext.toStdString(); }).RenameList();
 
         QCOMPARE(FileNames(m_folder), Sorted(after));
         QCOMPARE(m_dialogs.Texts(), texts);
@@ -100,10 +100,10 @@ private Q_SLOTS:
         MakeFiles(m_folder, {"a.txt"});
         FakePanel panel(m_folder);
         m_dialogs.answers = {mrYes, mrOk, mrOk};
-        ExtRenaming(panel, m_dialogs, m_files, m_state, [] { return std::string("txt"); }).RenameList();
+        ExtRenaming({panel, m_dialogs, m_files, m_state}, [] { return std::string("txt"); }).RenameList();
         panel.SetItemIndex(0);
-        ExtRenaming(panel, m_dialogs, m_files, m_state, [] { return std::string("txt"); }).RenameFile();
-        ExtRenaming(panel, m_dialogs, m_files, m_state, [] { return std::string(); }).RenameList();
+        ExtRenaming({panel, m_dialogs, m_files, m_state}, [] { return std::string("txt"); }).RenameFile();
+        ExtRenaming({panel, m_dialogs, m_files, m_state}, [] { return std::string(); }).RenameList();
 
         QCOMPARE(FileNames(m_folder), Names{"a"});
         QCOMPARE(m_dialogs.Texts(), (QStringList{ExistsQuestion("a.txt"),
@@ -125,7 +125,7 @@ private Q_SLOTS:
         MakeFolder(m_folder, "x.txt");
         FakePanel panel(m_folder);
 
-        ExtRenaming(panel, m_dialogs, m_files, m_state, [] { return std::string("txt"); }).RenameList();
+        ExtRenaming({panel, m_dialogs, m_files, m_state}, [] { return std::string("txt"); }).RenameList();
 
         QCOMPARE(FileNames(m_folder), (Names{"x.doc", "y.txt"}));
         QCOMPARE(m_dialogs.calls.size(), 1);
@@ -142,7 +142,7 @@ private Q_SLOTS:
         QCOMPARE(panel.rows, (Names{"a.txt", "a.txt"}));
         m_dialogs.answers = {mrYes};
 
-        ExtRenaming(panel, m_dialogs, m_files, m_state, [] { return std::string("md"); }).RenameList();
+        ExtRenaming({panel, m_dialogs, m_files, m_state}, [] { return std::string("md"); }).RenameList();
 
         QCOMPARE(FileNames(m_folder), (Names{"a.md", "b.doc"}));
         QCOMPARE(m_dialogs.Texts(), QStringList{ExistsQuestion("a.md")});
@@ -158,7 +158,7 @@ private Q_SLOTS:
         const std::string outside = m_folder + "/../escaped";
         QVERIFY(!QFileInfo::exists(QString::fromStdString(outside)));
 
-        ExtRenaming(panel, m_dialogs, m_files, m_state, [] { return std::string("/../../escaped"); })
+        ExtRenaming({panel, m_dialogs, m_files, m_state}, [] { return std::string("/../../escaped"); })
             .RenameList();
 
         QCOMPARE(FileNames(m_folder), Names{"a.doc"});
@@ -172,7 +172,7 @@ private Q_SLOTS:
         FakePanel panel(m_folder);
         m_dialogs.answers = {mrOk};
 
-        ExtRenaming(panel, m_dialogs, m_files, m_state, [] { return std::string(); }).RenameList();
+        ExtRenaming({panel, m_dialogs, m_files, m_state}, [] { return std::string(); }).RenameList();
 
         QCOMPARE(m_dialogs.Texts(), QStringList{RemoveQuestion()});
         QCOMPARE(panel.rereads, 1);
@@ -203,7 +203,7 @@ private Q_SLOTS:
         panel.SetItemIndex(row);
         panel.highlights.clear();
 
-        ExtRenaming(panel, m_dialogs, m_files, m_state, [&] { return ext.toStdString(); }).RenameFile();
+        ExtRenaming({panel, m_dialogs, m_files, m_state}, [&] { return ext.toStdString(); }).RenameFile();
 
         QCOMPARE(FileNames(m_folder), after);
         QCOMPARE(m_dialogs.Texts(), texts);
@@ -219,7 +219,7 @@ private Q_SLOTS:
         FakePanel panel(m_folder, "*.doc");
         panel.SetItemIndex(1);
 
-        ExtRenaming(panel, m_dialogs, m_files, m_state, [] { return std::string("txt"); }).RenameFile();
+        ExtRenaming({panel, m_dialogs, m_files, m_state}, [] { return std::string("txt"); }).RenameFile();
 
         QCOMPARE(panel.rows, Names{"a.doc"});
         QCOMPARE(panel.ItemIndex(), -1);
@@ -231,7 +231,7 @@ private Q_SLOTS:
         FakePanel panel(m_folder);
 
         QVERIFY_THROWS_EXCEPTION(EListError,
-            ExtRenaming(panel, m_dialogs, m_files, m_state, [] { return std::string("txt"); }).RenameFile());
+            ExtRenaming({panel, m_dialogs, m_files, m_state}, [] { return std::string("txt"); }).RenameFile());
         QCOMPARE(panel.rereads, 0);
         QVERIFY(m_dialogs.calls.isEmpty());
         QVERIFY(!m_state.Running());

@@ -3,34 +3,51 @@
 #include "renaming/ExtRenaming.h"
 #include "renaming/RenameTexts.h"
 #include "tests/platform/FuseVolume.h"
+#include "tests/renaming/ForwardingHeldFolder.h"
 #include "tests/renaming/FakePanel.h"
 #include "tests/renaming/FakeStatus.h"
 #include "tests/renaming/RenamingFixture.h"
 
 #include <QtTest>
 #include <fcntl.h>
+#include <memory>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// The real file services, except that the move of one name fails as given.
+// The real file services, except that the move of one name fails as given
+// (every move of a held folder goes through its Move).
 class FailingFileServices : public PlatformFileServices {
 public:
     FailingFileServices(std::string failingName, MoveResult failure)
         : m_failingName(std::move(failingName)), m_failure(std::move(failure))
     {
     }
-    MoveResult MoveFileNoReplace(const std::string& oldPath, const std::string& newPath) override
+    std::unique_ptr<IHeldFolder> Hold(const std::string& folderPrefix) override
     {
-        if (oldPath.size() >= m_failingName.size()
-            && oldPath.compare(oldPath.size() - m_failingName.size(), m_failingName.size(), m_failingName) == 0)
-            return m_failure;
-        return PlatformFileServices::MoveFileNoReplace(oldPath, newPath);
+        return std::make_unique<Held>(PlatformFileServices::Hold(folderPrefix), *this);
     }
 
 private:
+    class Held : public ForwardingHeldFolder {
+    public:
+        Held(std::unique_ptr<IHeldFolder> held, const FailingFileServices& files)
+            : ForwardingHeldFolder(std::move(held)), m_files(files)
+        {
+        }
+        MoveResult Move(const std::string& oldName, const std::string& newName) override
+        {
+            if (oldName == m_files.m_failingName)
+                return m_files.m_failure;
+            return ForwardingHeldFolder::Move(oldName, newName);
+        }
+
+    private:
+        const FailingFileServices& m_files;
+    };
+
     std::string m_failingName;
     MoveResult m_failure;
 };
@@ -56,9 +73,9 @@ class tst_folderfailure : public RenamingFixture {
     void RunCommand(const QString& command, FakePanel& panel, FakeStatus& status)
     {
         if (command == "case")
-            CaseRenaming(panel, m_dialogs, m_files, m_state, [] { return NameCase::Upper; }, &status).RenameList();
+            CaseRenaming({panel, m_dialogs, m_files, m_state, &status}, [] { return NameCase::Upper; }).RenameList();
         else
-            ExtRenaming(panel, m_dialogs, m_files, m_state, [] { return std::string("dat"); }, &status)
+            ExtRenaming({panel, m_dialogs, m_files, m_state, &status}, [] { return std::string("dat"); })
                 .RenameList();
     }
 
@@ -196,12 +213,12 @@ private Q_SLOTS:
         FakePanel panel(m_walked);
         MoveResult failed = MoveResult::Failed(error, parkedAs.toStdString());
         failed.leftAs = leftAs.toStdString();
-        FailingFileServices files("/b.txt", failed);
+        FailingFileServices files("b.txt", failed);
         FakeStatus status;
         if (command == "case")
-            CaseRenaming(panel, m_dialogs, files, m_state, [] { return NameCase::Upper; }, &status).RenameList();
+            CaseRenaming({panel, m_dialogs, files, m_state, &status}, [] { return NameCase::Upper; }).RenameList();
         else
-            ExtRenaming(panel, m_dialogs, files, m_state, [] { return std::string("dat"); }, &status).RenameList();
+            ExtRenaming({panel, m_dialogs, files, m_state, &status}, [] { return std::string("dat"); }).RenameList();
 
         const std::string prefix = m_walked + "/";
         const bool walkGoesOn = error != EROFS && error != EIO;
@@ -236,12 +253,12 @@ private Q_SLOTS:
 
         MakeFiles(m_walked, {"a.txt"});
         FakePanel panel(m_walked);
-        ExtRenaming(panel, m_dialogs, m_files, m_state, [] { return std::string("dat"); }).RenameList();
+        ExtRenaming({panel, m_dialogs, m_files, m_state}, [] { return std::string("dat"); }).RenameList();
         QCOMPARE(panel.damagedJournals, Names{journal});
         QVERIFY(QFile::exists(QFile::decodeName((journal + ".unreadable").c_str())));
         QCOMPARE(FileNames(m_walked), Names{"a.dat"});
 
-        ExtRenaming(panel, m_dialogs, m_files, m_state, [] { return std::string("txt"); }).RenameList();
+        ExtRenaming({panel, m_dialogs, m_files, m_state}, [] { return std::string("txt"); }).RenameList();
         QCOMPARE(panel.damagedJournals, Names{journal});
         QVERIFY(m_dialogs.Texts().isEmpty());
     }

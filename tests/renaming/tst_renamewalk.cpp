@@ -60,7 +60,7 @@ private Q_SLOTS:
         FakePanel panel(m_folder);
         FakeStatus status;
 
-        CaseRenaming(panel, m_dialogs, m_files, m_state, [] { return NameCase::Upper; }, &status).RenameList();
+        CaseRenaming({panel, m_dialogs, m_files, m_state, &status}, [] { return NameCase::Upper; }).RenameList();
 
         QCOMPARE(FileNames(m_folder), Numbered(count, true));
         QCOMPARE(panel.highlights.front(), 0);
@@ -201,7 +201,7 @@ private Q_SLOTS:
                 panel.SetFolder(m_other);
         });
 
-        CaseRenaming(panel, m_dialogs, m_files, m_state, [] { return NameCase::Upper; }).RenameList();
+        CaseRenaming({panel, m_dialogs, m_files, m_state}, [] { return NameCase::Upper; }).RenameList();
 
         QVERIFY(changed);
         QCOMPARE(FileNames(m_folder), (Names{"A.DOC", "B.DOC", "C.DOC", "D.DOC", "zzz.txt"}));
@@ -226,7 +226,7 @@ private Q_SLOTS:
                 MakeFile(m_folder, name);
         });
 
-        CaseRenaming(panel, m_dialogs, m_files, m_state, [] { return NameCase::Upper; }).RenameList();
+        CaseRenaming({panel, m_dialogs, m_files, m_state}, [] { return NameCase::Upper; }).RenameList();
 
         QVERIFY(replaced);
         QCOMPARE(FileNames(moved), (Names{"A.DOC", "B.DOC", "C.DOC"}));
@@ -247,7 +247,7 @@ private Q_SLOTS:
             m_state.RequestClose();
         });
 
-        CaseRenaming(panel, m_dialogs, m_files, m_state, [] { return NameCase::Upper; }).RenameList();
+        CaseRenaming({panel, m_dialogs, m_files, m_state}, [] { return NameCase::Upper; }).RenameList();
 
         QVERIFY(runningWhenAsked);
         QCOMPARE(FileNames(m_folder), names);
@@ -266,7 +266,7 @@ private Q_SLOTS:
         m_dialogs.answers = {mrYes};
         m_dialogs.onCall = [&] { m_state.RequestClose(); };
 
-        ExtRenaming(panel, m_dialogs, m_files, m_state, [] { return std::string("txt"); }).RenameList();
+        ExtRenaming({panel, m_dialogs, m_files, m_state}, [] { return std::string("txt"); }).RenameList();
 
         QCOMPARE(FileNames(m_folder), (Names{"a.txt", "b.txt", "c.doc"}));
         QCOMPARE(m_dialogs.calls.size(), 1);
@@ -281,7 +281,7 @@ private Q_SLOTS:
         FakePanel panel(m_folder);
         m_state.RequestClose();
 
-        CaseRenaming(panel, m_dialogs, m_files, m_state, [] { return NameCase::Upper; }).RenameList();
+        CaseRenaming({panel, m_dialogs, m_files, m_state}, [] { return NameCase::Upper; }).RenameList();
 
         QCOMPARE(FileNames(m_folder), Names{"A.DOC"});
         QVERIFY(!m_state.CloseRequested());

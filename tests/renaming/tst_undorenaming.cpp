@@ -138,16 +138,16 @@ private:
     {
         FakePanel panel(m_folder);
         if (command == "case-list") {
-            CaseRenaming(panel, m_dialogs, m_files, m_state, [&] { return CaseOf(arg); }, nullptr, &history).RenameList();
+            CaseRenaming({panel, m_dialogs, m_files, m_state, nullptr, &history}, [&] { return CaseOf(arg); }).RenameList();
         } else if (command == "case-file") {
             panel.SetItemIndex(0);
-            CaseRenaming(panel, m_dialogs, m_files, m_state, [&] { return CaseOf(arg); }, nullptr, &history).RenameFile();
+            CaseRenaming({panel, m_dialogs, m_files, m_state, nullptr, &history}, [&] { return CaseOf(arg); }).RenameFile();
         } else if (command == "ext-list") {
-            ExtRenaming(panel, m_dialogs, m_files, m_state, [&] { return arg.toStdString(); }, nullptr, &history)
+            ExtRenaming({panel, m_dialogs, m_files, m_state, nullptr, &history}, [&] { return arg.toStdString(); })
                 .RenameList();
         } else {
             panel.SetItemIndex(0);
-            ExtRenaming(panel, m_dialogs, m_files, m_state, [&] { return arg.toStdString(); }, nullptr, &history)
+            ExtRenaming({panel, m_dialogs, m_files, m_state, nullptr, &history}, [&] { return arg.toStdString(); })
                 .RenameFile();
         }
     }
@@ -159,7 +159,7 @@ private:
         FakePanel panel(seenAs.empty() ? m_folder : seenAs);
         m_dialogs = ScriptedDialogs();
         m_dialogs.answers = {answer};
-        UndoRenaming command(panel, m_dialogs, m_files, m_state, history);
+        UndoRenaming command({panel, m_dialogs, m_files, m_state, nullptr, &history});
         return undo ? command.Undo() : command.Redo();
     }
 
@@ -353,7 +353,7 @@ private Q_SLOTS:
             RenameHistory history;
             FakePanel panel(m_folder, "*.doc;*.d*");
             QCOMPARE(panel.rows, (Names{"a.doc", "a.doc"}));
-            ExtRenaming(panel, m_dialogs, m_files, m_state, [] { return std::string("rtf"); }, nullptr, &history)
+            ExtRenaming({panel, m_dialogs, m_files, m_state, nullptr, &history}, [] { return std::string("rtf"); })
                 .RenameList();
         }
         QCOMPARE(FileNames(m_folder), (Names{"a.rtf", "b.txt"}));
@@ -375,7 +375,7 @@ private Q_SLOTS:
             RenameHistory history;
             StoppingPanel panel(m_folder, m_state, 2);
             m_dialogs.answers = {mrYes};
-            QVERIFY(UndoRenaming(panel, m_dialogs, m_files, m_state, history).Undo());
+            QVERIFY(UndoRenaming({panel, m_dialogs, m_files, m_state, nullptr, &history}).Undo());
         }
         QCOMPARE(FileNames(m_folder), (Names{"a.doc", "b.doc", "c.txt"}));
         QVERIFY(TakeBack(true));
@@ -418,7 +418,7 @@ private Q_SLOTS:
         {
             RenameHistory history;
             SwitchingPanel panel(m_folder, mode);
-            CaseRenaming(panel, m_dialogs, m_files, m_state, [&] { return mode; }, nullptr, &history).RenameList();
+            CaseRenaming({panel, m_dialogs, m_files, m_state, nullptr, &history}, [&] { return mode; }).RenameList();
         }
         QCOMPARE(FileNames(m_folder), (Names{"A.B", "cd"}));
         QVERIFY(TakeBack(true));
@@ -492,12 +492,12 @@ private Q_SLOTS:
                 otherDialogs.answers = {mrYes};
                 PlatformFileServices otherFiles;
                 WalkState otherState;
-                UndoRenaming(otherPanel, otherDialogs, otherFiles, otherState, otherHistory).Undo();
+                UndoRenaming({otherPanel, otherDialogs, otherFiles, otherState, nullptr, &otherHistory}).Undo();
                 break;
             }
             }
         };
-        QVERIFY(UndoRenaming(panel, m_dialogs, m_files, m_state, history).Undo());
+        QVERIFY(UndoRenaming({panel, m_dialogs, m_files, m_state, nullptr, &history}).Undo());
         QStringList texts{Question(3, m_folder)};
         texts += told;
         if (meddle == SwapFolder) {
@@ -534,11 +534,11 @@ private Q_SLOTS:
                 otherDialogs.answers = {mrYes};
                 PlatformFileServices otherFiles;
                 WalkState otherState;
-                tried = UndoRenaming(otherPanel, otherDialogs, otherFiles, otherState, otherHistory).Undo();
+                tried = UndoRenaming({otherPanel, otherDialogs, otherFiles, otherState, nullptr, &otherHistory}).Undo();
                 seen = FileNames(m_folder);
                 told = otherDialogs.Texts();
             });
-            ExtRenaming(panel, m_dialogs, m_files, m_state, [] { return std::string("txt"); }, nullptr, &history)
+            ExtRenaming({panel, m_dialogs, m_files, m_state, nullptr, &history}, [] { return std::string("txt"); })
                 .RenameList();
         }
         QVERIFY(tried);
@@ -562,7 +562,7 @@ private Q_SLOTS:
             // Both in the way, both passed over.
             FakePanel panel(m_folder, "*.rtf");
             m_dialogs.answers = {mrYes, mrYes};
-            ExtRenaming(panel, m_dialogs, m_files, m_state, [] { return std::string("txt"); }, nullptr, &history)
+            ExtRenaming({panel, m_dialogs, m_files, m_state, nullptr, &history}, [] { return std::string("txt"); })
                 .RenameList();
         }
         QCOMPARE(FileNames(m_folder), (Names{"a.rtf", "a.txt", "b.rtf", "b.txt"}));
@@ -653,7 +653,7 @@ private Q_SLOTS:
         const auto command = [&](const char* mask, const char* ext) {
             RenameHistory history;
             FakePanel panel(m_folder, mask);
-            ExtRenaming(panel, m_dialogs, m_files, m_state, [ext] { return std::string(ext); }, nullptr, &history)
+            ExtRenaming({panel, m_dialogs, m_files, m_state, nullptr, &history}, [ext] { return std::string(ext); })
                 .RenameList();
         };
         command("a.*", "txt");
@@ -750,7 +750,7 @@ private Q_SLOTS:
         FakePanel panel(m_folder);
         m_dialogs = ScriptedDialogs();
         m_dialogs.answers = {mrYes};
-        UndoRenaming undo(panel, m_dialogs, m_files, m_state, history);
+        UndoRenaming undo({panel, m_dialogs, m_files, m_state, nullptr, &history});
         QVERIFY(!undo.CanUndo());
         QVERIFY(!undo.Undo());
         QCOMPARE(m_dialogs.Texts(), QStringList{UnplannedCommandText(m_folder + "/")});
@@ -862,7 +862,7 @@ private Q_SLOTS:
                 if (!reused)
                     reused = giveNumberAgain();
             };
-        QVERIFY(UndoRenaming(panel, m_dialogs, m_files, m_state, history).Undo());
+        QVERIFY(UndoRenaming({panel, m_dialogs, m_files, m_state, nullptr, &history}).Undo());
 
         if (!reused)
             QSKIP("the file system gave the number to no new entry");

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-class IFileServices;
+class IHeldFolder;
 class RenameHistory;
 
 // The plan of one renaming command, written to the history in one piece
@@ -20,7 +20,7 @@ class RenameHistory;
 // it back halfway; a command that moved none of its files leaves no plan.
 // A plan that cannot be written leaves the command marked as one without a
 // way back (RenameHistory::RecordUnplanned), and it runs on.
-class CommandJournal {
+class PlanRecorder {
 public:
     // The name a file is going to get; "" or the name itself when it stays.
     using Target = std::function<std::string(const std::string& name)>;
@@ -29,12 +29,11 @@ public:
     using Rule = std::function<NameCase()>;
 
     // Without a history nothing is written.
-    CommandJournal(RenameHistory* history, std::string command, Target target, Rule rule = {});
+    PlanRecorder(RenameHistory* history, std::string command, Target target, Rule rule = {});
 
-    // In the folder the file services hold. listedIds are the names' ids as
-    // the file list read them; where that list gives none (0), the folder is
-    // read again for them.
-    void Plan(IFileServices& files, const std::string& folderPrefix, const std::vector<std::string>& names,
+    // In the folder held. listedIds are the names' ids as the file list read
+    // them; where that list gives none (0), the folder is read again for them.
+    void Plan(IHeldFolder& folder, const std::vector<std::string>& names,
               const std::vector<unsigned long long>& listedIds);
     // Before names[i] of Plan moves.
     void BeforeMove(std::size_t i, const std::string& name);
@@ -47,9 +46,9 @@ public:
     // The command has ended: the plan is unlocked, and removed when none of
     // its moves was made.
     void Finish();
-    ~CommandJournal() { Finish(); }
-    CommandJournal(const CommandJournal&) = delete;
-    CommandJournal& operator=(const CommandJournal&) = delete;
+    ~PlanRecorder() { Finish(); }
+    PlanRecorder(const PlanRecorder&) = delete;
+    PlanRecorder& operator=(const PlanRecorder&) = delete;
 
 private:
     RenameHistory* m_history;

@@ -1,4 +1,4 @@
-#include "CommandJournal.h"
+#include "PlanRecorder.h"
 
 #include "name_rules/NameRules.h"
 #include "renaming/IFileServices.h"
@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -20,13 +21,13 @@ long long Now()
 
 } // namespace
 
-CommandJournal::CommandJournal(RenameHistory* history, std::string command, Target target, Rule rule)
+PlanRecorder::PlanRecorder(RenameHistory* history, std::string command, Target target, Rule rule)
     : m_history(history), m_command(std::move(command)), m_target(std::move(target)), m_rule(std::move(rule))
 {
 }
 
-void CommandJournal::Plan(IFileServices& files, const std::string& folderPrefix, const std::vector<std::string>& names,
-                          const std::vector<unsigned long long>& listedIds)
+void PlanRecorder::Plan(IHeldFolder& folder, const std::vector<std::string>& names,
+                        const std::vector<unsigned long long>& listedIds)
 {
     Finish();
     m_text.clear();
@@ -38,13 +39,15 @@ void CommandJournal::Plan(IFileServices& files, const std::string& folderPrefix,
         return;
     const bool listed = listedIds.size() == names.size()
         && std::find(listedIds.begin(), listedIds.end(), 0ULL) == listedIds.end();
-    if (listed && files.HeldFolderListsIds()) {
-        if (!files.DescribeHeldFolder(m_identity, nullptr))
-            return;
+    const std::optional<FolderIdentity> identity = folder.Identity();
+    if (!identity)
+        return;
+    m_identity = *identity;
+    if (listed && folder.ListingGivesIds()) {
         m_ids = listedIds;
     } else {
         FileIdMap found;
-        if (!files.DescribeHeldFolder(m_identity, &found))
+        if (!folder.ReadIds(found))
             return;
         m_ids.reserve(names.size());
         for (const std::string& name : names) {
@@ -57,7 +60,7 @@ void CommandJournal::Plan(IFileServices& files, const std::string& folderPrefix,
     // The moves go straight into the plan's text after its head: no copy of
     // each name.
     RenamePlan head;
-    head.folder = folderPrefix;
+    head.folder = folder.Prefix();
     head.identity = m_identity;
     head.command = m_command;
     head.time = Now();
@@ -84,7 +87,7 @@ void CommandJournal::Plan(IFileServices& files, const std::string& folderPrefix,
         return;
     SetPlannedMoveCount(text, moves);
     EndPlanText(text);
-    m_folder = folderPrefix;
+    m_folder = folder.Prefix();
     head.moveCount = moves;
     m_planName = m_history->RecordText(head, text, &m_lock);
     if (m_planName.empty()) {
@@ -97,7 +100,7 @@ void CommandJournal::Plan(IFileServices& files, const std::string& folderPrefix,
         m_text = std::move(text);
 }
 
-void CommandJournal::Finish()
+void PlanRecorder::Finish()
 {
     m_lock.Release();
     if (!m_planName.empty() && m_moved == 0)
@@ -105,7 +108,7 @@ void CommandJournal::Finish()
     m_planName.clear();
 }
 
-void CommandJournal::BeforeMove(std::size_t i, const std::string& name)
+void PlanRecorder::BeforeMove(std::size_t i, const std::string& name)
 {
     // Only a changed rule gives other names than planned; a command marked
     // unplanned has no plan to amend.
