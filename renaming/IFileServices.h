@@ -62,5 +62,6 @@ public:
     // Takes hold of the folder (its path with its final "/"). Moves of ours
     // left half done in it are finished first (see IHeldFolder::Recovery).
     // Each hold opens the folder anew: code working inside one is handed it.
+    // The services outlive the folders they hold.
     virtual std::unique_ptr<IHeldFolder> Hold(const std::string& folderPrefix) = 0;
 };

@@ -23,6 +23,27 @@ long long Now()
         .count();
 }
 
+WalkKind KindOf(RenameHistory::Direction direction)
+{
+    return direction == RenameHistory::Direction::Undo ? WalkKind::Undo : WalkKind::Redo;
+}
+
+// The take-back's own plan, of kind's moves in the folder, which take back the
+// plan named reverts.
+RenamePlan TakeBackPlan(WalkKind kind, const std::string& prefix, const FolderIdentity& identity,
+                        const std::string& reverts, std::vector<PlannedMove> moves)
+{
+    RenamePlan takeBack;
+    takeBack.folder = prefix;
+    takeBack.identity = identity;
+    takeBack.command = kind == WalkKind::Undo ? "undo" : "redo";
+    takeBack.time = Now();
+    takeBack.kind = kind == WalkKind::Undo ? RenamePlan::Kind::Undo : RenamePlan::Kind::Redo;
+    takeBack.reverts = reverts;
+    takeBack.moves = std::move(moves);
+    return takeBack;
+}
+
 } // namespace
 
 UndoRenaming::UndoRenaming(const RenameContext& context) : m_context(context)
@@ -92,7 +113,7 @@ bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
 
 bool UndoRenaming::TakeBackIn(IHeldFolder& folder, RenameHistory::Direction direction)
 {
-    const WalkKind kind = direction == RenameHistory::Direction::Undo ? WalkKind::Undo : WalkKind::Redo;
+    const WalkKind kind = KindOf(direction);
     const std::string& prefix = folder.Prefix();
 
     // What to take back, and which of its moves the disk shows as made: the
@@ -122,14 +143,7 @@ bool UndoRenaming::TakeBackIn(IHeldFolder& folder, RenameHistory::Direction dire
     // Planned like any command, before the first move, so that it can be
     // taken back in its turn, and locked while it runs; with no moves it
     // still marks its plan done.
-    RenamePlan takeBack;
-    takeBack.folder = prefix;
-    takeBack.identity = *identity;
-    takeBack.command = kind == WalkKind::Undo ? "undo" : "redo";
-    takeBack.time = Now();
-    takeBack.kind = kind == WalkKind::Undo ? RenamePlan::Kind::Undo : RenamePlan::Kind::Redo;
-    takeBack.reverts = chosen.name;
-    takeBack.moves = std::move(moves);
+    RenamePlan takeBack = TakeBackPlan(kind, prefix, *identity, chosen.name, std::move(moves));
     StateFiles::Lock running;
     const std::string takeBackName = m_context.history->Record(takeBack, &running);
 
@@ -159,8 +173,7 @@ std::variant<UndoRenaming::Chosen, bool> UndoRenaming::Choose(const std::string&
     // Its command still runs, in another window: what it has done so far
     // is not all it will do.
     if (history.Busy(next->name)) {
-        const WalkKind kind = direction == RenameHistory::Direction::Undo ? WalkKind::Undo : WalkKind::Redo;
-        dialogs.ShowMessage(TakeBackBusyText(kind, prefix));
+        dialogs.ShowMessage(TakeBackBusyText(KindOf(direction), prefix));
         return true;
     }
     if (next->Unplanned()) {
