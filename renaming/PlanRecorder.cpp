@@ -26,7 +26,7 @@ PlanRecorder::PlanRecorder(RenameHistory* history, std::string command, Target t
 {
 }
 
-void PlanRecorder::Plan(IHeldFolder& folder, const std::vector<std::string>& names,
+void PlanRecorder::Plan(const IHeldFolder& folder, const std::vector<std::string>& names,
                         const std::vector<unsigned long long>& listedIds)
 {
     Finish();

@@ -33,7 +33,7 @@ public:
 
     // In the folder held. listedIds are the names' ids as the file list read
     // them; where that list gives none (0), the folder is read again for them.
-    void Plan(IHeldFolder& folder, const std::vector<std::string>& names,
+    void Plan(const IHeldFolder& folder, const std::vector<std::string>& names,
               const std::vector<unsigned long long>& listedIds);
     // Before names[i] of Plan moves.
     void BeforeMove(std::size_t i, const std::string& name);

@@ -12,12 +12,12 @@ class PlanRecorder;
 // The walk over a file list shared by both pages. It works on the rows and
 // the folder as they were when it began, so a list refilled meanwhile (another
 // folder, drive or mask) never has its names joined to the old folder; the
-// folder itself is held while the walk runs. The
-// row being handled is highlighted and the window repainted at display rate;
-// the user's input meanwhile is dropped, except Escape, which stops the walk
-// after the current file, and input to the walk's own dialogs. Before such a
-// dialog shows, the row of its file is highlighted. The status, when there is
-// one, follows the count at the same rate and learns the outcome at the end.
+// folder itself is held while the walk runs. The row being handled is
+// highlighted and the window repainted at display rate; the user's input
+// meanwhile is dropped, except Escape, which stops the walk after the current
+// file, and input to the walk's own dialogs. Before such a dialog shows, the
+// row of its file is highlighted. The status, when there is one, follows the
+// count at the same rate and learns the outcome at the end.
 class RenameWalk {
 public:
     struct Step {
