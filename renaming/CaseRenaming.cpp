@@ -2,70 +2,54 @@
 
 #include "name_rules/NameRules.h"
 #include "renaming/IDialogs.h"
-#include "renaming/CommandJournal.h"
-#include "renaming/HeldFolder.h"
 #include "renaming/IFileServices.h"
 #include "renaming/MoveFailure.h"
-#include "renaming/RenamePanel.h"
+#include "renaming/PlanRecorder.h"
 #include "renaming/RenameTexts.h"
 #include "renaming/RenameWalk.h"
-#include "renaming/WalkScope.h"
 
 #include <string>
 #include <utility>
 
-CaseRenaming::CaseRenaming(IRenamePanel& panel, IDialogs& dialogs, IFileServices& files,
-                           WalkState& state, std::function<NameCase()> caseMode, IWalkStatus* status,
-                           RenameHistory* history)
-    : panel_(panel), dialogs_(dialogs), files_(files), state_(state), caseMode_(std::move(caseMode)),
-      status_(status), history_(history)
+CaseRenaming::CaseRenaming(const RenameContext& context, std::function<NameCase()> caseMode)
+    : m_context(context), m_caseMode(std::move(caseMode))
 {
 }
 
 // No comparison with the old name: a name already in the chosen case is a
 // rename onto itself, which succeeds quietly.
-RenameWalk::Step CaseRenaming::RenameOne(const std::string& folderPrefix, const std::string& name)
+RenameWalk::Step CaseRenaming::RenameOne(IHeldFolder& folder, const std::string& name)
 {
-    const std::string newName = ApplyNameCase(name, caseMode_());
+    const std::string newName = ApplyNameCase(name, m_caseMode());
     if (!CaseChangeKeepsLetters(name, newName)) {
         // Renamed, it would show other letters than the ones it had.
-        dialogs_.ShowMessage(RenameProblemText(folderPrefix, name));
+        m_context.dialogs.ShowMessage(RenameProblemText(folder.Prefix(), name));
         return {FileOutcome::Failed, true};
     }
-    oldPath_.assign(folderPrefix).append(name);
-    newPath_.assign(folderPrefix).append(newName);
-    if (const MoveResult moved = files_.MoveFileNoReplace(oldPath_, newPath_); !moved)
-        return {FileOutcome::Failed, ReportMoveFailure(dialogs_, files_, folderPrefix, name, moved)};
+    if (const MoveResult moved = folder.Move(name, newName); !moved)
+        return {FileOutcome::Failed, ReportMoveFailure(m_context.dialogs, folder, name, moved)};
     return {FileOutcome::Renamed};
 }
 
 std::string CaseRenaming::Target(const std::string& name) const
 {
-    std::string newName = ApplyNameCase(name, caseMode_());
+    std::string newName = ApplyNameCase(name, m_caseMode());
     return CaseChangeKeepsLetters(name, newName) ? newName : std::string();
 }
 
 void CaseRenaming::RenameList()
 {
-    CommandJournal journal(history_, "case-list", [this](const std::string& name) { return Target(name); },
-                           caseMode_);
-    RenameWalk walk(panel_, files_, state_, status_);
-    walk.SetJournal(&journal);
-    walk.Run([this](const std::string& prefix, const std::string& name) { return RenameOne(prefix, name); });
+    PlanRecorder recorder(m_context.history, "case-list", [this](const std::string& name) { return Target(name); },
+                          m_caseMode);
+    RenameWalk walk(m_context);
+    walk.SetRecorder(&recorder);
+    walk.Run([this](IHeldFolder& folder, const std::string& name) { return RenameOne(folder, name); });
 }
 
 void CaseRenaming::RenameFile()
 {
-    WalkScope scope(state_);
-    const int index = panel_.ItemIndex();
-    const std::string prefix = FolderPrefix(panel_.Folder());
-    const std::string name = panel_.Item(index);
-    {
-        const HeldFolder held(files_, panel_, prefix);
-        CommandJournal journal(history_, "case-file", [this](const std::string& n) { return Target(n); });
-        journal.Plan(files_, prefix, {name}, {panel_.ItemId(index)});
-        journal.AfterMove(0, RenameOne(prefix, name).outcome == FileOutcome::Renamed);
-    }
-    panel_.Reread();
-    panel_.SetItemIndex(index);
+    PlanRecorder recorder(m_context.history, "case-file", [this](const std::string& name) { return Target(name); });
+    RenameWalk walk(m_context);
+    walk.SetRecorder(&recorder);
+    walk.RunFile([this](IHeldFolder& folder, const std::string& name) { return RenameOne(folder, name); });
 }

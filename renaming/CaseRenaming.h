@@ -1,26 +1,20 @@
 #pragma once
 #include "name_rules/NameRules.h"
+#include "renaming/RenameContext.h"
 #include "renaming/RenameWalk.h"
 
 #include <functional>
 #include <string>
 
-class IDialogs;
-class IFileServices;
-class IRenamePanel;
-class IWalkStatus;
-class RenameHistory;
-class WalkState;
+class IHeldFolder;
 
 // The first page's commands: every listed name, or the one at the list's
 // current index, rewritten in the chosen case in the same folder.
 class CaseRenaming {
 public:
-    // caseMode is asked at each file, so a change made meanwhile applies to the
-    // files after it. The walk over the list reports to status, and every
-    // command writes its plan to history, when given.
-    CaseRenaming(IRenamePanel& panel, IDialogs& dialogs, IFileServices& files, WalkState& state,
-                 std::function<NameCase()> caseMode, IWalkStatus* status = nullptr, RenameHistory* history = nullptr);
+    // caseMode is asked at each file, so a change made meanwhile applies to
+    // the files after it.
+    CaseRenaming(const RenameContext& context, std::function<NameCase()> caseMode);
 
     void RenameList();
     // Throws EListError when the current index names no row; then nothing is renamed or re-read.
@@ -28,18 +22,10 @@ public:
 
 private:
     // Does not go on when the folder itself failed.
-    RenameWalk::Step RenameOne(const std::string& folderPrefix, const std::string& name);
+    RenameWalk::Step RenameOne(IHeldFolder& folder, const std::string& name);
     // The name the file gets in the case chosen now; "" when it keeps its name.
     std::string Target(const std::string& name) const;
 
-    IRenamePanel& panel_;
-    IDialogs& dialogs_;
-    IFileServices& files_;
-    WalkState& state_;
-    std::function<NameCase()> caseMode_;
-    IWalkStatus* status_;
-    RenameHistory* history_;
-    // The paths of the file being moved, their storage kept from file to file.
-    std::string oldPath_;
-    std::string newPath_;
+    RenameContext m_context;
+    std::function<NameCase()> m_caseMode;
 };

@@ -1,26 +1,18 @@
 #pragma once
+#include "renaming/RenameContext.h"
 #include "renaming/RenameWalk.h"
 
 #include <functional>
 #include <string>
 
-class IDialogs;
-class IFileServices;
-class IRenamePanel;
-class IWalkStatus;
-class RenameHistory;
-class WalkState;
+class IHeldFolder;
 
 // The second page's commands: every listed file, or the one at the list's
 // current index, given the new extension (or none), never onto an existing file.
 class ExtRenaming {
 public:
-    // extText gives the new-extension edit's text (UTF-8) when a command
-    // starts. The walk over the list reports to status, when given.
-    // Every command writes its plan to history, when given.
-    ExtRenaming(IRenamePanel& panel, IDialogs& dialogs, IFileServices& files, WalkState& state,
-                std::function<std::string()> extText, IWalkStatus* status = nullptr,
-                RenameHistory* history = nullptr);
+    // extText gives the new-extension edit's text (UTF-8) when a command starts.
+    ExtRenaming(const RenameContext& context, std::function<std::string()> extText);
 
     // An empty extension asks first; the list is re-read however it ends.
     void RenameList();
@@ -29,14 +21,9 @@ public:
 
 private:
     enum class Conflict { Ask, Tell };
-    RenameWalk::Step RenameOne(const std::string& folderPrefix, const std::string& name,
-                               const std::string& ext, Conflict conflict);
+    RenameWalk::Step RenameOne(IHeldFolder& folder, const std::string& name, const std::string& ext,
+                               Conflict conflict);
 
-    IRenamePanel& panel_;
-    IDialogs& dialogs_;
-    IFileServices& files_;
-    WalkState& state_;
-    std::function<std::string()> extText_;
-    IWalkStatus* status_;
-    RenameHistory* history_;
+    RenameContext m_context;
+    std::function<std::string()> m_extText;
 };

@@ -1,15 +1,11 @@
 #include "HeldFolder.h"
 
-#include "renaming/IFileServices.h"
 #include "renaming/RenamePanel.h"
 
-HeldFolder::HeldFolder(IFileServices& files, IRenamePanel& panel, const std::string& folderPrefix) : files_(files)
+std::unique_ptr<IHeldFolder> HoldFolder(IFileServices& files, IRenamePanel& panel, const std::string& folderPrefix)
 {
-    if (const RecoveryReport recovery = files_.HoldFolder(folderPrefix); !recovery.empty())
+    std::unique_ptr<IHeldFolder> held = files.Hold(folderPrefix);
+    if (const RecoveryReport& recovery = held->Recovery(); !recovery.empty())
         panel.TellRecovery(recovery);
-}
-
-HeldFolder::~HeldFolder()
-{
-    files_.ReleaseFolder();
+    return held;
 }

@@ -1,18 +1,11 @@
 #pragma once
+#include "renaming/IFileServices.h"
+
+#include <memory>
 #include <string>
 
-class IFileServices;
 class IRenamePanel;
 
-// Holds a folder open in the file services for the length of a walk. The
-// move journals found damaged as it is taken are told through the panel.
-class HeldFolder {
-public:
-    HeldFolder(IFileServices& files, IRenamePanel& panel, const std::string& folderPrefix);
-    ~HeldFolder();
-    HeldFolder(const HeldFolder&) = delete;
-    HeldFolder& operator=(const HeldFolder&) = delete;
-
-private:
-    IFileServices& files_;
-};
+// Takes hold of a folder for a command (see IFileServices::Hold). What the
+// recovery found as it was taken is told through the panel.
+std::unique_ptr<IHeldFolder> HoldFolder(IFileServices& files, IRenamePanel& panel, const std::string& folderPrefix);

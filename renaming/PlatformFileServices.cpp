@@ -2,103 +2,100 @@
 
 #include "platform/FileServices.h"
 #include "platform/FolderCheck.h"
+#include "platform/OpenFolder.h"
 
 #include <cerrno>
 #include <utility>
 
-PlatformFileServices::~PlatformFileServices() = default;
+namespace {
 
-std::string PlatformFileServices::HeldName(const std::string& path) const
-{
-    if (!held_ || path.size() <= heldPrefix_.size() || path.compare(0, heldPrefix_.size(), heldPrefix_) != 0)
-        return {};
-    std::string name = path.substr(heldPrefix_.size());
-    return name.find('/') == std::string::npos ? name : std::string();
-}
+// A folder that cannot be opened is held all the same: the moves then go by
+// path, through the services' own mover, and report their own failure.
+class PlatformHeldFolder : public IHeldFolder {
+public:
+    PlatformHeldFolder(IFileServices& files, std::string prefix) : m_files(files), m_prefix(std::move(prefix))
+    {
+        if (m_prefix.empty() || m_prefix.back() != '/')
+            return;
+        // Moves that an earlier run left half done are finished first, so
+        // that none of their names is in the way.
+        m_recovery = ::RecoverMoves(m_prefix);
+        auto folder = std::make_unique<OpenFolder>(m_prefix);
+        if (folder->IsOpen())
+            m_folder = std::move(folder);
+    }
+
+    const std::string& Prefix() const override { return m_prefix; }
+    const RecoveryReport& Recovery() const override { return m_recovery; }
+
+    std::optional<FolderIdentity> Identity() const override
+    {
+        if (!m_folder)
+            return std::nullopt;
+        return m_folder->Identity();
+    }
+    bool ReadIds(FileIdMap& ids) const override
+    {
+        if (!m_folder) {
+            ids.clear();
+            return false;
+        }
+        return ReadFileIds(*m_folder, ids);
+    }
+    bool ListingGivesIds() const override { return m_folder && ListingGivesFileIds(*m_folder); }
+    bool FileIdIs(unsigned long long recorded, unsigned long long now) const override
+    {
+        return m_folder ? SameFileId(*m_folder, recorded, now) : recorded == now;
+    }
+    bool FileIs(const std::string& name, unsigned long long id, long long notBornAfterNs) const override
+    {
+        return m_folder && IsRecordedFileAt(*m_folder, name, id, notBornAfterNs);
+    }
+
+    MoveResult Move(const std::string& oldName, const std::string& newName) override
+    {
+        return Opened(oldName) && Opened(newName) ? MoveFileNoReplaceAt(*m_folder, oldName, newName)
+                                                  : m_files.MoveFileNoReplace(m_prefix + oldName, m_prefix + newName);
+    }
+    bool Exists(const std::string& name, std::size_t patternLength) const override
+    {
+        // In the opened folder, the test looks where the moves act.
+        return Opened(name) ? FileExistsAt(*m_folder, name, patternLength)
+                            : FileExists(m_prefix + name, patternLength);
+    }
+    int FolderFailure(const std::string& name, const MoveResult& failed) const override
+    {
+        if (const int cause = VolumeErrorCause(failed.error))
+            return cause;
+        if (failed.error != ENOENT)
+            return 0;
+        // The file missing is the file's problem; the folder missing is not.
+        const std::string path = m_prefix + name;
+        const auto slash = path.rfind('/');
+        const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+        if (m_folder && folder == m_prefix)
+            return FolderRemoved(*m_folder) ? ENOENT : 0;
+        return FolderMissing(folder) ? ENOENT : 0;
+    }
+
+private:
+    // Whether name is a bare name that the opened folder acts on.
+    bool Opened(const std::string& name) const { return m_folder && !name.empty() && name.find('/') == std::string::npos; }
+
+    IFileServices& m_files;
+    const std::string m_prefix;
+    RecoveryReport m_recovery;
+    std::unique_ptr<OpenFolder> m_folder;
+};
+
+} // namespace
 
 MoveResult PlatformFileServices::MoveFileNoReplace(const std::string& oldPath, const std::string& newPath)
 {
-    const std::string oldName = HeldName(oldPath);
-    const std::string newName = HeldName(newPath);
-    return !oldName.empty() && !newName.empty() ? ::MoveFileNoReplaceAt(*held_, oldName, newName)
-                                                : ::MoveFileNoReplace(oldPath, newPath);
+    return ::MoveFileNoReplace(oldPath, newPath);
 }
 
-int PlatformFileServices::FolderFailure(const std::string& oldPath, const MoveResult& failed) const
+std::unique_ptr<IHeldFolder> PlatformFileServices::Hold(const std::string& folderPrefix)
 {
-    if (const int cause = VolumeErrorCause(failed.error))
-        return cause;
-    if (failed.error != ENOENT)
-        return 0;
-    // The file missing is the file's problem; the folder missing is not.
-    const auto slash = oldPath.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : oldPath.substr(0, slash + 1);
-    if (held_ && folder == heldPrefix_)
-        return FolderRemoved(*held_) ? ENOENT : 0;
-    return FolderMissing(folder) ? ENOENT : 0;
-}
-
-bool PlatformFileServices::FileExists(const std::string& path, std::size_t patternLength)
-{
-    // In the held folder, the test looks where the moves act.
-    const std::string name = HeldName(path);
-    return name.empty() ? ::FileExists(path, patternLength) : ::FileExistsAt(*held_, name, patternLength);
-}
-
-// A folder that cannot be opened is not held: the moves then go by path and
-// report their own failure. Moves that an earlier run left half done are
-// finished first, so that none of their names is in the way. A hold of the
-// folder held already only counts: the folder stays the one opened first.
-RecoveryReport PlatformFileServices::HoldFolder(const std::string& folderPrefix)
-{
-    if (held_ && holds_ > 0 && folderPrefix == heldPrefix_) {
-        ++holds_;
-        return {};
-    }
-    held_.reset();
-    heldPrefix_.clear();
-    holds_ = 1;
-    if (folderPrefix.empty() || folderPrefix.back() != '/')
-        return {};
-    RecoveryReport recovery = ::RecoverMoves(folderPrefix);
-    auto held = std::make_unique<OpenFolder>(folderPrefix);
-    if (held->IsOpen()) {
-        held_ = std::move(held);
-        heldPrefix_ = folderPrefix;
-    }
-    return recovery;
-}
-
-void PlatformFileServices::ReleaseFolder()
-{
-    if (holds_ > 1) {
-        --holds_;
-        return;
-    }
-    holds_ = 0;
-    held_.reset();
-    heldPrefix_.clear();
-}
-
-bool PlatformFileServices::HeldFileIdIs(unsigned long long recorded, unsigned long long now) const
-{
-    return held_ ? SameFileId(*held_, recorded, now) : recorded == now;
-}
-
-bool PlatformFileServices::HeldFileIs(const std::string& name, unsigned long long id, long long notBornAfterNs)
-{
-    return held_ && IsRecordedFileAt(*held_, name, id, notBornAfterNs);
-}
-
-bool PlatformFileServices::DescribeHeldFolder(FolderIdentity& identity, FileIdMap* ids)
-{
-    if (!held_)
-        return false;
-    identity = held_->Identity();
-    return !ids || ReadFileIds(*held_, *ids);
-}
-
-bool PlatformFileServices::HeldFolderListsIds() const
-{
-    return held_ && ListingGivesFileIds(*held_);
+    return std::make_unique<PlatformHeldFolder>(*this, folderPrefix);
 }

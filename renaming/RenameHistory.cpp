@@ -66,14 +66,14 @@ std::string RenameHistory::RecordText(const RenamePlan& head, const std::string&
     }
     RenamePlan kept = head;
     kept.moves.clear();
-    heads_[name] = std::move(kept);
+    m_heads[name] = std::move(kept);
     return name;
 }
 
 std::string RenameHistory::RecordUnplanned(const RenamePlan& head, StateFiles::Lock* lock)
 {
-    if (unplannedNotice_)
-        unplannedNotice_();
+    if (m_unplannedNotice)
+        m_unplannedNotice();
     RenamePlan mark = head;
     mark.kind = RenamePlan::Kind::Rename;
     mark.reverts.clear();
@@ -84,16 +84,16 @@ std::string RenameHistory::RecordUnplanned(const RenamePlan& head, StateFiles::L
     if (!name.empty())
         return name;
     const std::string kept = NewPlanName();
-    unwritten_[kept] = mark;
-    heads_[kept] = std::move(mark);
+    m_unwritten[kept] = mark;
+    m_heads[kept] = std::move(mark);
     return kept;
 }
 
 void RenameHistory::Forget(const std::string& name)
 {
-    unwritten_.erase(name);
+    m_unwritten.erase(name);
     Refresh();
-    for (const auto& [other, head] : heads_)
+    for (const auto& [other, head] : m_heads)
         if (IsAttachment(head.kind) && head.reverts == name)
             StateFiles::Remove(Sub, other);
     StateFiles::Remove(Sub, name);
@@ -128,8 +128,8 @@ void RenameHistory::Damaged(const std::string& name, PlanReading reading)
                  StateFiles::Folder().c_str(), Sub.c_str(), name.c_str(),
                  reading == PlanReading::Newer ? "is from a newer version" : "is damaged", name.c_str());
     StateFiles::SetAside(Sub, name);
-    heads_.erase(name);
-    warnings_.push_back(name);
+    m_heads.erase(name);
+    m_warnings.push_back(name);
 }
 
 void RenameHistory::Refresh()
@@ -139,7 +139,7 @@ void RenameHistory::Refresh()
         if (!IsPlanName(name))
             continue;
         present.insert(name);
-        if (heads_.count(name))
+        if (m_heads.count(name))
             continue;
         std::string text;
         RenamePlan head;
@@ -156,10 +156,10 @@ void RenameHistory::Refresh()
             present.erase(name);
             continue;
         }
-        heads_[name] = std::move(head);
+        m_heads[name] = std::move(head);
     }
-    for (auto it = heads_.begin(); it != heads_.end();)
-        it = present.count(it->first) || unwritten_.count(it->first) ? std::next(it) : heads_.erase(it);
+    for (auto it = m_heads.begin(); it != m_heads.end();)
+        it = present.count(it->first) || m_unwritten.count(it->first) ? std::next(it) : m_heads.erase(it);
 }
 
 std::optional<RenameHistory::Entry> RenameHistory::Next(Direction direction, const FolderIdentity& identity)
@@ -170,11 +170,11 @@ std::optional<RenameHistory::Entry> RenameHistory::Next(Direction direction, con
     // What they took back leaves its side only when they went through to
     // the end: an undo stopped by Escape or a kill can be gone on with.
     std::set<std::string> done;
-    for (const auto& [name, head] : heads_)
+    for (const auto& [name, head] : m_heads)
         if (head.kind == RenamePlan::Kind::Done && SameFolder(head.identity, identity))
             done.insert(head.reverts);
     std::vector<std::string> undo, redo;
-    for (const auto& [name, head] : heads_) {
+    for (const auto& [name, head] : m_heads) {
         if (!SameFolder(head.identity, identity))
             continue;
         switch (head.kind) {
@@ -203,13 +203,13 @@ std::optional<RenameHistory::Entry> RenameHistory::Next(Direction direction, con
     const std::vector<std::string>& stack = direction == Direction::Undo ? undo : redo;
     if (stack.empty())
         return std::nullopt;
-    return Entry{stack.back(), heads_[stack.back()]};
+    return Entry{stack.back(), m_heads[stack.back()]};
 }
 
 std::optional<RenameHistory::Entry> RenameHistory::Stale(const std::string& folder, const FolderIdentity& identity)
 {
     Refresh();
-    for (auto it = heads_.rbegin(); it != heads_.rend(); ++it) {
+    for (auto it = m_heads.rbegin(); it != m_heads.rend(); ++it) {
         if (it->second.folder != folder || IsAttachment(it->second.kind))
             continue;
         if (SameFolder(it->second.identity, identity))
@@ -233,7 +233,7 @@ PlanReading RenameHistory::Load(const std::string& name, RenamePlan& plan)
     }
     Refresh();
     std::vector<std::string> amendments;
-    for (const auto& [other, head] : heads_)
+    for (const auto& [other, head] : m_heads)
         if (head.kind == RenamePlan::Kind::Amend && head.reverts == name)
             amendments.push_back(other);
     for (const std::string& other : amendments) {
@@ -266,17 +266,17 @@ void RenameHistory::Prune(long long now)
     StateFiles::RemoveStaleTemporaries(Sub, 24 * 60 * 60);
     Refresh();
     std::vector<std::string> commands;
-    for (const auto& [name, head] : heads_)
+    for (const auto& [name, head] : m_heads)
         if (!IsAttachment(head.kind))
             commands.push_back(name);
     std::set<std::string> removed;
     const std::size_t kept = std::min(commands.size(), static_cast<std::size_t>(KeptCommands));
     for (std::size_t i = 0; i + kept < commands.size(); ++i) {
-        const RenamePlan& head = heads_[commands[i]];
+        const RenamePlan& head = m_heads[commands[i]];
         if (head.time < now - KeptSeconds && StateFiles::Remove(Sub, commands[i]))
             removed.insert(commands[i]);
     }
-    for (const auto& [name, head] : heads_)
+    for (const auto& [name, head] : m_heads)
         if (IsAttachment(head.kind) && removed.count(head.reverts))
             StateFiles::Remove(Sub, name);
     Refresh();
@@ -285,6 +285,6 @@ void RenameHistory::Prune(long long now)
 std::vector<std::string> RenameHistory::TakeWarnings()
 {
     std::vector<std::string> taken;
-    taken.swap(warnings_);
+    taken.swap(m_warnings);
     return taken;
 }

@@ -37,7 +37,7 @@ public:
     // lives. The notice is told first. The mark's name, for Forget.
     std::string RecordUnplanned(const RenamePlan& head, StateFiles::Lock* lock = nullptr);
     // Told, before its first move, of each command that runs without its plan.
-    void SetUnplannedNotice(std::function<void()> notice) { unplannedNotice_ = std::move(notice); }
+    void SetUnplannedNotice(std::function<void()> notice) { m_unplannedNotice = std::move(notice); }
     // Removes the plan of a command that moved no file, with what was
     // written about it: it would be an undo step that does nothing.
     void Forget(const std::string& name);
@@ -81,9 +81,9 @@ private:
     void Refresh();
     void Damaged(const std::string& name, PlanReading reading);
 
-    std::map<std::string, RenamePlan> heads_; // by name, which sorts by time
+    std::map<std::string, RenamePlan> m_heads; // by name, which sorts by time
     // The marks of RecordUnplanned that could not be written either.
-    std::map<std::string, RenamePlan> unwritten_;
-    std::function<void()> unplannedNotice_;
-    std::vector<std::string> warnings_;
+    std::map<std::string, RenamePlan> m_unwritten;
+    std::function<void()> m_unplannedNotice;
+    std::vector<std::string> m_warnings;
 };

@@ -44,54 +44,54 @@ const char* KindWord(RenamePlan::Kind kind)
 // Reads the text line by line and field by field; any surprise is damage.
 class Reader {
 public:
-    explicit Reader(std::string_view text) : text_(text) {}
+    explicit Reader(std::string_view text) : m_text(text) {}
 
-    std::size_t Offset() const { return pos_; }
-    bool AtEnd() const { return pos_ == text_.size(); }
+    std::size_t Offset() const { return m_pos; }
+    bool AtEnd() const { return m_pos == m_text.size(); }
 
     // "key value\n": the value, or false.
     bool Line(std::string_view key, std::string_view& value)
     {
-        const std::size_t end = text_.find('\n', pos_);
+        const std::size_t end = m_text.find('\n', m_pos);
         if (end == std::string_view::npos)
             return false;
-        const std::string_view line = text_.substr(pos_, end - pos_);
+        const std::string_view line = m_text.substr(m_pos, end - m_pos);
         if (line.size() < key.size() + 1 || line.substr(0, key.size()) != key || line[key.size()] != ' ')
             return false;
         value = line.substr(key.size() + 1);
-        pos_ = end + 1;
+        m_pos = end + 1;
         return true;
     }
     // A decimal number followed by the separator.
     template <typename T> bool Number(T& n, char separator)
     {
-        const char* begin = text_.data() + pos_;
-        const char* end = text_.data() + text_.size();
+        const char* begin = m_text.data() + m_pos;
+        const char* end = m_text.data() + m_text.size();
         const auto [ptr, ec] = std::from_chars(begin, end, n);
         if (ec != std::errc() || ptr == begin || ptr == end || *ptr != separator)
             return false;
-        pos_ = static_cast<std::size_t>(ptr - text_.data()) + 1;
+        m_pos = static_cast<std::size_t>(ptr - m_text.data()) + 1;
         return true;
     }
     bool Bytes(std::size_t count, std::string& out)
     {
-        if (text_.size() - pos_ < count)
+        if (m_text.size() - m_pos < count)
             return false;
-        out.assign(text_.substr(pos_, count));
-        pos_ += count;
+        out.assign(m_text.substr(m_pos, count));
+        m_pos += count;
         return true;
     }
     bool Char(char c)
     {
-        if (pos_ >= text_.size() || text_[pos_] != c)
+        if (m_pos >= m_text.size() || m_text[m_pos] != c)
             return false;
-        ++pos_;
+        ++m_pos;
         return true;
     }
 
 private:
-    std::string_view text_;
-    std::size_t pos_ = 0;
+    std::string_view m_text;
+    std::size_t m_pos = 0;
 };
 
 template <typename T> bool NumberOf(std::string_view s, T& n)

@@ -1,8 +1,11 @@
 #include "RenameSession.h"
 
+#include "name_rules/NameRules.h"
 #include "renaming/CaseRenaming.h"
 #include "renaming/ExtRenaming.h"
+#include "renaming/HeldFolder.h"
 #include "renaming/IDialogs.h"
+#include "renaming/RenameContext.h"
 #include "renaming/RenamePanel.h"
 #include "renaming/RenameTexts.h"
 #include "renaming/UndoRenaming.h"
@@ -10,6 +13,7 @@
 #include <QDateTime>
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <variant>
 
@@ -74,16 +78,12 @@ CommandEnd RenameSession::Rename(IRenamePanel& panel, IRenamePanel& shown, const
         return {};
     CheckHistory();
     const UnplannedNotice notice(m_history, [this] { HistoryOff(); });
-    IWalkStatus* status = wholeList ? &m_progress : nullptr;
+    const RenameContext context{panel, *m_dialogs, m_fileServices, m_walkState, wholeList ? &m_progress : nullptr,
+                                m_history};
     const auto rename = [wholeList](auto command) { wholeList ? command.RenameList() : command.RenameFile(); };
     std::visit(Overloaded{
-                   [&](const CaseChange& mode) {
-                       rename(CaseRenaming(panel, *m_dialogs, m_fileServices, m_walkState, mode, status, m_history));
-                   },
-                   [&](const ExtensionChange& extension) {
-                       rename(ExtRenaming(panel, *m_dialogs, m_fileServices, m_walkState, extension, status,
-                                          m_history));
-                   },
+                   [&](const CaseChange& mode) { rename(CaseRenaming(context, mode)); },
+                   [&](const ExtensionChange& extension) { rename(ExtRenaming(context, extension)); },
                },
                change);
     CommandEnd end = Hints(shown);
@@ -107,7 +107,7 @@ CommandEnd RenameSession::TakeBack(IRenamePanel& panel, IRenamePanel& shown, Ren
 {
     if (!m_history || m_walkState.Running())
         return {};
-    UndoRenaming command(panel, *m_dialogs, m_fileServices, m_walkState, *m_history, &m_progress);
+    UndoRenaming command({panel, *m_dialogs, m_fileServices, m_walkState, &m_progress, m_history});
     const bool undo = direction == RenameHistory::Direction::Undo;
     CommandEnd end;
     if (undo ? command.Undo() : command.Redo())
@@ -127,11 +127,13 @@ CommandEnd RenameSession::Hints(IRenamePanel& shown)
         end.hints = QStringList{HistoryOffHintText()};
         return end;
     }
-    UndoRenaming offer(shown, *m_dialogs, m_fileServices, m_walkState, *m_history);
+    // The folder is held once for both questions.
+    UndoRenaming offer({shown, *m_dialogs, m_fileServices, m_walkState, nullptr, m_history});
+    const std::unique_ptr<IHeldFolder> held = HoldFolder(m_fileServices, shown, FolderPrefix(shown.Folder()));
     QStringList hints;
-    if (offer.CanUndo())
+    if (offer.CanUndo(*held))
         hints << UndoHintText();
-    if (offer.CanRedo())
+    if (offer.CanRedo(*held))
         hints << RedoHintText();
     end.hints = hints;
     return end;
@@ -141,7 +143,7 @@ bool RenameSession::CanUndo(IRenamePanel& panel)
 {
     if (m_walkState.Running() || !m_history)
         return false;
-    return UndoRenaming(panel, *m_dialogs, m_fileServices, m_walkState, *m_history).CanUndo();
+    return UndoRenaming({panel, *m_dialogs, m_fileServices, m_walkState, nullptr, m_history}).CanUndo();
 }
 
 void RenameSession::CheckHistory()

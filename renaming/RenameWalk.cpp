@@ -1,9 +1,9 @@
 #include "RenameWalk.h"
 
 #include "name_rules/NameRules.h"
-#include "renaming/CommandJournal.h"
 #include "renaming/HeldFolder.h"
 #include "renaming/IWalkStatus.h"
+#include "renaming/PlanRecorder.h"
 #include "renaming/RenamePanel.h"
 #include "renaming/IWalkInput.h"
 #include "renaming/WalkScope.h"
@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -40,16 +41,16 @@ private:
 
 } // namespace
 
-RenameWalk::RenameWalk(IRenamePanel& panel, IFileServices& files, WalkState& state, IWalkStatus* status)
-    : panel_(panel), files_(files), state_(state), status_(status)
+RenameWalk::RenameWalk(const RenameContext& context)
+    : m_panel(context.panel), m_files(context.files), m_state(context.state), m_status(context.status)
 {
 }
 
 void RenameWalk::Show(int i)
 {
-    panel_.SetItemIndex(rowOf_ ? (*rowOf_)[static_cast<std::size_t>(i)] : i);
-    if (status_)
-        status_->WalkProgress(tally_);
+    m_panel.SetItemIndex(m_rowOf ? (*m_rowOf)[static_cast<std::size_t>(i)] : i);
+    if (m_status)
+        m_status->WalkProgress(m_tally);
     // The front end drops the user's input here; held back, it would be
     // carried out after the walk, on what the walk left.
     LetInputThrough();
@@ -57,7 +58,7 @@ void RenameWalk::Show(int i)
 
 void RenameWalk::LetInputThrough()
 {
-    if (IWalkInput* input = state_.Input())
+    if (IWalkInput* input = m_state.Input())
         input->LetThrough();
     else if (QCoreApplication::instance())
         QCoreApplication::processEvents();
@@ -66,75 +67,100 @@ void RenameWalk::LetInputThrough()
 void RenameWalk::Run(const FileStep& step)
 {
     std::vector<std::string> rows;
-    const int count = panel_.Count();
+    const int count = m_panel.Count();
     rows.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
-        rows.push_back(panel_.Item(i));
-    if (journal_) {
-        ids_.reserve(rows.size());
+        rows.push_back(m_panel.Item(i));
+    if (m_recorder) {
+        m_ids.reserve(rows.size());
         for (int i = 0; i < count; ++i)
-            ids_.push_back(panel_.ItemId(i));
+            m_ids.push_back(m_panel.ItemId(i));
     }
-    RunWalk(rows, nullptr, step);
-    ids_.clear();
+    RunWalk(nullptr, rows, nullptr, step);
+    m_ids.clear();
 }
 
-void RenameWalk::RunNames(const std::vector<std::string>& names, const FileStep& step)
+void RenameWalk::RunNames(IHeldFolder& folder, const std::vector<std::string>& names, const FileStep& step)
 {
     std::unordered_map<std::string, int> listed;
-    const int count = panel_.Count();
+    const int count = m_panel.Count();
     listed.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
-        listed.emplace(panel_.Item(i), i);
+        listed.emplace(m_panel.Item(i), i);
     std::vector<int> rowOf;
     rowOf.reserve(names.size());
     for (const std::string& name : names) {
         const auto it = listed.find(name);
         rowOf.push_back(it == listed.end() ? -1 : it->second);
     }
-    RunWalk(names, &rowOf, step);
+    RunWalk(&folder, names, &rowOf, step);
 }
 
-void RenameWalk::RunWalk(const std::vector<std::string>& names, const std::vector<int>* rowOf, const FileStep& step)
+void RenameWalk::RunFile(const FileStep& step)
 {
-    WalkScope scope(state_);
-    rowOf_ = rowOf;
+    WalkScope scope(m_state);
+    const int index = m_panel.ItemIndex();
+    const std::string prefix = FolderPrefix(m_panel.Folder());
+    const std::string name = m_panel.Item(index);
+    {
+        const std::unique_ptr<IHeldFolder> held = HoldFolder(m_files, m_panel, prefix);
+        if (m_recorder)
+            m_recorder->Plan(*held, {name}, {m_panel.ItemId(index)});
+        const Step done = step(*held, name);
+        if (m_recorder) {
+            m_recorder->AfterMove(0, done.outcome == FileOutcome::Renamed);
+            m_recorder->Finish();
+        }
+    }
+    m_panel.Reread();
+    m_panel.SetItemIndex(index);
+}
+
+void RenameWalk::RunWalk(IHeldFolder* held, const std::vector<std::string>& names, const std::vector<int>* rowOf,
+                         const FileStep& step)
+{
+    WalkScope scope(m_state);
+    m_rowOf = rowOf;
     // A dialog about a file shows that file's row and the count up to it,
     // also between two highlights.
-    const WalkInputScope input(state_, [this] {
-        if (current_ >= 0)
-            panel_.SetItemIndex(rowOf_ ? (*rowOf_)[static_cast<std::size_t>(current_)] : current_);
-        if (status_)
-            status_->WalkProgress(tally_);
+    const WalkInputScope input(m_state, [this] {
+        if (m_current >= 0)
+            m_panel.SetItemIndex(m_rowOf ? (*m_rowOf)[static_cast<std::size_t>(m_current)] : m_current);
+        if (m_status)
+            m_status->WalkProgress(m_tally);
     });
-    current_ = -1;
-    panel_.SetItemIndex(rowOf ? (rowOf->empty() ? -1 : rowOf->front()) : 0);
-    const std::string prefix = FolderPrefix(panel_.Folder());
+    m_current = -1;
+    m_panel.SetItemIndex(rowOf ? (rowOf->empty() ? -1 : rowOf->front()) : 0);
 
-    tally_ = WalkTally{};
-    tally_.kind = kind_;
-    tally_.total = static_cast<int>(names.size());
+    m_tally = WalkTally{};
+    m_tally.kind = m_kind;
+    m_tally.total = static_cast<int>(names.size());
 
     {
-        const HeldFolder held(files_, panel_, prefix);
-        if (journal_)
-            journal_->Plan(files_, prefix, names, ids_);
-        RunOver(prefix, names, step);
-        if (journal_)
-            journal_->Finish();
+        // A folder the command holds already stays held as it is.
+        std::unique_ptr<IHeldFolder> own;
+        if (!held) {
+            own = HoldFolder(m_files, m_panel, FolderPrefix(m_panel.Folder()));
+            held = own.get();
+        }
+        if (m_recorder)
+            m_recorder->Plan(*held, names, m_ids);
+        RunOver(*held, names, step);
+        if (m_recorder)
+            m_recorder->Finish();
     }
-    current_ = -1;
-    rowOf_ = nullptr;
+    m_current = -1;
+    m_rowOf = nullptr;
     // Before the re-read, which ends the command with an error report when
     // the folder has gone: the count must not be left showing.
-    if (status_)
-        status_->WalkFinished(tally_);
-    panel_.Reread();
+    if (m_status)
+        m_status->WalkFinished(m_tally);
+    m_panel.Reread();
     // Input that came while the list was re-read is dropped as well.
     LetInputThrough();
 }
 
-void RenameWalk::RunOver(const std::string& prefix, const std::vector<std::string>& rows, const FileStep& step)
+void RenameWalk::RunOver(IHeldFolder& folder, const std::vector<std::string>& rows, const FileStep& step)
 {
     const int count = static_cast<int>(rows.size());
     // Highlighting and repainting cost far more than a rename: at most once
@@ -144,19 +170,19 @@ void RenameWalk::RunOver(const std::string& prefix, const std::vector<std::strin
         if (i == 0 || i == count - 1 || sinceShown.elapsed() >= DisplayIntervalMs) {
             Show(i);
             sinceShown.start();
-            if (state_.StopRequested())
+            if (m_state.StopRequested())
                 break;
         }
-        current_ = i;
-        if (journal_)
-            journal_->BeforeMove(static_cast<std::size_t>(i), rows[static_cast<std::size_t>(i)]);
-        const Step done = step(prefix, rows[static_cast<std::size_t>(i)]);
-        tally_.Count(done.outcome);
-        if (journal_)
-            journal_->AfterMove(static_cast<std::size_t>(i), done.outcome == FileOutcome::Renamed);
+        m_current = i;
+        if (m_recorder)
+            m_recorder->BeforeMove(static_cast<std::size_t>(i), rows[static_cast<std::size_t>(i)]);
+        const Step done = step(folder, rows[static_cast<std::size_t>(i)]);
+        m_tally.Count(done.outcome);
+        if (m_recorder)
+            m_recorder->AfterMove(static_cast<std::size_t>(i), done.outcome == FileOutcome::Renamed);
         if (!done.goOn)
             break;
-        if (state_.StopRequested())
+        if (m_state.StopRequested())
             break;
     }
 }

@@ -1,65 +1,73 @@
 #pragma once
+#include "renaming/RenameContext.h"
 #include "renaming/WalkTally.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
-class CommandJournal;
-class IFileServices;
-class IRenamePanel;
-class IWalkStatus;
-class WalkState;
+class IHeldFolder;
+class PlanRecorder;
 
 // The walk over a file list shared by both pages. It works on the rows and
 // the folder as they were when it began, so a list refilled meanwhile (another
 // folder, drive or mask) never has its names joined to the old folder; the
-// folder itself stays open in the file services while the walk runs. The
-// row being handled is highlighted and the window repainted at display rate;
-// the user's input meanwhile is dropped, except Escape, which stops the walk
-// after the current file, and input to the walk's own dialogs. Before such a
-// dialog shows, the row of its file is highlighted. The status, when there is
-// one, follows the count at the same rate and learns the outcome at the end.
+// folder itself is held while the walk runs. The row being handled is
+// highlighted and the window repainted at display rate; the user's input
+// meanwhile is dropped, except Escape, which stops the walk after the current
+// file, and input to the walk's own dialogs. Before such a dialog shows, the
+// row of its file is highlighted. The status, when there is one, follows the
+// count at the same rate and learns the outcome at the end.
 class RenameWalk {
 public:
     struct Step {
         FileOutcome outcome;
         bool goOn = true; // false ends the walk after this file
     };
-    // Handles one file.
-    using FileStep = std::function<Step(const std::string& folderPrefix, const std::string& name)>;
+    // Handles one file of the folder held.
+    using FileStep = std::function<Step(IHeldFolder& folder, const std::string& name)>;
 
     // The least time between two highlights, counted from the end of the last repaint.
     static constexpr int DisplayIntervalMs = 16;
 
-    RenameWalk(IRenamePanel& panel, IFileServices& files, WalkState& state, IWalkStatus* status = nullptr);
+    // Its dialogs and history are the steps' and the plan's business.
+    explicit RenameWalk(const RenameContext& context);
 
-    // The plan of the walk's moves is written to journal before the first.
-    void SetJournal(CommandJournal* journal) { journal_ = journal; }
-    void SetKind(WalkKind kind) { kind_ = kind; }
+    // The plan of the walk's moves is written to recorder before the first.
+    void SetRecorder(PlanRecorder* recorder) { m_recorder = recorder; }
+    void SetKind(WalkKind kind) { m_kind = kind; }
 
-    // Over the list's rows. Also re-reads the list at the end, however the walk ended.
+    // Over the list's rows, in the list's folder, held for the walk. Also
+    // re-reads the list at the end, however the walk ended.
     void Run(const FileStep& step);
-    // Over the given names of the list's folder, highlighting each one's row
-    // when it is listed; the list is re-read at the end as well.
-    void RunNames(const std::vector<std::string>& names, const FileStep& step);
+    // Over the given names of a folder the command holds already, the list's,
+    // highlighting each one's row when it is listed; the list is re-read at
+    // the end as well.
+    void RunNames(IHeldFolder& folder, const std::vector<std::string>& names, const FileStep& step);
+    // The file at the list's current index alone, planned like a walk: no
+    // highlighting between, no status; then the list is re-read and the index
+    // set again. Throws EListError when the current index names no row; then
+    // nothing is renamed or re-read.
+    void RunFile(const FileStep& step);
     // How the last run went.
-    const WalkTally& Tally() const { return tally_; }
+    const WalkTally& Tally() const { return m_tally; }
 
 private:
     void Show(int row);
     void LetInputThrough();
-    void RunWalk(const std::vector<std::string>& names, const std::vector<int>* rowOf, const FileStep& step);
-    void RunOver(const std::string& folderPrefix, const std::vector<std::string>& names, const FileStep& step);
+    // In held, or in the list's folder held meanwhile when none is given.
+    void RunWalk(IHeldFolder* held, const std::vector<std::string>& names, const std::vector<int>* rowOf,
+                 const FileStep& step);
+    void RunOver(IHeldFolder& folder, const std::vector<std::string>& names, const FileStep& step);
 
-    IRenamePanel& panel_;
-    IFileServices& files_;
-    WalkState& state_;
-    IWalkStatus* status_;
-    CommandJournal* journal_ = nullptr;
-    WalkKind kind_ = WalkKind::Rename;
-    const std::vector<int>* rowOf_ = nullptr; // the row of each name, when not the names' own order
-    std::vector<unsigned long long> ids_;     // the rows' ids as listed, for the journal
-    int current_ = -1;                        // the name being handled
-    WalkTally tally_;
+    IRenamePanel& m_panel;
+    IFileServices& m_files;
+    WalkState& m_state;
+    IWalkStatus* m_status;
+    PlanRecorder* m_recorder = nullptr;
+    WalkKind m_kind = WalkKind::Rename;
+    const std::vector<int>* m_rowOf = nullptr; // the row of each name, when not the names' own order
+    std::vector<unsigned long long> m_ids;     // the rows' ids as listed, for the plan
+    int m_current = -1;                        // the name being handled
+    WalkTally m_tally;
 };

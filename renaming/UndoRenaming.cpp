@@ -7,18 +7,15 @@
 #include "renaming/RenamePanel.h"
 #include "renaming/RenameTexts.h"
 #include "renaming/RenameWalk.h"
-#include "renaming/WalkTally.h"
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
-#include <vector>
 
 namespace {
-
-using Skipped = std::vector<std::pair<std::string, TakeBackSkip>>;
 
 long long Now()
 {
@@ -26,33 +23,55 @@ long long Now()
         .count();
 }
 
+WalkKind KindOf(RenameHistory::Direction direction)
+{
+    return direction == RenameHistory::Direction::Undo ? WalkKind::Undo : WalkKind::Redo;
+}
+
+// The take-back's own plan, of kind's moves in the folder, which take back the
+// plan named reverts.
+RenamePlan TakeBackPlan(WalkKind kind, const std::string& prefix, const FolderIdentity& identity,
+                        const std::string& reverts, std::vector<PlannedMove> moves)
+{
+    RenamePlan takeBack;
+    takeBack.folder = prefix;
+    takeBack.identity = identity;
+    takeBack.command = kind == WalkKind::Undo ? "undo" : "redo";
+    takeBack.time = Now();
+    takeBack.kind = kind == WalkKind::Undo ? RenamePlan::Kind::Undo : RenamePlan::Kind::Redo;
+    takeBack.reverts = reverts;
+    takeBack.moves = std::move(moves);
+    return takeBack;
+}
+
 } // namespace
 
-UndoRenaming::UndoRenaming(IRenamePanel& panel, IDialogs& dialogs, IFileServices& files, WalkState& state,
-                           RenameHistory& history, IWalkStatus* status)
-    : panel_(panel), dialogs_(dialogs), files_(files), state_(state), history_(history), status_(status)
+UndoRenaming::UndoRenaming(const RenameContext& context) : m_context(context)
 {
 }
 
-std::optional<RenameHistory::Entry> UndoRenaming::NextHere(RenameHistory::Direction direction)
+std::optional<RenameHistory::Entry> UndoRenaming::NextIn(const IHeldFolder& folder, RenameHistory::Direction direction)
 {
-    const std::string prefix = FolderPrefix(panel_.Folder());
-    const HeldFolder held(files_, panel_, prefix);
-    FolderIdentity identity;
-    if (!files_.DescribeHeldFolder(identity, nullptr))
+    const std::optional<FolderIdentity> identity = folder.Identity();
+    if (!m_context.history || !identity)
         return std::nullopt;
-    return history_.Next(direction, identity);
+    return m_context.history->Next(direction, *identity);
+}
+
+bool UndoRenaming::CanUndo(const IHeldFolder& folder)
+{
+    const auto next = NextIn(folder, RenameHistory::Direction::Undo);
+    return next && !next->Unplanned();
+}
+
+bool UndoRenaming::CanRedo(const IHeldFolder& folder)
+{
+    return NextIn(folder, RenameHistory::Direction::Redo).has_value();
 }
 
 bool UndoRenaming::CanUndo()
 {
-    const auto next = NextHere(RenameHistory::Direction::Undo);
-    return next && !next->Unplanned();
-}
-
-bool UndoRenaming::CanRedo()
-{
-    return NextHere(RenameHistory::Direction::Redo).has_value();
+    return CanUndo(*HoldFolder(m_context.files, m_context.panel, FolderPrefix(m_context.panel.Folder())));
 }
 
 bool UndoRenaming::Undo()
@@ -67,10 +86,10 @@ bool UndoRenaming::Redo()
 
 bool UndoRenaming::TellDamaged(const std::optional<RenameHistory::Entry>& next)
 {
-    const std::vector<std::string> damaged = history_.TakeWarnings();
+    const std::vector<std::string> damaged = m_context.history->TakeWarnings();
     if (damaged.empty())
         return false;
-    dialogs_.ShowMessage(HistoryDamagedText());
+    m_context.dialogs.ShowMessage(HistoryDamagedText());
     // Names sort by time; a plan unreadable at its head tells no folder.
     return !next
         || std::any_of(damaged.begin(), damaged.end(), [&](const std::string& name) { return name > next->name; });
@@ -78,177 +97,211 @@ bool UndoRenaming::TellDamaged(const std::optional<RenameHistory::Entry>& next)
 
 bool UndoRenaming::TakeBack(RenameHistory::Direction direction)
 {
-    const WalkKind kind = direction == RenameHistory::Direction::Undo ? WalkKind::Undo : WalkKind::Redo;
-    const std::string prefix = FolderPrefix(panel_.Folder());
-
+    if (!m_context.history)
+        return false;
     // The folder is held from its check to the last move, the question
     // included: a folder put in its place meanwhile gets none of the moves.
-    const HeldFolder held(files_, panel_, prefix);
+    const std::unique_ptr<IHeldFolder> held =
+        HoldFolder(m_context.files, m_context.panel, FolderPrefix(m_context.panel.Folder()));
+    return TakeBackIn(*held, direction);
+}
+
+bool UndoRenaming::TakeBackIn(IHeldFolder& folder, RenameHistory::Direction direction)
+{
+    const WalkKind kind = KindOf(direction);
+    const std::string& prefix = folder.Prefix();
 
     // What to take back, and which of its moves the disk shows as made: the
     // file is under the name it was given, as the same file (by its id).
-    RenamePlan plan;
-    std::string planName;
-    std::vector<PlannedMove> moves;
-    Skipped skipped;
-    FolderIdentity identity;
+    const std::optional<FolderIdentity> identity = folder.Identity();
+    FileIdMap ids;
+    // Room for the listed files from the start: a folder of 100,000 is
+    // read without the map growing through a dozen rehashes.
+    ids.reserve(static_cast<std::size_t>(std::max(0, m_context.panel.Count())));
+    if (!identity || !folder.ReadIds(ids))
+        return false;
+    auto choice = Choose(prefix, *identity, direction);
+    if (const bool* answer = std::get_if<bool>(&choice))
+        return *answer;
+    Chosen& chosen = std::get<Chosen>(choice);
     // Every file the plan knows was there when it was written; one made
     // since under a number given again is another file.
-    long long bornBy = 0;
-    {
-        FileIdMap ids;
-        // Room for the listed files from the start: a folder of 100,000 is
-        // read without the map growing through a dozen rehashes.
-        ids.reserve(static_cast<std::size_t>(std::max(0, panel_.Count())));
-        if (!files_.DescribeHeldFolder(identity, &ids))
-            return false;
-        const auto next = history_.Next(direction, identity);
-        // Told, that one was this undo: the next one goes on to the step before.
-        if (TellDamaged(next))
-            return false;
-        if (!next) {
-            if (direction == RenameHistory::Direction::Undo && history_.Stale(prefix, identity))
-                dialogs_.ShowMessage(PlanOfOtherFolderText(prefix));
-            return false;
-        }
-        planName = next->name;
-        bornBy = RenameHistory::PlanTime(planName);
-        // Its command still runs, in another window: what it has done so far
-        // is not all it will do.
-        if (history_.Busy(planName)) {
-            dialogs_.ShowMessage(TakeBackBusyText(kind, prefix));
-            return true;
-        }
-        if (next->Unplanned()) {
-            dialogs_.ShowMessage(UnplannedCommandText(prefix));
-            return false;
-        }
-        if (history_.Load(planName, plan) != PlanReading::Read || !SameFolder(plan.identity, identity)) {
-            history_.TakeWarnings();
-            dialogs_.ShowMessage(PlanDamagedText(prefix));
-            return false;
-        }
-        // A file listed twice (two parts of the mask matched it) was planned
-        // twice: each entry of the folder's reading is taken once, known by
-        // its address there.
-        std::unordered_set<const std::string*> taken;
-        taken.reserve(plan.moves.size());
-        moves.reserve(plan.moves.size());
-        // Names by their lower case, made at the first name not found as spelt.
-        std::unordered_multimap<std::string, const std::pair<const std::string, unsigned long long>*> folded;
-        // One pass over the plan, each record checked against the folder's
-        // reading alone; the plan's names move on into the undo's own plan.
-        for (PlannedMove& m : plan.moves) {
-            // The undo's own plan holds the id read now, which may say more
-            // than the recorded one.
-            const auto now = ids.find(m.to);
-            if (now != ids.end() && files_.HeldFileIdIs(m.id, now->second)) {
-                if (taken.insert(&now->first).second)
-                    moves.push_back({std::move(m.to), std::move(m.from), now->second});
-                continue;
-            }
-            // Spelt otherwise since (another program changed its case), on a
-            // volume that ignores case: the name given still finds the file.
-            if (now == ids.end()) {
-                if (folded.empty())
-                    for (const auto& entry : ids)
-                        folded.emplace(FoldNameCase(entry.first), &entry);
-                const auto [first, last] = folded.equal_range(FoldNameCase(m.to));
-                const auto same = std::find_if(
-                    first, last, [&](const auto& f) { return files_.HeldFileIdIs(m.id, f.second->second); });
-                if (same != last && files_.HeldFileIs(m.to, m.id, bornBy)) {
-                    // Spelt as before the command: never made, or taken back already.
-                    if (same->second->first == m.from)
-                        continue;
-                    if (taken.insert(&same->second->first).second)
-                        moves.push_back({same->second->first, std::move(m.from), same->second->second});
-                    continue;
-                }
-            }
-            // Never made, or taken back already: nothing to do.
-            const auto before = ids.find(m.from);
-            if (before != ids.end() && files_.HeldFileIdIs(m.id, before->second))
-                continue;
-            skipped.emplace_back(m.to, now == ids.end() ? TakeBackSkip::Gone : TakeBackSkip::Replaced);
-        }
-    }
+    const long long bornBy = RenameHistory::PlanTime(chosen.name);
+    Skipped skipped;
+    std::vector<PlannedMove> moves = MovesBack(folder, ids, chosen.plan, bornBy, skipped);
+    // The reading is done with: not kept through the question and the walk.
+    FileIdMap().swap(ids);
 
-    if (!moves.empty()
-        && dialogs_.MessageDlg(TakeBackQuestionText(kind, static_cast<long long>(moves.size()), prefix),
-                               mtConfirmation, mbDa | mbNet)
-            != mrYes)
+    if (!moves.empty() && !Confirmed(kind, moves.size(), prefix))
         return true;
 
     // Planned like any command, before the first move, so that it can be
     // taken back in its turn, and locked while it runs; with no moves it
     // still marks its plan done.
-    RenamePlan takeBack;
-    takeBack.folder = prefix;
-    takeBack.identity = identity;
-    takeBack.command = kind == WalkKind::Undo ? "undo" : "redo";
-    takeBack.time = Now();
-    takeBack.kind = kind == WalkKind::Undo ? RenamePlan::Kind::Undo : RenamePlan::Kind::Redo;
-    takeBack.reverts = planName;
-    takeBack.moves = std::move(moves);
+    RenamePlan takeBack = TakeBackPlan(kind, prefix, *identity, chosen.name, std::move(moves));
     StateFiles::Lock running;
-    const std::string takeBackName = history_.Record(takeBack, &running);
+    const std::string takeBackName = m_context.history->Record(takeBack, &running);
 
+    const WalkTally walked = WalkBack(folder, kind, takeBack.moves, bornBy, skipped);
+    // That one was no step for the user: this take-back goes on to the one before.
+    if (EndTurn(takeBack, takeBackName, running, walked, !skipped.empty()))
+        return TakeBackIn(folder, direction);
+    if (!skipped.empty())
+        m_context.dialogs.ShowMessage(TakeBackSkippedText(kind, skipped));
+    return true;
+}
+
+std::variant<UndoRenaming::Chosen, bool> UndoRenaming::Choose(const std::string& prefix, const FolderIdentity& identity,
+                                                              RenameHistory::Direction direction)
+{
+    RenameHistory& history = *m_context.history;
+    IDialogs& dialogs = m_context.dialogs;
+    const auto next = history.Next(direction, identity);
+    // Told, that one was this undo: the next one goes on to the step before.
+    if (TellDamaged(next))
+        return false;
+    if (!next) {
+        if (direction == RenameHistory::Direction::Undo && history.Stale(prefix, identity))
+            dialogs.ShowMessage(PlanOfOtherFolderText(prefix));
+        return false;
+    }
+    // Its command still runs, in another window: what it has done so far
+    // is not all it will do.
+    if (history.Busy(next->name)) {
+        dialogs.ShowMessage(TakeBackBusyText(KindOf(direction), prefix));
+        return true;
+    }
+    if (next->Unplanned()) {
+        dialogs.ShowMessage(UnplannedCommandText(prefix));
+        return false;
+    }
+    Chosen chosen{next->name, {}};
+    if (history.Load(chosen.name, chosen.plan) != PlanReading::Read || !SameFolder(chosen.plan.identity, identity)) {
+        history.TakeWarnings();
+        dialogs.ShowMessage(PlanDamagedText(prefix));
+        return false;
+    }
+    return chosen;
+}
+
+std::vector<PlannedMove> UndoRenaming::MovesBack(const IHeldFolder& folder, const FileIdMap& ids, RenamePlan& plan,
+                                                 long long bornBy, Skipped& skipped)
+{
+    std::vector<PlannedMove> moves;
+    // A file listed twice (two parts of the mask matched it) was planned
+    // twice: each entry of the folder's reading is taken once, known by
+    // its address there.
+    std::unordered_set<const std::string*> taken;
+    taken.reserve(plan.moves.size());
+    moves.reserve(plan.moves.size());
+    // Names by their lower case, made at the first name not found as spelt.
+    std::unordered_multimap<std::string, const std::pair<const std::string, unsigned long long>*> folded;
+    // One pass over the plan, each record checked against the folder's
+    // reading alone; the plan's names move on into the undo's own plan.
+    for (PlannedMove& m : plan.moves) {
+        // The undo's own plan holds the id read now, which may say more
+        // than the recorded one.
+        const auto now = ids.find(m.to);
+        if (now != ids.end() && folder.FileIdIs(m.id, now->second)) {
+            if (taken.insert(&now->first).second)
+                moves.push_back({std::move(m.to), std::move(m.from), now->second});
+            continue;
+        }
+        // Spelt otherwise since (another program changed its case), on a
+        // volume that ignores case: the name given still finds the file.
+        if (now == ids.end()) {
+            if (folded.empty())
+                for (const auto& entry : ids)
+                    folded.emplace(FoldNameCase(entry.first), &entry);
+            const auto [first, last] = folded.equal_range(FoldNameCase(m.to));
+            const auto same = std::find_if(
+                first, last, [&](const auto& f) { return folder.FileIdIs(m.id, f.second->second); });
+            if (same != last && folder.FileIs(m.to, m.id, bornBy)) {
+                // Spelt as before the command: never made, or taken back already.
+                if (same->second->first == m.from)
+                    continue;
+                if (taken.insert(&same->second->first).second)
+                    moves.push_back({same->second->first, std::move(m.from), same->second->second});
+                continue;
+            }
+        }
+        // Never made, or taken back already: nothing to do.
+        const auto before = ids.find(m.from);
+        if (before != ids.end() && folder.FileIdIs(m.id, before->second))
+            continue;
+        skipped.emplace_back(m.to, now == ids.end() ? TakeBackSkip::Gone : TakeBackSkip::Replaced);
+    }
+    return moves;
+}
+
+bool UndoRenaming::Confirmed(WalkKind kind, std::size_t count, const std::string& prefix)
+{
+    return m_context.dialogs.MessageDlg(TakeBackQuestionText(kind, static_cast<long long>(count), prefix),
+                                        mtConfirmation, mbDa | mbNet)
+        == mrYes;
+}
+
+WalkTally UndoRenaming::WalkBack(IHeldFolder& folder, WalkKind kind, std::vector<PlannedMove>& moves, long long bornBy,
+                                 Skipped& skipped)
+{
     // Written, the plan lends its present names to the walk; each move then
     // needs only its new name and its id.
-    const std::vector<PlannedMove>& planned = takeBack.moves;
     std::vector<std::string> names;
-    names.reserve(takeBack.moves.size());
-    for (PlannedMove& m : takeBack.moves)
+    names.reserve(moves.size());
+    for (PlannedMove& m : moves)
         names.push_back(std::move(m.from));
     std::size_t i = 0;
-    int moved = 0;
-    RenameWalk walk(panel_, files_, state_, status_);
+    RenameWalk walk(m_context);
     walk.SetKind(kind);
-    walk.RunNames(names, [&](const std::string& folderPrefix, const std::string& name) -> RenameWalk::Step {
-        const PlannedMove& m = planned[i++];
+    walk.RunNames(folder, names, [&](IHeldFolder& held, const std::string& name) -> RenameWalk::Step {
+        const PlannedMove& m = moves[i++];
         // Checked right before its move: the file may have been replaced
         // while the question was open.
-        if (!files_.HeldFileIs(name, m.id, bornBy)) {
+        if (!held.FileIs(name, m.id, bornBy)) {
             // Gone (another window may have taken it back first), or another file in its place.
-            const bool gone = !files_.FileExists(folderPrefix + name, 0);
+            const bool gone = !held.Exists(name, 0);
             skipped.emplace_back(name, gone ? TakeBackSkip::Gone : TakeBackSkip::Replaced);
             return {FileOutcome::Skipped};
         }
-        const MoveResult result = files_.MoveFileNoReplace(folderPrefix + name, folderPrefix + m.to);
-        if (result) {
-            ++moved;
+        const MoveResult result = held.Move(name, m.to);
+        if (result)
             return {FileOutcome::Renamed};
-        }
-        if (const int cause = files_.FolderFailure(folderPrefix + name, result)) {
-            dialogs_.ShowMessage(FolderProblemText(folderPrefix, cause));
+        if (const int cause = held.FolderFailure(name, result)) {
+            m_context.dialogs.ShowMessage(FolderProblemText(held.Prefix(), cause));
             return {FileOutcome::Failed, false};
         }
-        const bool taken = files_.FileExists(folderPrefix + m.to, 0);
-        skipped.emplace_back(name, taken ? TakeBackSkip::NameTaken : TakeBackSkip::Failed);
-        return {taken ? FileOutcome::Skipped : FileOutcome::Failed};
+        const bool nameTaken = held.Exists(m.to, 0);
+        skipped.emplace_back(name, nameTaken ? TakeBackSkip::NameTaken : TakeBackSkip::Failed);
+        return {nameTaken ? FileOutcome::Skipped : FileOutcome::Failed};
     });
+    return walk.Tally();
+}
+
+bool UndoRenaming::EndTurn(const RenamePlan& takeBack, const std::string& takeBackName, StateFiles::Lock& running,
+                           const WalkTally& walked, bool anySkipped)
+{
+    if (takeBackName.empty())
+        return false;
     // One that moved nothing leaves no step behind: its command stays to be
     // taken back once what was in the way is gone.
-    if (!takeBackName.empty() && !planned.empty() && moved == 0) {
+    if (!takeBack.moves.empty() && walked.renamed == 0) {
         running.Release();
-        history_.Forget(takeBackName);
-    } else if (!takeBackName.empty() && !walk.Tally().Stopped()) {
-        // Only an undo that went to its end ends its command's turn; one
-        // stopped midway leaves the command to be taken back further.
-        RenamePlan done;
-        done.folder = prefix;
-        done.identity = identity;
-        done.command = takeBack.command;
-        done.time = Now();
-        done.kind = RenamePlan::Kind::Done;
-        done.reverts = takeBackName;
-        // A command of which the disk shows nothing done (killed before its
-        // first move, or taken back in full by an undo killed before it could
-        // say so) was no step for the user: this undo goes on to the one before.
-        if (!history_.Record(done).empty() && planned.empty() && skipped.empty())
-            return TakeBack(direction);
+        m_context.history->Forget(takeBackName);
+        return false;
     }
-    if (!skipped.empty())
-        dialogs_.ShowMessage(TakeBackSkippedText(kind, skipped));
-    return true;
+    // Only an undo that went to its end ends its command's turn; one
+    // stopped midway leaves the command to be taken back further.
+    if (walked.Stopped())
+        return false;
+    RenamePlan done;
+    done.folder = takeBack.folder;
+    done.identity = takeBack.identity;
+    done.command = takeBack.command;
+    done.time = Now();
+    done.kind = RenamePlan::Kind::Done;
+    done.reverts = takeBackName;
+    // A command of which the disk shows nothing done (killed before its
+    // first move, or taken back in full by an undo killed before it could
+    // say so) was no step for the user.
+    return !m_context.history->Record(done).empty() && takeBack.moves.empty() && !anySkipped;
 }

@@ -2,12 +2,12 @@
 
 #include "renaming/WalkState.h"
 
-WalkScope::WalkScope(WalkState& state) : state_(state)
+WalkScope::WalkScope(WalkState& state) : m_state(state)
 {
-    state_.Begin();
+    m_state.Begin();
 }
 
 WalkScope::~WalkScope()
 {
-    state_.End();
+    m_state.End();
 }

@@ -10,5 +10,5 @@ public:
     WalkScope& operator=(const WalkScope&) = delete;
 
 private:
-    WalkState& state_;
+    WalkState& m_state;
 };

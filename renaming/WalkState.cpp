@@ -2,29 +2,29 @@
 
 void WalkState::Begin()
 {
-    running_ = true;
-    closeRequested_ = false;
-    stopRequested_ = false;
+    m_running = true;
+    m_closeRequested = false;
+    m_stopRequested = false;
 }
 
 void WalkState::End()
 {
-    running_ = false;
+    m_running = false;
 }
 
 void WalkState::RequestClose()
 {
-    closeRequested_ = true;
+    m_closeRequested = true;
 }
 
 bool WalkState::TakeCloseRequest()
 {
-    const bool requested = closeRequested_;
-    closeRequested_ = false;
+    const bool requested = m_closeRequested;
+    m_closeRequested = false;
     return requested;
 }
 
 void WalkState::RequestStop()
 {
-    stopRequested_ = true;
+    m_stopRequested = true;
 }

@@ -8,10 +8,10 @@ class IWalkInput;
 // ends after the current file and the window closes once the command returns.
 class WalkState {
 public:
-    bool Running() const { return running_; }
-    bool CloseRequested() const { return closeRequested_; }
+    bool Running() const { return m_running; }
+    bool CloseRequested() const { return m_closeRequested; }
     // Either request ends a walk after its current file.
-    bool StopRequested() const { return closeRequested_ || stopRequested_; }
+    bool StopRequested() const { return m_closeRequested || m_stopRequested; }
 
     void Begin();
     void End();
@@ -26,8 +26,8 @@ public:
     void SetInput(IWalkInput* input) { m_input = input; }
 
 private:
-    bool running_ = false;
-    bool closeRequested_ = false;
-    bool stopRequested_ = false;
+    bool m_running = false;
+    bool m_closeRequested = false;
+    bool m_stopRequested = false;
     IWalkInput* m_input = nullptr;
 };

@@ -92,18 +92,18 @@ class tst_renamewindow : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> tmp_;
-    std::string folder_;
-    std::unique_ptr<TForm1> form_;
-    ScriptedDialogs dialogs_;
+    std::unique_ptr<QTemporaryDir> m_tmp;
+    std::string m_folder;
+    std::unique_ptr<TForm1> m_form;
+    ScriptedDialogs m_dialogs;
 
     // The page's panel on the fixture folder, with the files made so far.
     void Open(int page)
     {
-        TN1(*form_)->setCurrentIndex(page);
-        TDirectoryListBox* dirs = page == 0 ? DirectoryListBox1(*form_) : DirectoryListBox2(*form_);
-        dirs->SetFolder(folder_);
-        (page == 0 ? FileListBox1(*form_) : FileListBox2(*form_))->Reread();
+        TN1(*m_form)->setCurrentIndex(page);
+        TDirectoryListBox* dirs = page == 0 ? DirectoryListBox1(*m_form) : DirectoryListBox2(*m_form);
+        dirs->SetFolder(m_folder);
+        (page == 0 ? FileListBox1(*m_form) : FileListBox2(*m_form))->Reread();
     }
 
 private Q_SLOTS:
@@ -115,24 +115,24 @@ private Q_SLOTS:
 
     void init()
     {
-        tmp_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(tmp_->isValid());
-        folder_ = tmp_->path().toStdString() + "/files";
-        MakeFolder(tmp_->path().toStdString(), "files");
+        m_tmp = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_tmp->isValid());
+        m_folder = m_tmp->path().toStdString() + "/files";
+        MakeFolder(m_tmp->path().toStdString(), "files");
         // A history of the test's own: what one test renamed is not another's to undo.
-        qputenv("XDG_STATE_HOME", QFile::encodeName(tmp_->path() + "/state"));
-        dialogs_ = ScriptedDialogs();
-        form_ = std::make_unique<TForm1>();
-        form_->SetRenameDialogs(&dialogs_);
-        form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        qputenv("XDG_STATE_HOME", QFile::encodeName(m_tmp->path() + "/state"));
+        m_dialogs = ScriptedDialogs();
+        m_form = std::make_unique<TForm1>();
+        m_form->SetRenameDialogs(&m_dialogs);
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     }
 
     void cleanup()
     {
-        form_.reset();
+        m_form.reset();
         // Qt's own removal would leave names that are not UTF-8 behind.
-        EmptyFolder(tmp_->path().toStdString());
+        EmptyFolder(m_tmp->path().toStdString());
     }
 
     // The general error report that step shows, answered; "" when none shows.
@@ -149,14 +149,14 @@ private Q_SLOTS:
     }
     static QString ReportText(const char* error) { return QString::fromUtf8(ErrorReportText(error)); }
 
-    TFileListBox* List(int page) const { return page == 0 ? FileListBox1(*form_) : FileListBox2(*form_); }
+    TFileListBox* List(int page) const { return page == 0 ? FileListBox1(*m_form) : FileListBox2(*m_form); }
 
     // Input queued as the window system queues it: a walk that merely held
     // it back would have it carried out once it ends.
     void QueueClick(QWidget* widget, const QPoint& at)
     {
-        QWindow* window = form_->windowHandle();
-        const QPointF local = widget->mapTo(form_.get(), at);
+        QWindow* window = m_form->windowHandle();
+        const QPointF local = widget->mapTo(m_form.get(), at);
         const QPointF global = window->mapToGlobal(local.toPoint());
         using WSI = QWindowSystemInterface;
         WSI::handleMouseEvent<WSI::AsynchronousDelivery>(window, local, global, Qt::LeftButton, Qt::LeftButton,
@@ -168,15 +168,15 @@ private Q_SLOTS:
     void QueueKey(Qt::Key key, const QString& text)
     {
         using WSI = QWindowSystemInterface;
-        WSI::handleKeyEvent<WSI::AsynchronousDelivery>(form_->windowHandle(), QEvent::KeyPress, key, Qt::NoModifier, text);
-        WSI::handleKeyEvent<WSI::AsynchronousDelivery>(form_->windowHandle(), QEvent::KeyRelease, key, Qt::NoModifier,
+        WSI::handleKeyEvent<WSI::AsynchronousDelivery>(m_form->windowHandle(), QEvent::KeyPress, key, Qt::NoModifier, text);
+        WSI::handleKeyEvent<WSI::AsynchronousDelivery>(m_form->windowHandle(), QEvent::KeyRelease, key, Qt::NoModifier,
                                                        text);
     }
 
     // A mouse click as the window system delivers it, through the window.
     void ClickThroughWindow(QWidget* widget, const QPoint& at, Qt::MouseButton button = Qt::LeftButton)
     {
-        QTest::mouseClick(form_->windowHandle(), button, {}, widget->mapTo(form_.get(), at));
+        QTest::mouseClick(m_form->windowHandle(), button, {}, widget->mapTo(m_form.get(), at));
     }
 
     void caseWalk_data()
@@ -209,33 +209,33 @@ private Q_SLOTS:
         QFETCH(int, mode);
         QFETCH(Names, before);
         QFETCH(Names, after);
-        MakeFiles(folder_, before);
+        MakeFiles(m_folder, before);
         Open(0);
-        RadioGroup1(*form_)->SetItemIndex(mode);
+        RadioGroup1(*m_form)->SetItemIndex(mode);
 
-        QTest::mouseClick(BitBtn1(*form_), Qt::LeftButton);
+        QTest::mouseClick(BitBtn1(*m_form), Qt::LeftButton);
 
-        QCOMPARE(FileNames(folder_), Sorted(after));
-        QCOMPARE(Sorted(Rows(FileListBox1(*form_))), Sorted(after));
-        QVERIFY(dialogs_.calls.isEmpty());
+        QCOMPARE(FileNames(m_folder), Sorted(after));
+        QCOMPARE(Sorted(Rows(FileListBox1(*m_form))), Sorted(after));
+        QVERIFY(m_dialogs.calls.isEmpty());
     }
 
     // One plain message per failed file; the walk goes on past each.
     void caseWalkFailures()
     {
-        MakeFiles(folder_, {"a.txt", "A.TXT", "B.TXT", "C.TXT"});
-        MakeFolder(folder_, "b.txt");
+        MakeFiles(m_folder, {"a.txt", "A.TXT", "B.TXT", "C.TXT"});
+        MakeFolder(m_folder, "b.txt");
         Open(0);
-        RadioGroup1(*form_)->SetItemIndex(0);
+        RadioGroup1(*m_form)->SetItemIndex(0);
 
-        BitBtn1(*form_)->click();
+        BitBtn1(*m_form)->click();
 
-        QCOMPARE(FileNames(folder_), (Names{"A.TXT", "B.TXT", "a.txt", "c.txt"}));
-        const QString prefix = QString::fromStdString(folder_) + "/";
-        QCOMPARE(dialogs_.Texts(), (QStringList{"Проблема с файлом : \"" + prefix + "A.TXT\"",
+        QCOMPARE(FileNames(m_folder), (Names{"A.TXT", "B.TXT", "a.txt", "c.txt"}));
+        const QString prefix = QString::fromStdString(m_folder) + "/";
+        QCOMPARE(m_dialogs.Texts(), (QStringList{"Проблема с файлом : \"" + prefix + "A.TXT\"",
                                        "Проблема с файлом : \"" + prefix + "B.TXT\""}));
-        QVERIFY(dialogs_.calls[0].plain && dialogs_.calls[1].plain);
-        QCOMPARE(StatusText(form_.get()), QStringLiteral("Переименовано 2 из 4, не удалось 2 · Ctrl+Z — отменить"));
+        QVERIFY(m_dialogs.calls[0].plain && m_dialogs.calls[1].plain);
+        QCOMPARE(StatusText(m_form.get()), QStringLiteral("Переименовано 2 из 4, не удалось 2 · Ctrl+Z — отменить"));
     }
 
     // The outcome stays after the list is re-read; counts are grouped by thousands.
@@ -254,52 +254,52 @@ private Q_SLOTS:
         QFETCH(int, page);
         QFETCH(int, files);
         QFETCH(QString, status);
-        MakeFiles(folder_, Numbered(files, ".doc"));
+        MakeFiles(m_folder, Numbered(files, ".doc"));
         Open(page);
-        RadioGroup1(*form_)->SetItemIndex(1);
-        EditExt(*form_)->setText(QStringLiteral("txt"));
+        RadioGroup1(*m_form)->SetItemIndex(1);
+        EditExt(*m_form)->setText(QStringLiteral("txt"));
 
-        (page == 0 ? BitBtn1(*form_) : BitBtn2(*form_))->click();
+        (page == 0 ? BitBtn1(*m_form) : BitBtn2(*m_form))->click();
 
-        QCOMPARE(FileNames(folder_).size(), std::size_t(files));
-        QCOMPARE(StatusText(form_.get()), status);
-        QVERIFY(dialogs_.calls.isEmpty());
+        QCOMPARE(FileNames(m_folder).size(), std::size_t(files));
+        QCOMPARE(StatusText(m_form.get()), status);
+        QVERIFY(m_dialogs.calls.isEmpty());
     }
 
     // The folder goes during the walk, so the list cannot be re-read after it:
     // the error ends the command, and the status line still tells the outcome.
     void statusWhenTheFolderGoes()
     {
-        MakeFiles(folder_, {"a.doc", "b.doc", "c.doc"});
+        MakeFiles(m_folder, {"a.doc", "b.doc", "c.doc"});
         Open(0);
-        QCOMPARE(::unlink((folder_ + "/a.doc").c_str()), 0);
-        dialogs_.onCall = [&] {
-            dialogs_.onCall = nullptr;
-            EmptyFolder(folder_);
-            ::rmdir(folder_.c_str());
+        QCOMPARE(::unlink((m_folder + "/a.doc").c_str()), 0);
+        m_dialogs.onCall = [&] {
+            m_dialogs.onCall = nullptr;
+            EmptyFolder(m_folder);
+            ::rmdir(m_folder.c_str());
         };
 
         // The re-read of the folder fails, and the command reports it.
-        const QString report = ErrorReportOf([&] { form_->BitBtn1Click(); });
+        const QString report = ErrorReportOf([&] { m_form->BitBtn1Click(); });
         QVERIFY2(!report.isEmpty(), "the list was re-read");
         QCOMPARE(report, ReportText(EInOutError(ENOENT).what()));
-        QCOMPARE(dialogs_.calls.size(), 2);
-        QCOMPARE(StatusText(form_.get()), QStringLiteral("Прервано: переименовано 0 из 3, не удалось 2"));
+        QCOMPARE(m_dialogs.calls.size(), 2);
+        QCOMPARE(StatusText(m_form.get()), QStringLiteral("Прервано: переименовано 0 из 3, не удалось 2"));
     }
 
     void caseSingleFile()
     {
-        MakeFiles(folder_, {"A.txt", "B.txt", "C.txt"});
+        MakeFiles(m_folder, {"A.txt", "B.txt", "C.txt"});
         Open(0);
-        RadioGroup1(*form_)->SetItemIndex(0);
-        FileListBox1(*form_)->SetItemIndex(1);
+        RadioGroup1(*m_form)->SetItemIndex(0);
+        FileListBox1(*m_form)->SetItemIndex(1);
 
-        N1(*form_)->trigger();
+        N1(*m_form)->trigger();
 
-        QCOMPARE(FileNames(folder_), (Names{"A.txt", "C.txt", "b.txt"}));
-        QCOMPARE(FileListBox1(*form_)->ItemIndex(), 1);
-        QCOMPARE(FileListBox1(*form_)->Item(1), std::string("b.txt"));
-        QVERIFY(FileListBox1(*form_)->selectionModel()->isRowSelected(1, {}));
+        QCOMPARE(FileNames(m_folder), (Names{"A.txt", "C.txt", "b.txt"}));
+        QCOMPARE(FileListBox1(*m_form)->ItemIndex(), 1);
+        QCOMPARE(FileListBox1(*m_form)->Item(1), std::string("b.txt"));
+        QVERIFY(FileListBox1(*m_form)->selectionModel()->isRowSelected(1, {}));
     }
 
     void singleFileOnEmptyList_data()
@@ -313,30 +313,30 @@ private Q_SLOTS:
     {
         QFETCH(int, page);
         Open(page);
-        TFileListBox* list = page == 0 ? FileListBox1(*form_) : FileListBox2(*form_);
+        TFileListBox* list = page == 0 ? FileListBox1(*m_form) : FileListBox2(*m_form);
         QSignalSpy fills(list, &TFileListBox::filled);
 
-        const QString report = ErrorReportOf([&] { form_->N1Click(); });
+        const QString report = ErrorReportOf([&] { m_form->N1Click(); });
         QVERIFY2(!report.isEmpty(), "no error");
         QCOMPARE(report, ReportText("List index out of bounds (-1)"));
         QCOMPARE(fills.count(), 0);
-        QVERIFY(dialogs_.calls.isEmpty());
+        QVERIFY(m_dialogs.calls.isEmpty());
     }
 
     void extWalk()
     {
-        MakeFiles(folder_, {"report.doc", "archive.tar.gz", "README", "b.txt", "c.doc"});
+        MakeFiles(m_folder, {"report.doc", "archive.tar.gz", "README", "b.txt", "c.doc"});
         Open(1);
-        EditExt(*form_)->setText(QStringLiteral(" txt "));
-        dialogs_.answers = {mrYes};
+        EditExt(*m_form)->setText(QStringLiteral(" txt "));
+        m_dialogs.answers = {mrYes};
 
-        QTest::mouseClick(BitBtn2(*form_), Qt::LeftButton);
+        QTest::mouseClick(BitBtn2(*m_form), Qt::LeftButton);
 
-        QCOMPARE(FileNames(folder_),
+        QCOMPARE(FileNames(m_folder),
                  (Names{"README.txt", "archive.tar.txt", "b.txt", "c.txt", "report.txt"}));
-        QCOMPARE(dialogs_.Texts(), QStringList{ExistsQuestion("b.txt")});
-        QCOMPARE(Sorted(Rows(FileListBox2(*form_))), FileNames(folder_));
-        QCOMPARE(StatusText(form_.get()), QStringLiteral("Переименовано 4 из 5, пропущено 1 · Ctrl+Z — отменить"));
+        QCOMPARE(m_dialogs.Texts(), QStringList{ExistsQuestion("b.txt")});
+        QCOMPARE(Sorted(Rows(FileListBox2(*m_form))), FileNames(m_folder));
+        QCOMPARE(StatusText(m_form.get()), QStringLiteral("Переименовано 4 из 5, пропущено 1 · Ctrl+Z — отменить"));
     }
 
     // A history folder that cannot be written (here a link to elsewhere):
@@ -344,27 +344,27 @@ private Q_SLOTS:
     // once, and the files are renamed as ever.
     void historyOff()
     {
-        form_.reset();
-        const QString state = tmp_->path() + "/state";
+        m_form.reset();
+        const QString state = m_tmp->path() + "/state";
         QVERIFY(QDir(state + "/korvalo").removeRecursively());
         QVERIFY(QDir().mkpath(state + "/elsewhere"));
         QVERIFY(QFile::link(state + "/elsewhere", state + "/korvalo"));
-        form_ = std::make_unique<TForm1>();
-        form_->SetRenameDialogs(&dialogs_);
-        form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-        MakeFiles(folder_, {"a.doc", "b.doc"});
+        m_form = std::make_unique<TForm1>();
+        m_form->SetRenameDialogs(&m_dialogs);
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        MakeFiles(m_folder, {"a.doc", "b.doc"});
         Open(1);
-        QCOMPARE(StatusText(form_.get()), HistoryOffHintText());
-        EditExt(*form_)->setText(QStringLiteral("txt"));
+        QCOMPARE(StatusText(m_form.get()), HistoryOffHintText());
+        EditExt(*m_form)->setText(QStringLiteral("txt"));
 
-        QTest::mouseClick(BitBtn2(*form_), Qt::LeftButton);
-        EditExt(*form_)->setText(QStringLiteral("htm"));
-        QTest::mouseClick(BitBtn2(*form_), Qt::LeftButton);
+        QTest::mouseClick(BitBtn2(*m_form), Qt::LeftButton);
+        EditExt(*m_form)->setText(QStringLiteral("htm"));
+        QTest::mouseClick(BitBtn2(*m_form), Qt::LeftButton);
 
-        QCOMPARE(FileNames(folder_), (Names{"a.htm", "b.htm"}));
-        QCOMPARE(dialogs_.Texts(), QStringList{HistoryOffText(RenameHistory::Folder())});
-        QVERIFY(StatusText(form_.get()).endsWith(QStringLiteral(" · ") + HistoryOffHintText()));
+        QCOMPARE(FileNames(m_folder), (Names{"a.htm", "b.htm"}));
+        QCOMPARE(m_dialogs.Texts(), QStringList{HistoryOffText(RenameHistory::Folder())});
+        QVERIFY(StatusText(m_form.get()).endsWith(QStringLiteral(" · ") + HistoryOffHintText()));
         QVERIFY(QDir(state + "/elsewhere").isEmpty());
     }
 
@@ -375,61 +375,61 @@ private Q_SLOTS:
     // no command before the walk.
     void planDoesNotFit()
     {
-        const QString state = tmp_->path() + "/state/korvalo";
+        const QString state = m_tmp->path() + "/state/korvalo";
         QVERIFY(QDir().mkpath(state));
         const SmallTmpfs volume(QFile::encodeName(state).toStdString(), "64k");
         if (!volume.ok())
             QSKIP(qPrintable(volume.skipReason()));
-        MakeFiles(folder_, {"a.doc"});
+        MakeFiles(m_folder, {"a.doc"});
         Open(1);
-        EditExt(*form_)->setText(QStringLiteral("txt"));
-        BitBtn2(*form_)->click();
-        QCOMPARE(FileNames(folder_), Names{"a.txt"});
+        EditExt(*m_form)->setText(QStringLiteral("txt"));
+        BitBtn2(*m_form)->click();
+        QCOMPARE(FileNames(m_folder), Names{"a.txt"});
         Names unrenamed = Numbered(3000, ".doc");
-        MakeFiles(folder_, unrenamed);
+        MakeFiles(m_folder, unrenamed);
         unrenamed.push_back("a.txt");
         Names renamed = Numbered(3000, ".txt");
         renamed.push_back("a.txt");
         Open(1);
         Names atMessage;
-        dialogs_.onCall = [&] {
+        m_dialogs.onCall = [&] {
             if (atMessage.empty())
-                atMessage = FileNames(folder_);
+                atMessage = FileNames(m_folder);
         };
         // The walk goes on past the file that has its new name already.
-        dialogs_.answers = {mrYes};
+        m_dialogs.answers = {mrYes};
 
-        BitBtn2(*form_)->click();
+        BitBtn2(*m_form)->click();
 
-        QCOMPARE(dialogs_.Texts(), (QStringList{HistoryOffText(RenameHistory::Folder()), ExistsQuestion("a.txt")}));
+        QCOMPARE(m_dialogs.Texts(), (QStringList{HistoryOffText(RenameHistory::Folder()), ExistsQuestion("a.txt")}));
         QCOMPARE(atMessage, Sorted(unrenamed));
-        QCOMPARE(FileNames(folder_), Sorted(renamed));
-        QVERIFY(StatusText(form_.get()).endsWith(QStringLiteral(" · ") + HistoryOffHintText()));
+        QCOMPARE(FileNames(m_folder), Sorted(renamed));
+        QVERIFY(StatusText(m_form.get()).endsWith(QStringLiteral(" · ") + HistoryOffHintText()));
 
-        dialogs_ = ScriptedDialogs();
-        dialogs_.answers = {mrYes};
-        form_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-        QTest::keyClick(form_->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(dialogs_.Texts(), QStringList{UnplannedCommandText(folder_ + "/")});
-        QCOMPARE(FileNames(folder_), Sorted(renamed));
+        m_dialogs = ScriptedDialogs();
+        m_dialogs.answers = {mrYes};
+        m_form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        QTest::keyClick(m_form->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(m_dialogs.Texts(), QStringList{UnplannedCommandText(m_folder + "/")});
+        QCOMPARE(FileNames(m_folder), Sorted(renamed));
     }
 
     // Each page's single-file command works on its own list.
     void extSingleFile()
     {
-        MakeFiles(folder_, {"a.doc", "b.doc", "c.doc"});
+        MakeFiles(m_folder, {"a.doc", "b.doc", "c.doc"});
         Open(0);
         Open(1);
-        EditExt(*form_)->setText(QStringLiteral("txt"));
-        FileListBox1(*form_)->SetItemIndex(0);
-        FileListBox2(*form_)->SetItemIndex(2);
+        EditExt(*m_form)->setText(QStringLiteral("txt"));
+        FileListBox1(*m_form)->SetItemIndex(0);
+        FileListBox2(*m_form)->SetItemIndex(2);
 
-        N1(*form_)->trigger();
+        N1(*m_form)->trigger();
 
-        QCOMPARE(FileNames(folder_), (Names{"a.doc", "b.doc", "c.txt"}));
-        QCOMPARE(FileListBox2(*form_)->ItemIndex(), 2);
-        QVERIFY(dialogs_.calls.isEmpty());
+        QCOMPARE(FileNames(m_folder), (Names{"a.doc", "b.doc", "c.txt"}));
+        QCOMPARE(FileListBox2(*m_form)->ItemIndex(), 2);
+        QVERIFY(m_dialogs.calls.isEmpty());
     }
 
     // Ctrl+Z asks once, with the count and the folder, and takes the walk
@@ -451,98 +451,98 @@ private Q_SLOTS:
         QFETCH(int, redoKey);
         const Names before{"a.doc", "b.doc", "c.doc"};
         const Names renamed = page == 0 ? Names{"A.DOC", "B.DOC", "C.DOC"} : Names{"a.txt", "b.txt", "c.txt"};
-        MakeFiles(folder_, before);
+        MakeFiles(m_folder, before);
         Open(page);
-        RadioGroup1(*form_)->SetItemIndex(1);
-        EditExt(*form_)->setText(QStringLiteral("txt"));
-        (page == 0 ? BitBtn1(*form_) : BitBtn2(*form_))->click();
-        QCOMPARE(FileNames(folder_), renamed);
-        QCOMPARE(StatusText(form_.get()), QStringLiteral("Переименовано 3 из 3 · Ctrl+Z — отменить"));
+        RadioGroup1(*m_form)->SetItemIndex(1);
+        EditExt(*m_form)->setText(QStringLiteral("txt"));
+        (page == 0 ? BitBtn1(*m_form) : BitBtn2(*m_form))->click();
+        QCOMPARE(FileNames(m_folder), renamed);
+        QCOMPARE(StatusText(m_form.get()), QStringLiteral("Переименовано 3 из 3 · Ctrl+Z — отменить"));
 
-        form_->SetRenameDialogs(nullptr);
+        m_form->SetRenameDialogs(nullptr);
         const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
             // The window's shortcuts work while it is the active one, as it is
             // again once the question before has closed.
-            form_->activateWindow();
-            if (!QTest::qWaitForWindowActive(form_.get()))
+            m_form->activateWindow();
+            if (!QTest::qWaitForWindowActive(m_form.get()))
                 return DialogAnswer::Seen();
             DialogAnswer::Seen seen;
             DialogAnswer::Next([&](QDialog* d) {
                 seen = DialogAnswer::Look(d);
                 DialogAnswer::Key(d, Qt::Key_Return);
             });
-            QTest::keyClick(form_->windowHandle(), key, modifiers);
+            QTest::keyClick(m_form->windowHandle(), key, modifiers);
             return seen;
         };
         const DialogAnswer::Seen undo = press(Qt::Key_Z, Qt::ControlModifier);
         QVERIFY(undo.Shown);
         QCOMPARE(undo.Text, QStringLiteral("Вернуть прежние имена 3 файлам в папке «%1»?")
-                                .arg(QString::fromStdString(folder_)));
+                                .arg(QString::fromStdString(m_folder)));
         QCOMPARE(undo.Buttons, (QStringList{"&Да", "&Нет"}));
-        QCOMPARE(FileNames(folder_), before);
-        QCOMPARE(Sorted(Rows(page == 0 ? FileListBox1(*form_) : FileListBox2(*form_))), before);
-        QCOMPARE(StatusText(form_.get()), QStringLiteral("Отменено 3 из 3 · Ctrl+Shift+Z — повторить"));
+        QCOMPARE(FileNames(m_folder), before);
+        QCOMPARE(Sorted(Rows(page == 0 ? FileListBox1(*m_form) : FileListBox2(*m_form))), before);
+        QCOMPARE(StatusText(m_form.get()), QStringLiteral("Отменено 3 из 3 · Ctrl+Shift+Z — повторить"));
 
         const Qt::KeyboardModifiers redoModifiers =
             redoKey == Qt::Key_Z ? Qt::ControlModifier | Qt::ShiftModifier : Qt::KeyboardModifiers(Qt::ControlModifier);
         const DialogAnswer::Seen redo = press(Qt::Key(redoKey), redoModifiers);
         QVERIFY(redo.Shown);
         QCOMPARE(redo.Text, QStringLiteral("Снова переименовать 3 файла в папке «%1»?")
-                                .arg(QString::fromStdString(folder_)));
-        QCOMPARE(FileNames(folder_), renamed);
-        QCOMPARE(StatusText(form_.get()), QStringLiteral("Повторено 3 из 3 · Ctrl+Z — отменить"));
+                                .arg(QString::fromStdString(m_folder)));
+        QCOMPARE(FileNames(m_folder), renamed);
+        QCOMPARE(StatusText(m_form.get()), QStringLiteral("Повторено 3 из 3 · Ctrl+Z — отменить"));
     }
 
     // "Нет" and Escape leave the files as they are.
     void undoDeclined()
     {
-        MakeFiles(folder_, {"a.doc"});
+        MakeFiles(m_folder, {"a.doc"});
         Open(1);
-        EditExt(*form_)->setText(QStringLiteral("txt"));
-        BitBtn2(*form_)->click();
-        form_->SetRenameDialogs(nullptr);
+        EditExt(*m_form)->setText(QStringLiteral("txt"));
+        BitBtn2(*m_form)->click();
+        m_form->SetRenameDialogs(nullptr);
         DialogAnswer::Next([&](QDialog* d) { DialogAnswer::Key(d, Qt::Key_Escape); });
-        QTest::keyClick(form_->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(FileNames(folder_), Names{"a.txt"});
-        QCOMPARE(StatusText(form_.get()), QStringLiteral("Переименовано 1 из 1 · Ctrl+Z — отменить"));
+        QTest::keyClick(m_form->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(FileNames(m_folder), Names{"a.txt"});
+        QCOMPARE(StatusText(m_form.get()), QStringLiteral("Переименовано 1 из 1 · Ctrl+Z — отменить"));
     }
 
     // The file list's menu offers the undo only where there is one, and
     // only the newest command of the list's own folder.
     void undoInTheMenu()
     {
-        MakeFiles(folder_, {"a.doc", "b.doc"});
-        MakeFolder(tmp_->path().toStdString(), "other");
+        MakeFiles(m_folder, {"a.doc", "b.doc"});
+        MakeFolder(m_tmp->path().toStdString(), "other");
         Open(0);
         Open(1);
-        auto* undo = form_->findChild<QAction*>(QStringLiteral("N2"));
+        auto* undo = m_form->findChild<QAction*>(QStringLiteral("N2"));
         QVERIFY(undo);
         QCOMPARE(undo->text(), QStringLiteral("Отменить переименование"));
         const auto menuOffers = [&](TFileListBox* list) {
             Q_EMIT list->customContextMenuRequested(QPoint(5, 5));
             const bool enabled = undo->isEnabled();
-            PopupMenu1(*form_)->hide();
+            PopupMenu1(*m_form)->hide();
             return enabled;
         };
-        QVERIFY(!menuOffers(FileListBox2(*form_)));
-        EditExt(*form_)->setText(QStringLiteral("txt"));
-        BitBtn2(*form_)->click();
-        QVERIFY(menuOffers(FileListBox2(*form_)));
-        QVERIFY(menuOffers(FileListBox1(*form_)));
-        DirectoryListBox1(*form_)->SetFolder(tmp_->path().toStdString() + "/other");
-        QVERIFY(!menuOffers(FileListBox1(*form_)));
+        QVERIFY(!menuOffers(FileListBox2(*m_form)));
+        EditExt(*m_form)->setText(QStringLiteral("txt"));
+        BitBtn2(*m_form)->click();
+        QVERIFY(menuOffers(FileListBox2(*m_form)));
+        QVERIFY(menuOffers(FileListBox1(*m_form)));
+        DirectoryListBox1(*m_form)->SetFolder(m_tmp->path().toStdString() + "/other");
+        QVERIFY(!menuOffers(FileListBox1(*m_form)));
         // The status line offers the undo where there is one: on the page that shows it.
-        QCOMPARE(StatusText(form_.get()), QStringLiteral("Переименовано 2 из 2 · Ctrl+Z — отменить"));
-        TN1(*form_)->setCurrentIndex(0);
-        QCOMPARE(StatusText(form_.get()), QStringLiteral("Переименовано 2 из 2"));
-        TN1(*form_)->setCurrentIndex(1);
+        QCOMPARE(StatusText(m_form.get()), QStringLiteral("Переименовано 2 из 2 · Ctrl+Z — отменить"));
+        TN1(*m_form)->setCurrentIndex(0);
+        QCOMPARE(StatusText(m_form.get()), QStringLiteral("Переименовано 2 из 2"));
+        TN1(*m_form)->setCurrentIndex(1);
 
-        dialogs_.answers = {mrYes};
-        QVERIFY(menuOffers(FileListBox2(*form_)));
+        m_dialogs.answers = {mrYes};
+        QVERIFY(menuOffers(FileListBox2(*m_form)));
         undo->trigger();
-        QCOMPARE(dialogs_.Texts(), QStringList{TakeBackQuestionText(WalkKind::Undo, 2, folder_ + "/")});
-        QCOMPARE(FileNames(folder_), (Names{"a.doc", "b.doc"}));
-        QVERIFY(!menuOffers(FileListBox2(*form_)));
+        QCOMPARE(m_dialogs.Texts(), QStringList{TakeBackQuestionText(WalkKind::Undo, 2, m_folder + "/")});
+        QCOMPARE(FileNames(m_folder), (Names{"a.doc", "b.doc"}));
+        QVERIFY(!menuOffers(FileListBox2(*m_form)));
     }
 
     // The real dialogs, answered with keys and the close box.
@@ -558,24 +558,24 @@ private Q_SLOTS:
     {
         QFETCH(int, key);
         QFETCH(Names, after);
-        form_->SetRenameDialogs(nullptr);
-        MakeFiles(folder_, {"a.doc", "b.txt"});
+        m_form->SetRenameDialogs(nullptr);
+        MakeFiles(m_folder, {"a.doc", "b.txt"});
         Open(1);
-        EditExt(*form_)->setText(QString());
+        EditExt(*m_form)->setText(QString());
         DialogAnswer::Seen seen;
         DialogAnswer::Next([&](QDialog* d) {
             seen = DialogAnswer::Look(d);
             DialogAnswer::Key(d, Qt::Key(key));
         });
 
-        BitBtn2(*form_)->click();
+        BitBtn2(*m_form)->click();
 
         QVERIFY(seen.Shown);
         QCOMPARE(seen.Caption, QStringLiteral("Confirm"));
         QCOMPARE(seen.Text, RemoveQuestion());
         QCOMPARE(seen.Buttons, (QStringList{"OK", "Cancel"}));
-        QCOMPARE(FileNames(folder_), after);
-        QCOMPARE(Sorted(Rows(FileListBox2(*form_))), after);
+        QCOMPARE(FileNames(m_folder), after);
+        QCOMPARE(Sorted(Rows(FileListBox2(*m_form))), after);
     }
 
     // The status line counts up to the file asked about, and then tells the outcome.
@@ -597,15 +597,15 @@ private Q_SLOTS:
         QFETCH(QString, answer);
         QFETCH(Names, after);
         QFETCH(QString, status);
-        form_->SetRenameDialogs(nullptr);
-        MakeFiles(folder_, {"a.doc", "b.txt", "c.doc"});
+        m_form->SetRenameDialogs(nullptr);
+        MakeFiles(m_folder, {"a.doc", "b.txt", "c.doc"});
         Open(1);
-        EditExt(*form_)->setText(QStringLiteral("txt"));
+        EditExt(*m_form)->setText(QStringLiteral("txt"));
         DialogAnswer::Seen seen;
         QString statusAsked;
         DialogAnswer::Next([&](QDialog* d) {
             seen = DialogAnswer::Look(d);
-            statusAsked = StatusText(form_.get());
+            statusAsked = StatusText(m_form.get());
             if (answer == "enter")
                 DialogAnswer::Key(d, Qt::Key_Return);
             else if (answer == "abort")
@@ -614,39 +614,39 @@ private Q_SLOTS:
                 DialogAnswer::CloseBox(d);
         });
 
-        BitBtn2(*form_)->click();
+        BitBtn2(*m_form)->click();
 
         QVERIFY(seen.Shown);
         QCOMPARE(seen.Caption, QStringLiteral("Error"));
         QCOMPARE(seen.Text, ExistsQuestion("b.txt"));
         QCOMPARE(seen.Buttons, (QStringList{"&Yes", "&Abort"}));
-        QCOMPARE(FileNames(folder_), after);
-        QCOMPARE(Sorted(Rows(FileListBox2(*form_))), after);
+        QCOMPARE(FileNames(m_folder), after);
+        QCOMPARE(Sorted(Rows(FileListBox2(*m_form))), after);
         QCOMPARE(statusAsked, QStringLiteral("Переименовано 1 из 3 · Esc — остановить"));
-        QCOMPARE(StatusText(form_.get()), status);
+        QCOMPARE(StatusText(m_form.get()), status);
     }
 
     // A folder bearing the new name: the real plain message, closed with Enter.
     void realPlainMessage()
     {
-        form_->SetRenameDialogs(nullptr);
-        MakeFiles(folder_, {"x.doc"});
-        MakeFolder(folder_, "x.txt");
+        m_form->SetRenameDialogs(nullptr);
+        MakeFiles(m_folder, {"x.doc"});
+        MakeFolder(m_folder, "x.txt");
         Open(1);
-        EditExt(*form_)->setText(QStringLiteral("txt"));
+        EditExt(*m_form)->setText(QStringLiteral("txt"));
         DialogAnswer::Seen seen;
         DialogAnswer::Next([&](QDialog* d) {
             seen = DialogAnswer::Look(d);
             DialogAnswer::Key(d, Qt::Key_Return);
         });
 
-        BitBtn2(*form_)->click();
+        BitBtn2(*m_form)->click();
 
         QVERIFY(seen.Shown);
-        QCOMPARE(seen.Text, QStringLiteral("Проблема с файлом : \"%1/x.doc\"").arg(QString::fromStdString(folder_)));
+        QCOMPARE(seen.Text, QStringLiteral("Проблема с файлом : \"%1/x.doc\"").arg(QString::fromStdString(m_folder)));
         QCOMPARE(seen.Buttons, QStringList{"OK"});
         QVERIFY(seen.Icon.isNull());
-        QCOMPARE(FileNames(folder_), Names{"x.doc"});
+        QCOMPARE(FileNames(m_folder), Names{"x.doc"});
     }
 
     // Another folder opened while the walk runs: only the walk's own files change.
@@ -656,30 +656,30 @@ private Q_SLOTS:
         Names names;
         for (int i = 0; i < count; ++i)
             names.push_back((i % 2 ? "файл " : "file ") + std::to_string(i) + ".txt");
-        MakeFiles(folder_, names);
-        const std::string other = tmp_->path().toStdString() + "/other";
-        MakeFolder(tmp_->path().toStdString(), "other");
+        MakeFiles(m_folder, names);
+        const std::string other = m_tmp->path().toStdString() + "/other";
+        MakeFolder(m_tmp->path().toStdString(), "other");
         for (int i = 0; i < 10; ++i)
             MakeFile(other, names[std::size_t(i)]);
         Open(0);
-        RadioGroup1(*form_)->SetItemIndex(1);
+        RadioGroup1(*m_form)->SetItemIndex(1);
         bool changed = false;
-        QTimer::singleShot(0, form_.get(), [&] {
-            DirectoryListBox1(*form_)->SetFolder(other);
+        QTimer::singleShot(0, m_form.get(), [&] {
+            DirectoryListBox1(*m_form)->SetFolder(other);
             changed = true;
         });
 
-        BitBtn1(*form_)->click();
+        BitBtn1(*m_form)->click();
 
         QVERIFY(changed);
-        const Names inFolder = FileNames(folder_);
+        const Names inFolder = FileNames(m_folder);
         QCOMPARE(int(inFolder.size()), count);
         for (const auto& name : inFolder)
             QVERIFY2(name.find("file") == std::string::npos && name.find("файл") == std::string::npos,
                      name.c_str());
         QCOMPARE(FileNames(other), Sorted(Names(names.begin(), names.begin() + 10)));
-        QCOMPARE(Sorted(Rows(FileListBox1(*form_))), FileNames(other));
-        QVERIFY(dialogs_.calls.isEmpty());
+        QCOMPARE(Sorted(Rows(FileListBox1(*m_form))), FileNames(other));
+        QVERIFY(m_dialogs.calls.isEmpty());
     }
 
     // Closing while the walk runs: the walk stops, then the window closes.
@@ -687,20 +687,20 @@ private Q_SLOTS:
     {
         const int count = 3000;
         for (int i = 0; i < count; ++i)
-            MakeFile(folder_, "file " + std::to_string(i) + ".txt");
+            MakeFile(m_folder, "file " + std::to_string(i) + ".txt");
         Open(0);
-        RadioGroup1(*form_)->SetItemIndex(1);
+        RadioGroup1(*m_form)->SetItemIndex(1);
         bool visibleAtRequest = false;
-        QTimer::singleShot(0, form_.get(), [&] {
-            visibleAtRequest = form_->isVisible();
-            form_->close();
+        QTimer::singleShot(0, m_form.get(), [&] {
+            visibleAtRequest = m_form->isVisible();
+            m_form->close();
         });
 
-        BitBtn1(*form_)->click();
+        BitBtn1(*m_form)->click();
 
         QVERIFY(visibleAtRequest);
-        QVERIFY(!form_->isVisible());
-        const Names inFolder = FileNames(folder_);
+        QVERIFY(!m_form->isVisible());
+        const Names inFolder = FileNames(m_folder);
         QCOMPARE(int(inFolder.size()), count);
         const auto renamed = std::count_if(inFolder.begin(), inFolder.end(),
                                            [](const std::string& n) { return n.rfind("FILE", 0) == 0; });
@@ -733,10 +733,10 @@ private Q_SLOTS:
         QFETCH(int, clickedRow);
         QFETCH(Names, after);
         const Names before{"A.TXT", "B.TXT", "C.TXT", "D.TXT"};
-        MakeFiles(folder_, before);
+        MakeFiles(m_folder, before);
         Open(page);
-        RadioGroup1(*form_)->SetItemIndex(0);
-        EditExt(*form_)->setText(QString());
+        RadioGroup1(*m_form)->SetItemIndex(0);
+        EditExt(*m_form)->setText(QString());
         TFileListBox* list = List(page);
         if (highlightedBefore >= 0)
             list->SetItemIndex(highlightedBefore);
@@ -746,17 +746,17 @@ private Q_SLOTS:
                                           : QPoint(last.center().x(), last.bottom() + 20);
         ClickThroughWindow(list->viewport(), at, Qt::RightButton);
 
-        QTRY_VERIFY(PopupMenu1(*form_)->isVisible());
+        QTRY_VERIFY(PopupMenu1(*m_form)->isVisible());
         QCOMPARE(list->ItemIndex(), clickedRow);
-        QCOMPARE(N1(*form_)->isEnabled(), clickedRow >= 0);
-        QTest::mouseClick(PopupMenu1(*form_), Qt::LeftButton, {},
-                          PopupMenu1(*form_)->actionGeometry(N1(*form_)).center());
-        if (PopupMenu1(*form_)->isVisible())
-            PopupMenu1(*form_)->close();
-        QTRY_VERIFY(!PopupMenu1(*form_)->isVisible());
+        QCOMPARE(N1(*m_form)->isEnabled(), clickedRow >= 0);
+        QTest::mouseClick(PopupMenu1(*m_form), Qt::LeftButton, {},
+                          PopupMenu1(*m_form)->actionGeometry(N1(*m_form)).center());
+        if (PopupMenu1(*m_form)->isVisible())
+            PopupMenu1(*m_form)->close();
+        QTRY_VERIFY(!PopupMenu1(*m_form)->isVisible());
 
-        QCOMPARE(FileNames(folder_), Sorted(after));
-        QVERIFY(dialogs_.calls.isEmpty());
+        QCOMPARE(FileNames(m_folder), Sorted(after));
+        QVERIFY(m_dialogs.calls.isEmpty());
     }
 
     // "?" and "*" in a name from the disk are characters, not patterns; a
@@ -779,15 +779,15 @@ private Q_SLOTS:
         QFETCH(QString, ext);
         QFETCH(Names, after);
         QFETCH(QStringList, conflicts);
-        MakeFiles(folder_, {"what?.doc", "what1.txt", "wh*.doc"});
+        MakeFiles(m_folder, {"what?.doc", "what1.txt", "wh*.doc"});
         Open(1);
-        EditExt(*form_)->setText(ext);
-        dialogs_.answers = QList<int>(conflicts.size(), mrYes);
+        EditExt(*m_form)->setText(ext);
+        m_dialogs.answers = QList<int>(conflicts.size(), mrYes);
 
-        BitBtn2(*form_)->click();
+        BitBtn2(*m_form)->click();
 
-        QCOMPARE(FileNames(folder_), after);
-        QStringList texts = dialogs_.Texts();
+        QCOMPARE(FileNames(m_folder), after);
+        QStringList texts = m_dialogs.Texts();
         texts.sort();
         conflicts.sort();
         QCOMPARE(texts, conflicts);
@@ -797,16 +797,16 @@ private Q_SLOTS:
     void inputDuringWalkIsDropped()
     {
         const int count = 30000;
-        MakeFiles(folder_, Numbered(count, ".doc"));
+        MakeFiles(m_folder, Numbered(count, ".doc"));
         Open(0);
         Open(1);
-        EditExt(*form_)->setText(QStringLiteral("txt"));
-        EditExt(*form_)->setFocus();
-        QTRY_VERIFY(EditExt(*form_)->hasFocus());
+        EditExt(*m_form)->setText(QStringLiteral("txt"));
+        EditExt(*m_form)->setFocus();
+        QTRY_VERIFY(EditExt(*m_form)->hasFocus());
         int sent = 0;
         bool busyCursor = true;
         QTimer burst;
-        connect(&burst, &QTimer::timeout, form_.get(), [&] {
+        connect(&burst, &QTimer::timeout, m_form.get(), [&] {
             // Runs only inside the walk: the test waits in the click meanwhile.
             if (sent >= 12)
                 return;
@@ -814,13 +814,13 @@ private Q_SLOTS:
             busyCursor = busyCursor && cursor && cursor->shape() == Qt::WaitCursor;
             switch (sent % 4) {
             case 0:
-                QueueClick(BitBtn2(*form_), BitBtn2(*form_)->rect().center());
+                QueueClick(BitBtn2(*m_form), BitBtn2(*m_form)->rect().center());
                 break;
             case 1:
                 QueueKey(Qt::Key_X, QStringLiteral("x"));
                 break;
             case 2:
-                QueueClick(TN1(*form_)->tabBar(), TN1(*form_)->tabBar()->tabRect(0).center());
+                QueueClick(TN1(*m_form)->tabBar(), TN1(*m_form)->tabBar()->tabRect(0).center());
                 break;
             case 3:
                 QueueKey(Qt::Key_Tab, QStringLiteral("\t"));
@@ -829,10 +829,10 @@ private Q_SLOTS:
             ++sent;
         });
         burst.start(5);
-        QSignalSpy walkedFills(FileListBox2(*form_), &TFileListBox::filled);
-        QSignalSpy otherFills(FileListBox1(*form_), &TFileListBox::filled);
+        QSignalSpy walkedFills(FileListBox2(*m_form), &TFileListBox::filled);
+        QSignalSpy otherFills(FileListBox1(*m_form), &TFileListBox::filled);
 
-        BitBtn2(*form_)->click();
+        BitBtn2(*m_form)->click();
         const int sentDuringWalk = sent;
         // No refill while the walk ran; the walk's own at its end.
         QCOMPARE(walkedFills.count(), 1);
@@ -845,14 +845,14 @@ private Q_SLOTS:
         QVERIFY2(sentDuringWalk >= 8, qPrintable(QString::number(sentDuringWalk)));
         QVERIFY(busyCursor);
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
-        QCOMPARE(FileNames(folder_), Numbered(count, ".txt"));
-        QVERIFY2(dialogs_.calls.isEmpty(), qPrintable(dialogs_.Texts().value(0)));
-        QCOMPARE(TN1(*form_)->currentIndex(), 1);
-        QCOMPARE(EditExt(*form_)->text(), QStringLiteral("txt"));
-        QVERIFY(EditExt(*form_)->hasFocus());
+        QCOMPARE(FileNames(m_folder), Numbered(count, ".txt"));
+        QVERIFY2(m_dialogs.calls.isEmpty(), qPrintable(m_dialogs.Texts().value(0)));
+        QCOMPARE(TN1(*m_form)->currentIndex(), 1);
+        QCOMPARE(EditExt(*m_form)->text(), QStringLiteral("txt"));
+        QVERIFY(EditExt(*m_form)->hasFocus());
         // Input after the walk is carried out again.
-        QTest::keyClick(form_->windowHandle(), Qt::Key_X);
-        QCOMPARE(EditExt(*form_)->text(), QStringLiteral("txtx"));
+        QTest::keyClick(m_form->windowHandle(), Qt::Key_X);
+        QCOMPARE(EditExt(*m_form)->text(), QStringLiteral("txtx"));
     }
 
     // Escape stops the walk after the file at hand: the files before it are
@@ -861,28 +861,28 @@ private Q_SLOTS:
     void escapeStopsWalk()
     {
         const int count = 20000;
-        MakeFiles(folder_, Numbered(count, ".doc"));
+        MakeFiles(m_folder, Numbered(count, ".doc"));
         Open(0);
-        RadioGroup1(*form_)->SetItemIndex(1);
+        RadioGroup1(*m_form)->SetItemIndex(1);
         bool pressed = false;
         QString statusShown, statusExpected;
         QTimer poll;
-        connect(&poll, &QTimer::timeout, form_.get(), [&] {
-            if (!pressed && FileListBox1(*form_)->ItemIndex() >= 100) {
+        connect(&poll, &QTimer::timeout, m_form.get(), [&] {
+            if (!pressed && FileListBox1(*m_form)->ItemIndex() >= 100) {
                 pressed = true;
-                statusShown = StatusText(form_.get());
-                statusExpected = "Переименовано " + GroupedNumber(FileListBox1(*form_)->ItemIndex())
+                statusShown = StatusText(m_form.get());
+                statusExpected = "Переименовано " + GroupedNumber(FileListBox1(*m_form)->ItemIndex())
                     + Spaced(" из 20_000 · Esc — остановить");
                 QueueKey(Qt::Key_Escape, QStringLiteral("\x1b"));
             }
         });
         poll.start(1);
 
-        BitBtn1(*form_)->click();
+        BitBtn1(*m_form)->click();
         poll.stop();
 
         QVERIFY(pressed);
-        const Names inFolder = FileNames(folder_);
+        const Names inFolder = FileNames(m_folder);
         const auto renamed = std::count_if(inFolder.begin(), inFolder.end(),
                                            [](const std::string& n) { return n[0] == 'F'; });
         QVERIFY2(renamed >= 100 && renamed < count, qPrintable(QString::number(renamed)));
@@ -890,11 +890,11 @@ private Q_SLOTS:
         for (std::size_t i = 0; i < std::size_t(renamed); ++i)
             expected[i] = ApplyCaseForTest(expected[i]);
         QCOMPARE(inFolder, Sorted(expected));
-        QCOMPARE(Sorted(Rows(FileListBox1(*form_))), inFolder);
-        QCOMPARE(FileListBox1(*form_)->ItemIndex(), -1);
-        QVERIFY(dialogs_.calls.isEmpty());
+        QCOMPARE(Sorted(Rows(FileListBox1(*m_form))), inFolder);
+        QCOMPARE(FileListBox1(*m_form)->ItemIndex(), -1);
+        QVERIFY(m_dialogs.calls.isEmpty());
         QCOMPARE(statusShown, statusExpected);
-        QCOMPARE(StatusText(form_.get()),
+        QCOMPARE(StatusText(m_form.get()),
                  "Прервано: переименовано " + GroupedNumber(renamed) + Spaced(" из 20_000 · Ctrl+Z — отменить"));
     }
 
@@ -903,60 +903,60 @@ private Q_SLOTS:
     void escapeStopsUndo()
     {
         const int count = 20000;
-        MakeFiles(folder_, Numbered(count, ".doc"));
+        MakeFiles(m_folder, Numbered(count, ".doc"));
         Open(0);
-        RadioGroup1(*form_)->SetItemIndex(1);
-        BitBtn1(*form_)->click();
-        dialogs_.answers = {mrYes};
+        RadioGroup1(*m_form)->SetItemIndex(1);
+        BitBtn1(*m_form)->click();
+        m_dialogs.answers = {mrYes};
         bool pressed = false;
         QString statusShown;
         QTimer poll;
-        connect(&poll, &QTimer::timeout, form_.get(), [&] {
-            if (!pressed && FileListBox1(*form_)->ItemIndex() >= 100) {
+        connect(&poll, &QTimer::timeout, m_form.get(), [&] {
+            if (!pressed && FileListBox1(*m_form)->ItemIndex() >= 100) {
                 pressed = true;
-                statusShown = StatusText(form_.get());
+                statusShown = StatusText(m_form.get());
                 QueueKey(Qt::Key_Escape, QStringLiteral("\x1b"));
             }
         });
         poll.start(1);
 
-        QTest::keyClick(form_->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(m_form->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
         poll.stop();
 
         QVERIFY(pressed);
-        const Names inFolder = FileNames(folder_);
+        const Names inFolder = FileNames(m_folder);
         const auto back = std::count_if(inFolder.begin(), inFolder.end(),
                                         [](const std::string& n) { return n[0] == 'f'; });
         QVERIFY2(back >= 100 && back < count, qPrintable(QString::number(back)));
         QVERIFY2(statusShown.startsWith(QStringLiteral("Отменено "))
                      && statusShown.endsWith(Spaced(" из 20_000 · Esc — остановить")),
                  qPrintable(statusShown));
-        QCOMPARE(StatusText(form_.get()), "Прервано: отменено " + GroupedNumber(back)
+        QCOMPARE(StatusText(m_form.get()), "Прервано: отменено " + GroupedNumber(back)
                                               + Spaced(" из 20_000 · Ctrl+Z — отменить · Ctrl+Shift+Z — повторить"));
 
-        dialogs_.answers = {mrYes};
-        QTest::keyClick(form_->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(dialogs_.calls.last().text, TakeBackQuestionText(WalkKind::Undo, count - back, folder_ + "/"));
-        QCOMPARE(FileNames(folder_), Numbered(count, ".doc"));
+        m_dialogs.answers = {mrYes};
+        QTest::keyClick(m_form->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(m_dialogs.calls.last().text, TakeBackQuestionText(WalkKind::Undo, count - back, m_folder + "/"));
+        QCOMPARE(FileNames(m_folder), Numbered(count, ".doc"));
     }
 
     // The other page lists the walk's new names when it is opened, and its own walk finds them.
     void otherPageAfterWalk()
     {
-        MakeFiles(folder_, {"A.DOC", "B.DOC", "Отчёт.DOC"});
+        MakeFiles(m_folder, {"A.DOC", "B.DOC", "Отчёт.DOC"});
         Open(1);
         Open(0);
-        RadioGroup1(*form_)->SetItemIndex(0);
+        RadioGroup1(*m_form)->SetItemIndex(0);
 
-        BitBtn1(*form_)->click();
-        TN1(*form_)->setCurrentIndex(1);
+        BitBtn1(*m_form)->click();
+        TN1(*m_form)->setCurrentIndex(1);
 
         const Names lowered{"a.doc", "b.doc", "отчёт.doc"};
-        QTRY_COMPARE_WITH_TIMEOUT(Rows(FileListBox2(*form_)), lowered, 1500);
-        EditExt(*form_)->setText(QStringLiteral("txt"));
-        BitBtn2(*form_)->click();
-        QCOMPARE(FileNames(folder_), (Names{"a.txt", "b.txt", "отчёт.txt"}));
-        QVERIFY2(dialogs_.calls.isEmpty(), qPrintable(dialogs_.Texts().value(0)));
+        QTRY_COMPARE_WITH_TIMEOUT(Rows(FileListBox2(*m_form)), lowered, 1500);
+        EditExt(*m_form)->setText(QStringLiteral("txt"));
+        BitBtn2(*m_form)->click();
+        QCOMPARE(FileNames(m_folder), (Names{"a.txt", "b.txt", "отчёт.txt"}));
+        QVERIFY2(m_dialogs.calls.isEmpty(), qPrintable(m_dialogs.Texts().value(0)));
     }
 
     // Another program creates, renames and deletes files: the list follows
@@ -964,39 +964,39 @@ private Q_SLOTS:
     // in view and the focus.
     void outsideChanges()
     {
-        MakeFiles(folder_, Numbered(400, ".doc"));
+        MakeFiles(m_folder, Numbered(400, ".doc"));
         Open(1);
-        TFileListBox* list = FileListBox2(*form_);
+        TFileListBox* list = FileListBox2(*m_form);
         list->SetItemIndex(300);
         list->scrollTo(list->model()->index(290, 0), QAbstractItemView::PositionAtTop);
         const std::string top = list->Item(list->indexAt(QPoint(0, 0)).row());
-        EditExt(*form_)->setFocus();
-        QTRY_VERIFY(EditExt(*form_)->hasFocus());
+        EditExt(*m_form)->setFocus();
+        QTRY_VERIFY(EditExt(*m_form)->hasFocus());
         QSignalSpy fills(list, &TFileListBox::filled);
 
         // Before the rows in view: 500 new names and one gone, one renamed.
         QProcess shell;
-        shell.setWorkingDirectory(QString::fromStdString(folder_));
+        shell.setWorkingDirectory(QString::fromStdString(m_folder));
         shell.start(QStringLiteral("/bin/sh"),
                     {QStringLiteral("-c"),
                      QStringLiteral("seq -f 'e%04g.doc' 500 | xargs touch && rm f00003.doc && mv f00004.doc g.doc")});
         QVERIFY(shell.waitForFinished());
         QCOMPARE(shell.exitCode(), 0);
 
-        QTRY_COMPARE_WITH_TIMEOUT(Sorted(Rows(list)), FileNames(folder_), 1500);
+        QTRY_COMPARE_WITH_TIMEOUT(Sorted(Rows(list)), FileNames(m_folder), 1500);
         QCOMPARE(list->Count(), 899);
         QVERIFY2(fills.count() <= 3, qPrintable(QString::number(fills.count())));
         QCOMPARE(Highlighted(list), std::string("f00300.doc"));
         QCOMPARE(list->Item(list->indexAt(QPoint(0, 0)).row()), top);
-        QVERIFY(EditExt(*form_)->hasFocus());
+        QVERIFY(EditExt(*m_form)->hasFocus());
 
         // The highlighted file renamed away: nothing stays highlighted.
         QVERIFY(QProcess::execute(QStringLiteral("/bin/sh"),
                               {QStringLiteral("-c"), QStringLiteral("mv '%1/f00300.doc' '%1/zz.doc'")
-                                                         .arg(QString::fromStdString(folder_))}) == 0);
-        QTRY_COMPARE_WITH_TIMEOUT(Sorted(Rows(list)), FileNames(folder_), 1500);
+                                                         .arg(QString::fromStdString(m_folder))}) == 0);
+        QTRY_COMPARE_WITH_TIMEOUT(Sorted(Rows(list)), FileNames(m_folder), 1500);
         QCOMPARE(list->ItemIndex(), -1);
-        QVERIFY(EditExt(*form_)->hasFocus());
+        QVERIFY(EditExt(*m_form)->hasFocus());
     }
 
     // The walked list is read once at the walk's end, a change made during
@@ -1011,19 +1011,19 @@ private Q_SLOTS:
     void walkedListFollowsAfterwards()
     {
         QFETCH(int, page);
-        MakeFiles(folder_, Numbered(3000, ".doc"));
+        MakeFiles(m_folder, Numbered(3000, ".doc"));
         Open(page);
-        RadioGroup1(*form_)->SetItemIndex(0);
-        EditExt(*form_)->setText(QStringLiteral("txt"));
+        RadioGroup1(*m_form)->SetItemIndex(0);
+        EditExt(*m_form)->setText(QStringLiteral("txt"));
         bool madeDuring = false;
-        QTimer::singleShot(0, form_.get(), [&] {
-            MakeFile(folder_, "during.doc");
+        QTimer::singleShot(0, m_form.get(), [&] {
+            MakeFile(m_folder, "during.doc");
             madeDuring = true;
         });
 
-        (page == 0 ? BitBtn1(*form_) : BitBtn2(*form_))->click();
+        (page == 0 ? BitBtn1(*m_form) : BitBtn2(*m_form))->click();
         QVERIFY(madeDuring);
-        const Names afterWalk = FileNames(folder_);
+        const Names afterWalk = FileNames(m_folder);
         QVERIFY(std::count(afterWalk.begin(), afterWalk.end(), "during.doc") == 1);
         QCOMPARE(Sorted(Rows(List(page))), afterWalk);
         // The walk's own renames cause no second read of the list.
@@ -1032,19 +1032,19 @@ private Q_SLOTS:
 
         QVERIFY(QProcess::execute(QStringLiteral("/bin/sh"),
                                   {QStringLiteral("-c"), QStringLiteral("touch '%1/after.doc' && rm '%1/during.doc'")
-                                                             .arg(QString::fromStdString(folder_))}) == 0);
-        QTRY_COMPARE_WITH_TIMEOUT(Sorted(Rows(List(page))), FileNames(folder_), 1500);
+                                                             .arg(QString::fromStdString(m_folder))}) == 0);
+        QTRY_COMPARE_WITH_TIMEOUT(Sorted(Rows(List(page))), FileNames(m_folder), 1500);
     }
 
     // Whenever a dialog about a file opens, that file's row is highlighted and in view.
     void dialogShowsItsRow()
     {
-        form_->SetRenameDialogs(nullptr);
-        MakeFiles(folder_, Numbered(3000, ".doc"));
-        MakeFiles(folder_, {"f01500.txt", "f02500.txt"});
+        m_form->SetRenameDialogs(nullptr);
+        MakeFiles(m_folder, Numbered(3000, ".doc"));
+        MakeFiles(m_folder, {"f01500.txt", "f02500.txt"});
         Open(1);
-        EditExt(*form_)->setText(QStringLiteral("txt"));
-        TFileListBox* list = FileListBox2(*form_);
+        EditExt(*m_form)->setText(QStringLiteral("txt"));
+        TFileListBox* list = FileListBox2(*m_form);
         QStringList seen;
         bool arrowOverDialog = true;
         std::function<void(QDialog*)> answer = [&](QDialog* d) {
@@ -1058,7 +1058,7 @@ private Q_SLOTS:
         };
         DialogAnswer::Next(answer);
 
-        BitBtn2(*form_)->click();
+        BitBtn2(*m_form)->click();
 
         QCOMPARE(seen, (QStringList{ExistsQuestion("f01500.txt") + " | f01500.doc",
                                    ExistsQuestion("f01500.txt") + " | f01500.txt",
@@ -1072,8 +1072,8 @@ private Q_SLOTS:
     // Closing at other times is not held back.
     void closeWithoutWalk()
     {
-        form_->close();
-        QVERIFY(!form_->isVisible());
+        m_form->close();
+        QVERIFY(!m_form->isVisible());
     }
 };
 

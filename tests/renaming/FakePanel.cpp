@@ -12,7 +12,7 @@
 #endif
 
 FakePanel::FakePanel(const std::string& folder, const std::string& mask)
-    : folder_(folder), mask_(mask)
+    : m_folder(folder), m_mask(mask)
 {
     Fill();
 }
@@ -31,13 +31,13 @@ std::string FakePanel::Item(int i) const
 
 int FakePanel::ItemIndex() const
 {
-    return itemIndex_;
+    return m_itemIndex;
 }
 
 void FakePanel::SetItemIndex(int i)
 {
     highlights.push_back(i);
-    itemIndex_ = (i >= 0 && i < Count()) ? i : -1;
+    m_itemIndex = (i >= 0 && i < Count()) ? i : -1;
 }
 
 void FakePanel::Reread()
@@ -48,18 +48,18 @@ void FakePanel::Reread()
 
 std::string FakePanel::Folder() const
 {
-    return folder_;
+    return m_folder;
 }
 
 void FakePanel::SetFolder(const std::string& folder)
 {
-    folder_ = folder;
+    m_folder = folder;
     Fill();
 }
 
 void FakePanel::SetMask(const std::string& mask)
 {
-    mask_ = mask;
+    m_mask = mask;
     Fill();
 }
 
@@ -68,11 +68,11 @@ void FakePanel::Fill()
     rows.clear();
 #ifdef _WIN32
     std::vector<std::string> names;
-    for (const std::string& name : FileNames(folder_))
+    for (const std::string& name : FileNames(m_folder))
         if (name[0] != '.')
             names.push_back(name);
 #else
-    DIR* dir = opendir(folder_.c_str());
+    DIR* dir = opendir(m_folder.c_str());
     if (!dir)
         return;
     std::vector<std::string> names;
@@ -85,14 +85,14 @@ void FakePanel::Fill()
     }
     closedir(dir);
 #endif
-    for (const std::string& part : SplitMask(mask_))
+    for (const std::string& part : SplitMask(m_mask))
         for (const std::string& name : names)
             if (MatchMaskPart(name, part))
                 rows.push_back(name);
     std::stable_sort(rows.begin(), rows.end(), [](const std::string& a, const std::string& b) {
         return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) < 0;
     });
-    itemIndex_ = rows.empty() ? -1 : 0;
+    m_itemIndex = rows.empty() ? -1 : 0;
 }
 
 void FakePanel::TellRecovery(const RecoveryReport& recovery)

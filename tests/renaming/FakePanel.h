@@ -31,7 +31,7 @@ public:
 private:
     void Fill();
 
-    std::string folder_;
-    std::string mask_;
-    int itemIndex_ = -1;
+    std::string m_folder;
+    std::string m_mask;
+    int m_itemIndex = -1;
 };

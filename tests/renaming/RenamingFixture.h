@@ -17,11 +17,11 @@ protected:
     // From init(): false when no temporary folder could be made.
     bool Begin()
     {
-        tmp_ = std::make_unique<QTemporaryDir>();
-        if (!tmp_->isValid())
+        m_tmp = std::make_unique<QTemporaryDir>();
+        if (!m_tmp->isValid())
             return false;
-        folder_ = tmp_->path().toStdString();
-        dialogs_ = ScriptedDialogs();
+        m_folder = m_tmp->path().toStdString();
+        m_dialogs = ScriptedDialogs();
         return true;
     }
 
@@ -35,11 +35,11 @@ protected:
     }
 
     // From cleanup(): Qt's own removal would leave names that are not UTF-8 behind.
-    void End() { EmptyFolder(folder_); }
+    void End() { EmptyFolder(m_folder); }
 
-    std::unique_ptr<QTemporaryDir> tmp_;
-    std::string folder_;
-    ScriptedDialogs dialogs_;
-    PlatformFileServices files_;
-    WalkState state_;
+    std::unique_ptr<QTemporaryDir> m_tmp;
+    std::string m_folder;
+    ScriptedDialogs m_dialogs;
+    PlatformFileServices m_files;
+    WalkState m_state;
 };

@@ -13,30 +13,30 @@
 
 class SmallTmpfs {
 public:
-    SmallTmpfs(const std::string& at, const std::string& size) : at_(at)
+    SmallTmpfs(const std::string& at, const std::string& size) : m_at(at)
     {
         if (::geteuid() != 0) {
-            skipReason_ = QStringLiteral("mounting a small tmpfs needs root");
+            m_skipReason = QStringLiteral("mounting a small tmpfs needs root");
             return;
         }
         if (::mount("tmpfs", at.c_str(), "tmpfs", 0, ("size=" + size + ",mode=0700").c_str()) != 0)
-            skipReason_ = QStringLiteral("cannot mount a tmpfs: ") + QString::fromLocal8Bit(std::strerror(errno));
+            m_skipReason = QStringLiteral("cannot mount a tmpfs: ") + QString::fromLocal8Bit(std::strerror(errno));
     }
     ~SmallTmpfs()
     {
-        if (skipReason_.isEmpty())
-            ::umount2(at_.c_str(), MNT_DETACH);
+        if (m_skipReason.isEmpty())
+            ::umount2(m_at.c_str(), MNT_DETACH);
     }
     SmallTmpfs(const SmallTmpfs&) = delete;
     SmallTmpfs& operator=(const SmallTmpfs&) = delete;
 
-    bool ok() const { return skipReason_.isEmpty(); }
-    const QString& skipReason() const { return skipReason_; }
+    bool ok() const { return m_skipReason.isEmpty(); }
+    const QString& skipReason() const { return m_skipReason; }
 
     // Takes up every byte still free, so that no write finds room.
     bool Fill() const
     {
-        const int fd = ::open((at_ + "/filler").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int fd = ::open((m_at + "/filler").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0)
             return false;
         const std::string page(4096, 'x');
@@ -52,6 +52,6 @@ public:
     }
 
 private:
-    std::string at_;
-    QString skipReason_;
+    std::string m_at;
+    QString m_skipReason;
 };

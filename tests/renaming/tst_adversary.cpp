@@ -147,13 +147,13 @@ const KillCall KillCalls[] = {{"renameat", 6, {10, 6, 6, 0}},       {"renameat2"
 
 class Generator {
 public:
-    explicit Generator(unsigned long long seed) : rng_(seed) {}
+    explicit Generator(unsigned long long seed) : m_rng(seed) {}
 
     Script Make()
     {
         Script s;
         s.fs = AllFs[Pick(4)];
-        fs_ = int(s.fs);
+        m_fs = int(s.fs);
         const int count = 3 + Pick(8);
         for (int i = 0; i < count; ++i)
             s.steps.push_back(OneStep());
@@ -161,7 +161,7 @@ public:
     }
 
 private:
-    int Pick(int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng_)); }
+    int Pick(int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(m_rng)); }
     bool Chance(int percent) { return Pick(100) < percent; }
     template <typename T, std::size_t N>
     const T& Of(const T (&items)[N])
@@ -183,13 +183,13 @@ private:
     {
         int total = 0;
         for (const auto& k : KillCalls)
-            total += k.upTo[fs_] ? k.weight : 0;
+            total += k.upTo[m_fs] ? k.weight : 0;
         int r = Pick(total);
         for (const auto& k : KillCalls) {
-            if (!k.upTo[fs_])
+            if (!k.upTo[m_fs])
                 continue;
             if (r < k.weight)
-                return std::string(k.name) + "+" + std::to_string(1 + Pick(k.upTo[fs_]));
+                return std::string(k.name) + "+" + std::to_string(1 + Pick(k.upTo[m_fs]));
             r -= k.weight;
         }
         return {};
@@ -246,8 +246,8 @@ private:
         return s;
     }
 
-    std::mt19937_64 rng_;
-    int fs_ = 0;
+    std::mt19937_64 m_rng;
+    int m_fs = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -545,18 +545,18 @@ QString strace;
 
 class Sequence {
 public:
-    explicit Sequence(const Script& script) : script_(script) {}
+    explicit Sequence(const Script& script) : m_script(script) {}
     ~Sequence()
     {
         bool clean = true;
-        for (Stick& s : sticks_)
+        for (Stick& s : m_sticks)
             clean = Detach(s) && clean;
         if (!clean) {
-            for (Stick& s : sticks_)
+            for (Stick& s : m_sticks)
                 if (!s.at.isEmpty())
                     Run(FindTool("umount"), {"-l", s.at});
             // Never removed under a mount that stayed.
-            work_.setAutoRemove(false);
+            m_work.setAutoRemove(false);
         }
     }
     Sequence(const Sequence&) = delete;
@@ -565,32 +565,32 @@ public:
     // Empty when every invariant held; else what broke, and after which step.
     QString Play()
     {
-        if (!work_.isValid())
+        if (!m_work.isValid())
             return "no temporary folder";
-        QDir(work_.path()).mkpath("state");
-        QDir(work_.path()).mkpath("mnt");
-        QDir(work_.path()).mkpath("mnt2");
-        if (const QString why = NewStick(script_.fs); !why.isEmpty())
+        QDir(m_work.path()).mkpath("state");
+        QDir(m_work.path()).mkpath("mnt");
+        QDir(m_work.path()).mkpath("mnt2");
+        if (const QString why = NewStick(m_script.fs); !why.isEmpty())
             return "setup: " + why;
-        current_ = 0;
-        if (const QString why = Attach(sticks_[0], Home()); !why.isEmpty())
+        m_current = 0;
+        if (const QString why = Attach(m_sticks[0], Home()); !why.isEmpty())
             return "setup: " + why;
-        Stick& s = sticks_[0];
+        Stick& s = m_sticks[0];
         MakeFolder(s, "DCIM", {"IMG_0001.JPG", "IMG_0002.JPG", "img_0003.jpg", "MVI_0004.MOV"});
         MakeFolder(s, "Other", {"note.txt"});
-        for (std::size_t i = 0; i < script_.steps.size(); ++i) {
-            step_ = int(i) + 1;
-            const QString why = Do(script_.steps[i]);
+        for (std::size_t i = 0; i < m_script.steps.size(); ++i) {
+            m_step = int(i) + 1;
+            const QString why = Do(m_script.steps[i]);
             if (qEnvironmentVariableIntValue("KORVALO_ADVERSARY_VERBOSE"))
-                qInfo("%d %s -> %s", step_, script_.steps[i].Text().c_str(), qPrintable(Show()));
+                qInfo("%d %s -> %s", m_step, m_script.steps[i].Text().c_str(), qPrintable(Show()));
             if (!why.isEmpty())
-                return QString("step %1 (%2): %3").arg(step_).arg(Q(script_.steps[i].Text()), why);
-            if (!problems_.isEmpty())
+                return QString("step %1 (%2): %3").arg(m_step).arg(Q(m_script.steps[i].Text()), why);
+            if (!m_problems.isEmpty())
                 break;
         }
-        if (problems_.isEmpty())
+        if (m_problems.isEmpty())
             FinalCheck();
-        return problems_.join("\n");
+        return m_problems.join("\n");
     }
 
 private:
@@ -603,18 +603,18 @@ private:
         for (const Entry& e : ScanStick(Root()))
             if (!e.dir)
                 shown << Q(e.folder + "/" + e.name) + "=" + Q(e.content.substr(0, 12));
-        return QString("stick %1 at %2: ").arg(current_).arg(Current()->at) + shown.join(" ");
+        return QString("stick %1 at %2: ").arg(m_current).arg(Current()->at) + shown.join(" ");
     }
-    QString Home() const { return work_.filePath("mnt"); }
-    QString Elsewhere() const { return work_.filePath("mnt2"); }
-    Stick* Current() { return current_ >= 0 ? &sticks_[std::size_t(current_)] : nullptr; }
+    QString Home() const { return m_work.filePath("mnt"); }
+    QString Elsewhere() const { return m_work.filePath("mnt2"); }
+    Stick* Current() { return m_current >= 0 ? &m_sticks[std::size_t(m_current)] : nullptr; }
     std::string Root() { return QFile::encodeName(Current()->at).toStdString(); }
 
     void Problem(const QString& what)
     {
-        problems_ << QString("%1 on stick %2 (%3): %4")
-                         .arg(step_ > int(script_.steps.size()) ? QString("at the end") : QString("after step %1").arg(step_))
-                         .arg(current_)
+        m_problems << QString("%1 on stick %2 (%3): %4")
+                         .arg(m_step > int(m_script.steps.size()) ? QString("at the end") : QString("after step %1").arg(m_step))
+                         .arg(m_current)
                          .arg(FsName(Current()->fs), what);
     }
 
@@ -622,28 +622,28 @@ private:
     {
         Stick s;
         s.fs = fs;
-        s.image = work_.filePath(QString("stick%1.img").arg(sticks_.size()));
+        s.image = m_work.filePath(QString("stick%1.img").arg(m_sticks.size()));
         if (const QString why = Format(fs, s.image); !why.isEmpty())
             return why;
-        sticks_.push_back(s);
+        m_sticks.push_back(s);
         return {};
     }
 
     std::string NewContent(const std::string& what)
     {
-        ++made_;
+        ++m_made;
         // Every file a size of its own, as photos have: where a file is known by its size and
         // time, a newcomer of the very size and second of the file it replaced cannot be told
         // from it, which README names as a risk that remains.
-        std::string text = what + " #" + std::to_string(made_) + " ";
-        text.resize(std::max(std::size_t(100 + 3 * made_), text.size() + 1), char('a' + made_ % 26));
+        std::string text = what + " #" + std::to_string(m_made) + " ";
+        text.resize(std::max(std::size_t(100 + 3 * m_made), text.size() + 1), char('a' + m_made % 26));
         return text;
     }
 
     void AddFile(Stick& s, int folder, const std::string& name, const std::string& content)
     {
         FileModel f;
-        f.uid = ++uids_;
+        f.uid = ++m_uids;
         f.content = content;
         f.folder = folder;
         f.names = {name};
@@ -681,7 +681,7 @@ private:
                                           const std::string& kill)
     {
         auto p = std::make_unique<QProcess>();
-        p->setProcessEnvironment(ChildEnvironment(work_.filePath("state")));
+        p->setProcessEnvironment(ChildEnvironment(m_work.filePath("state")));
         QStringList args = HelperArgs(command, arg, folder);
         if (kill.empty()) {
             p->start(WALK_HELPER, args);
@@ -881,10 +881,10 @@ private:
         const std::map<int, std::string> after = NamesIn(folder);
         if (command != "undo") {
             ++m.commands;
-            lastRowsPath_ = path;
-            lastRows_.clear();
+            m_lastRowsPath = path;
+            m_lastRows.clear();
             for (const auto& [name, content] : told.rows)
-                lastRows_.emplace_back(name, Target(command, arg, name));
+                m_lastRows.emplace_back(name, Target(command, arg, name));
             for (const auto& [name, content] : told.rows) {
                 const FileModel* f = m.ByContent(content);
                 const std::string to = Target(command, arg, name);
@@ -984,7 +984,7 @@ private:
             m.folders[std::size_t(folder)].path.clear();
         }
         // The camera makes its folder again and takes new photos.
-        MakeFolder(s, path, {"IMG_" + std::to_string(100 + made_) + ".JPG", "IMG_" + std::to_string(101 + made_) + ".JPG"});
+        MakeFolder(s, path, {"IMG_" + std::to_string(100 + m_made) + ".JPG", "IMG_" + std::to_string(101 + m_made) + ".JPG"});
         return {};
     }
 
@@ -1006,24 +1006,24 @@ private:
         if (how == "other" || how == "reformat") {
             Fs fs = now.fs;
             if (how == "reformat")
-                fs = AllFs[(int(now.fs) + 1 + made_ % 3) % 4];
+                fs = AllFs[(int(now.fs) + 1 + m_made % 3) % 4];
             if (const QString why = NewStick(fs); !why.isEmpty())
                 return why;
-            next = int(sticks_.size()) - 1;
+            next = int(m_sticks.size()) - 1;
         } else if (how == "clone") {
-            Stick copy = sticks_[std::size_t(current_)];
-            copy.image = work_.filePath(QString("stick%1.img").arg(sticks_.size()));
+            Stick copy = m_sticks[std::size_t(m_current)];
+            copy.image = m_work.filePath(QString("stick%1.img").arg(m_sticks.size()));
             if (!Run(FindTool("cp"), {"--sparse=always", now.image, copy.image}).ok)
                 return "cannot copy the image";
             // Both copies answer to the same undo history: what either owes is not told apart.
             copy.model.renamed.clear();
-            sticks_[std::size_t(current_)].model.renamed.clear();
-            sticks_.push_back(copy);
-            next = int(sticks_.size()) - 1;
+            m_sticks[std::size_t(m_current)].model.renamed.clear();
+            m_sticks.push_back(copy);
+            next = int(m_sticks.size()) - 1;
         } else {
-            next = std::atoi(step.Word(2).c_str()) % int(sticks_.size());
+            next = std::atoi(step.Word(2).c_str()) % int(m_sticks.size());
         }
-        current_ = next;
+        m_current = next;
         Stick& s = *Current();
         if (const QString why = Attach(s, Home()); !why.isEmpty())
             return why;
@@ -1072,9 +1072,9 @@ private:
                                              [&](const FileModel& f) { return f.folder == folder && f.content == deleted; }),
                               m.files.end());
         } else {
-            if (lastRows_.empty() || lastRowsPath_ != path)
+            if (m_lastRows.empty() || m_lastRowsPath != path)
                 return {};
-            const auto& [listed, target] = lastRows_[std::size_t(std::atoi(step.Word(3).c_str())) % lastRows_.size()];
+            const auto& [listed, target] = m_lastRows[std::size_t(std::atoi(step.Word(3).c_str())) % m_lastRows.size()];
             name = step.Word(2) == "old" ? listed : target;
             // exfat-fuse loses what is written under another spelling of a name it renamed
             // (its kernel entry goes stale): the volume's fault, not the renamer's.
@@ -1144,14 +1144,14 @@ private:
     void FinalCheck()
     {
         if (!Detach(*Current())) {
-            problems_ << "cannot unmount at the end";
+            m_problems << "cannot unmount at the end";
             return;
         }
-        step_ = int(script_.steps.size()) + 1;
-        for (std::size_t i = 0; i < sticks_.size(); ++i) {
-            current_ = int(i);
-            if (const QString why = Attach(sticks_[i], Home()); !why.isEmpty()) {
-                problems_ << "cannot mount stick " + QString::number(i) + ": " + why;
+        m_step = int(m_script.steps.size()) + 1;
+        for (std::size_t i = 0; i < m_sticks.size(); ++i) {
+            m_current = int(i);
+            if (const QString why = Attach(m_sticks[i], Home()); !why.isEmpty()) {
+                m_problems << "cannot mount stick " + QString::number(i) + ": " + why;
                 return;
             }
             std::vector<std::string> folders;
@@ -1161,21 +1161,21 @@ private:
             for (const std::string& f : folders)
                 List(f);
             Observe(true);
-            Detach(sticks_[i]);
+            Detach(m_sticks[i]);
         }
     }
 
-    Script script_;
-    QTemporaryDir work_{QDir::tempPath() + "/korvalo-adversary-XXXXXX"};
-    std::vector<Stick> sticks_;
-    int current_ = -1;
-    int step_ = 0;
-    int made_ = 0;
-    int uids_ = 0;
-    QStringList problems_;
+    Script m_script;
+    QTemporaryDir m_work{QDir::tempPath() + "/korvalo-adversary-XXXXXX"};
+    std::vector<Stick> m_sticks;
+    int m_current = -1;
+    int m_step = 0;
+    int m_made = 0;
+    int m_uids = 0;
+    QStringList m_problems;
     // The rows the last command listed, with the names it meant to give them.
-    std::string lastRowsPath_;
-    std::vector<std::pair<std::string, std::string>> lastRows_;
+    std::string m_lastRowsPath;
+    std::vector<std::pair<std::string, std::string>> m_lastRows;
 };
 
 // What kind of fault a problem line tells, for counting the distinct ones.

@@ -57,16 +57,16 @@ private Q_SLOTS:
         QFETCH(NameCase, mode);
         QFETCH(Names, before);
         QFETCH(Names, after);
-        MakeFiles(folder_, before);
-        FakePanel panel(folder_);
+        MakeFiles(m_folder, before);
+        FakePanel panel(m_folder);
 
-        CaseRenaming(panel, dialogs_, files_, state_, [mode] { return mode; }).RenameList();
+        CaseRenaming({panel, m_dialogs, m_files, m_state}, [mode] { return mode; }).RenameList();
 
-        QCOMPARE(FileNames(folder_), Sorted(after));
-        QVERIFY(dialogs_.calls.isEmpty());
+        QCOMPARE(FileNames(m_folder), Sorted(after));
+        QVERIFY(m_dialogs.calls.isEmpty());
         QCOMPARE(panel.rereads, 1);
         QCOMPARE(Sorted(panel.rows), Sorted(after));
-        QVERIFY(!state_.Running());
+        QVERIFY(!m_state.Running());
     }
 
     // «A.TXT» would land on «a.txt»: refused, reported once, both intact.
@@ -75,19 +75,19 @@ private Q_SLOTS:
 #ifdef _WIN32
         QSKIP("Windows' volumes hold no two names that differ in case alone");
 #endif
-        MakeFile(folder_, "a.txt");
-        MakeFile(folder_, "A.TXT");
-        FakePanel panel(folder_);
+        MakeFile(m_folder, "a.txt");
+        MakeFile(m_folder, "A.TXT");
+        FakePanel panel(m_folder);
 
-        CaseRenaming(panel, dialogs_, files_, state_, [] { return NameCase::Lower; }).RenameList();
+        CaseRenaming({panel, m_dialogs, m_files, m_state}, [] { return NameCase::Lower; }).RenameList();
 
-        QCOMPARE(FileNames(folder_), (Names{"A.TXT", "a.txt"}));
-        QCOMPARE(FileContent(folder_, "a.txt"), std::string("a.txt"));
-        QCOMPARE(FileContent(folder_, "A.TXT"), std::string("A.TXT"));
-        QCOMPARE(dialogs_.calls.size(), 1);
-        QVERIFY(dialogs_.calls[0].plain);
-        QCOMPARE(dialogs_.calls[0].text,
-                 QStringLiteral("Проблема с файлом : \"%1\"").arg(Shown(tmp_->path() + QStringLiteral("/A.TXT"))));
+        QCOMPARE(FileNames(m_folder), (Names{"A.TXT", "a.txt"}));
+        QCOMPARE(FileContent(m_folder, "a.txt"), std::string("a.txt"));
+        QCOMPARE(FileContent(m_folder, "A.TXT"), std::string("A.TXT"));
+        QCOMPARE(m_dialogs.calls.size(), 1);
+        QVERIFY(m_dialogs.calls[0].plain);
+        QCOMPARE(m_dialogs.calls[0].text,
+                 QStringLiteral("Проблема с файлом : \"%1\"").arg(Shown(m_tmp->path() + QStringLiteral("/A.TXT"))));
     }
 
     // "с‘)" in Windows-1251 would become the UTF-8 bytes of "Ё)": the list
@@ -97,45 +97,45 @@ private Q_SLOTS:
 #ifdef _WIN32
         QSKIP("Windows' names are always Unicode");
 #endif
-        MakeFile(folder_, "\xF1\x91)");
-        MakeFile(folder_, "b.txt");
-        FakePanel panel(folder_);
+        MakeFile(m_folder, "\xF1\x91)");
+        MakeFile(m_folder, "b.txt");
+        FakePanel panel(m_folder);
 
-        CaseRenaming(panel, dialogs_, files_, state_, [] { return NameCase::Upper; }).RenameList();
+        CaseRenaming({panel, m_dialogs, m_files, m_state}, [] { return NameCase::Upper; }).RenameList();
 
-        QCOMPARE(FileNames(folder_), (Names{"B.TXT", "\xF1\x91)"}));
-        QCOMPARE(dialogs_.calls.size(), 1);
-        QVERIFY(dialogs_.calls[0].text.startsWith(QStringLiteral("Проблема с файлом : ")));
+        QCOMPARE(FileNames(m_folder), (Names{"B.TXT", "\xF1\x91)"}));
+        QCOMPARE(m_dialogs.calls.size(), 1);
+        QVERIFY(m_dialogs.calls[0].text.startsWith(QStringLiteral("Проблема с файлом : ")));
     }
 
     // Folders in the way of two names: each failure is reported and the walk goes on.
     void failuresDoNotStopTheWalk()
     {
         for (const char* name : {"A.TXT", "B.TXT", "C.TXT", "D.TXT", "Ж.TXT"})
-            MakeFile(folder_, name);
+            MakeFile(m_folder, name);
 #ifdef _WIN32
         // Windows holds no folder beside a file of the same name in other
         // case; a file open without sharing is as firmly in the way.
-        const HANDLE held[] = {Hold(folder_ + "/B.TXT"), Hold(folder_ + "/Ж.TXT")};
+        const HANDLE held[] = {Hold(m_folder + "/B.TXT"), Hold(m_folder + "/Ж.TXT")};
 #else
-        MakeFolder(folder_, "b.txt");
-        MakeFolder(folder_, "ж.txt");
+        MakeFolder(m_folder, "b.txt");
+        MakeFolder(m_folder, "ж.txt");
 #endif
-        FakePanel panel(folder_);
+        FakePanel panel(m_folder);
 
-        CaseRenaming(panel, dialogs_, files_, state_, [] { return NameCase::Lower; }).RenameList();
+        CaseRenaming({panel, m_dialogs, m_files, m_state}, [] { return NameCase::Lower; }).RenameList();
 #ifdef _WIN32
         for (const HANDLE h : held)
             CloseHandle(h);
 #endif
 
-        QCOMPARE(FileNames(folder_), (Names{"B.TXT", "a.txt", "c.txt", "d.txt", "Ж.TXT"}));
-        QCOMPARE(dialogs_.calls.size(), 2);
-        QCOMPARE(dialogs_.calls[0].text,
-                 QStringLiteral("Проблема с файлом : \"%1\"").arg(Shown(tmp_->path() + QStringLiteral("/B.TXT"))));
-        QCOMPARE(dialogs_.calls[1].text,
-                 QStringLiteral("Проблема с файлом : \"%1\"").arg(Shown(tmp_->path() + QStringLiteral("/Ж.TXT"))));
-        QVERIFY(dialogs_.calls[0].plain && dialogs_.calls[1].plain);
+        QCOMPARE(FileNames(m_folder), (Names{"B.TXT", "a.txt", "c.txt", "d.txt", "Ж.TXT"}));
+        QCOMPARE(m_dialogs.calls.size(), 2);
+        QCOMPARE(m_dialogs.calls[0].text,
+                 QStringLiteral("Проблема с файлом : \"%1\"").arg(Shown(m_tmp->path() + QStringLiteral("/B.TXT"))));
+        QCOMPARE(m_dialogs.calls[1].text,
+                 QStringLiteral("Проблема с файлом : \"%1\"").arg(Shown(m_tmp->path() + QStringLiteral("/Ж.TXT"))));
+        QVERIFY(m_dialogs.calls[0].plain && m_dialogs.calls[1].plain);
         QCOMPARE(panel.rereads, 1);
     }
 
@@ -145,41 +145,41 @@ private Q_SLOTS:
 #ifdef _WIN32
         QSKIP("Windows' names are always Unicode");
 #endif
-        MakeFile(folder_, "\xC0\xC1.TXT");
-        MakeFolder(folder_, "\xE0\xE1.txt");
-        FakePanel panel(folder_);
+        MakeFile(m_folder, "\xC0\xC1.TXT");
+        MakeFolder(m_folder, "\xE0\xE1.txt");
+        FakePanel panel(m_folder);
 
-        CaseRenaming(panel, dialogs_, files_, state_, [] { return NameCase::Lower; }).RenameList();
+        CaseRenaming({panel, m_dialogs, m_files, m_state}, [] { return NameCase::Lower; }).RenameList();
 
-        QCOMPARE(FileNames(folder_), Names{"\xC0\xC1.TXT"});
-        QCOMPARE(dialogs_.calls.size(), 1);
-        QCOMPARE(dialogs_.calls[0].text,
-                 QStringLiteral("Проблема с файлом : \"%1\"").arg(Shown(tmp_->path() + QStringLiteral("/АБ.TXT"))));
+        QCOMPARE(FileNames(m_folder), Names{"\xC0\xC1.TXT"});
+        QCOMPARE(m_dialogs.calls.size(), 1);
+        QCOMPARE(m_dialogs.calls[0].text,
+                 QStringLiteral("Проблема с файлом : \"%1\"").arg(Shown(m_tmp->path() + QStringLiteral("/АБ.TXT"))));
     }
 
     // The mode is read at each file, not once per walk.
     void modeReadAtEachFile()
     {
         for (const char* name : {"a.txt", "b.txt", "c.txt"})
-            MakeFile(folder_, name);
-        FakePanel panel(folder_);
+            MakeFile(m_folder, name);
+        FakePanel panel(m_folder);
         int asked = 0;
 
-        CaseRenaming(panel, dialogs_, files_, state_, [&] { return asked++ == 1 ? NameCase::Upper : NameCase::Lower; }).RenameList();
+        CaseRenaming({panel, m_dialogs, m_files, m_state}, [&] { return asked++ == 1 ? NameCase::Upper : NameCase::Lower; }).RenameList();
 
-        QCOMPARE(FileNames(folder_), (Names{"B.TXT", "a.txt", "c.txt"}));
+        QCOMPARE(FileNames(m_folder), (Names{"B.TXT", "a.txt", "c.txt"}));
         QCOMPARE(asked, 3);
     }
 
     void emptyList()
     {
-        FakePanel panel(folder_);
+        FakePanel panel(m_folder);
 
-        CaseRenaming(panel, dialogs_, files_, state_, [] { return NameCase::Upper; }).RenameList();
+        CaseRenaming({panel, m_dialogs, m_files, m_state}, [] { return NameCase::Upper; }).RenameList();
 
         QCOMPARE(panel.highlights, std::vector<int>{0});
         QCOMPARE(panel.rereads, 1);
-        QVERIFY(dialogs_.calls.isEmpty());
+        QVERIFY(m_dialogs.calls.isEmpty());
     }
 
     void singleFile_data()
@@ -196,43 +196,43 @@ private Q_SLOTS:
         QFETCH(int, row);
         QFETCH(Names, after);
         for (const char* name : {"A.txt", "B.txt", "C.txt"})
-            MakeFile(folder_, name);
-        FakePanel panel(folder_);
+            MakeFile(m_folder, name);
+        FakePanel panel(m_folder);
         panel.SetItemIndex(row);
         panel.highlights.clear();
 
-        CaseRenaming(panel, dialogs_, files_, state_, [] { return NameCase::Lower; }).RenameFile();
+        CaseRenaming({panel, m_dialogs, m_files, m_state}, [] { return NameCase::Lower; }).RenameFile();
 
-        QCOMPARE(FileNames(folder_), after);
+        QCOMPARE(FileNames(m_folder), after);
         QCOMPARE(panel.rereads, 1);
         QCOMPARE(panel.highlights, std::vector<int>{row});
         QCOMPARE(panel.ItemIndex(), row);
-        QVERIFY(dialogs_.calls.isEmpty());
+        QVERIFY(m_dialogs.calls.isEmpty());
     }
 
     void singleFileFailureIsReported()
     {
-        MakeFile(folder_, "A.txt");
+        MakeFile(m_folder, "A.txt");
 #ifdef _WIN32
-        const HANDLE held = Hold(folder_ + "/A.txt");
+        const HANDLE held = Hold(m_folder + "/A.txt");
 #else
-        MakeFile(folder_, "a.txt");
+        MakeFile(m_folder, "a.txt");
 #endif
-        FakePanel panel(folder_);
+        FakePanel panel(m_folder);
         panel.SetItemIndex(0);
         QCOMPARE(panel.Item(0), std::string("A.txt"));
 
-        CaseRenaming(panel, dialogs_, files_, state_, [] { return NameCase::Lower; }).RenameFile();
+        CaseRenaming({panel, m_dialogs, m_files, m_state}, [] { return NameCase::Lower; }).RenameFile();
 
 #ifdef _WIN32
         CloseHandle(held);
-        QCOMPARE(FileNames(folder_), (Names{"A.txt"}));
+        QCOMPARE(FileNames(m_folder), (Names{"A.txt"}));
 #else
-        QCOMPARE(FileNames(folder_), (Names{"A.txt", "a.txt"}));
+        QCOMPARE(FileNames(m_folder), (Names{"A.txt", "a.txt"}));
 #endif
-        QCOMPARE(dialogs_.calls.size(), 1);
-        QCOMPARE(dialogs_.calls[0].text,
-                 QStringLiteral("Проблема с файлом : \"%1\"").arg(Shown(tmp_->path() + QStringLiteral("/A.txt"))));
+        QCOMPARE(m_dialogs.calls.size(), 1);
+        QCOMPARE(m_dialogs.calls[0].text,
+                 QStringLiteral("Проблема с файлом : \"%1\"").arg(Shown(m_tmp->path() + QStringLiteral("/A.txt"))));
         QCOMPARE(panel.ItemIndex(), 0);
     }
 
@@ -248,30 +248,30 @@ private Q_SLOTS:
         FakePanel panel(drive);
         QCOMPARE(panel.Count(), 2);
 
-        CaseRenaming(panel, dialogs_, files_, state_, [] { return NameCase::Lower; }).RenameList();
+        CaseRenaming({panel, m_dialogs, m_files, m_state}, [] { return NameCase::Lower; }).RenameList();
 
         QCOMPARE(FileNames(drive), (Names{"NOTES.TXT", "Notes.txt"}));
         QCOMPARE(FileContent(drive, "NOTES.TXT"), std::string("upper\n"));
         QCOMPARE(FileContent(drive, "Notes.txt"), std::string("mixed\n"));
-        QCOMPARE(dialogs_.calls.size(), 2);
+        QCOMPARE(m_dialogs.calls.size(), 2);
     }
 #endif
 
     // No row: the command ends with the list-index error before touching anything.
     void singleFileOnEmptyList()
     {
-        FakePanel panel(folder_);
+        FakePanel panel(m_folder);
         QCOMPARE(panel.ItemIndex(), -1);
 
         try {
-            CaseRenaming(panel, dialogs_, files_, state_, [] { return NameCase::Upper; }).RenameFile();
+            CaseRenaming({panel, m_dialogs, m_files, m_state}, [] { return NameCase::Upper; }).RenameFile();
             QFAIL("no error");
         } catch (const EListError& e) {
             QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("List index out of bounds (-1)"));
         }
         QCOMPARE(panel.rereads, 0);
         QVERIFY(panel.highlights.empty());
-        QVERIFY(!state_.Running());
+        QVERIFY(!m_state.Running());
     }
 };
 

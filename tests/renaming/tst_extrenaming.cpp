@@ -81,100 +81,100 @@ private Q_SLOTS:
         QFETCH(QList<int>, answers);
         QFETCH(Names, after);
         QFETCH(QStringList, texts);
-        MakeFiles(folder_, before);
-        FakePanel panel(folder_);
-        dialogs_.answers = answers;
+        MakeFiles(m_folder, before);
+        FakePanel panel(m_folder);
+        m_dialogs.answers = answers;
 
-        ExtRenaming(panel, dialogs_, files_, state_, [&] { return ext.toStdString(); }).RenameList();
+        ExtRenaming({panel, m_dialogs, m_files, m_state}, [&] { return ext.toStdString(); }).RenameList();
 
-        QCOMPARE(FileNames(folder_), Sorted(after));
-        QCOMPARE(dialogs_.Texts(), texts);
-        QVERIFY(dialogs_.answers.isEmpty());
+        QCOMPARE(FileNames(m_folder), Sorted(after));
+        QCOMPARE(m_dialogs.Texts(), texts);
+        QVERIFY(m_dialogs.answers.isEmpty());
         QCOMPARE(panel.rereads, 1);
         QCOMPARE(Sorted(panel.rows), Sorted(after));
-        QVERIFY(!state_.Running());
+        QVERIFY(!m_state.Running());
     }
 
     void dialogKinds()
     {
-        MakeFiles(folder_, {"a.txt"});
-        FakePanel panel(folder_);
-        dialogs_.answers = {mrYes, mrOk, mrOk};
-        ExtRenaming(panel, dialogs_, files_, state_, [] { return std::string("txt"); }).RenameList();
+        MakeFiles(m_folder, {"a.txt"});
+        FakePanel panel(m_folder);
+        m_dialogs.answers = {mrYes, mrOk, mrOk};
+        ExtRenaming({panel, m_dialogs, m_files, m_state}, [] { return std::string("txt"); }).RenameList();
         panel.SetItemIndex(0);
-        ExtRenaming(panel, dialogs_, files_, state_, [] { return std::string("txt"); }).RenameFile();
-        ExtRenaming(panel, dialogs_, files_, state_, [] { return std::string(); }).RenameList();
+        ExtRenaming({panel, m_dialogs, m_files, m_state}, [] { return std::string("txt"); }).RenameFile();
+        ExtRenaming({panel, m_dialogs, m_files, m_state}, [] { return std::string(); }).RenameList();
 
-        QCOMPARE(FileNames(folder_), Names{"a"});
-        QCOMPARE(dialogs_.Texts(), (QStringList{ExistsQuestion("a.txt"),
+        QCOMPARE(FileNames(m_folder), Names{"a"});
+        QCOMPARE(m_dialogs.Texts(), (QStringList{ExistsQuestion("a.txt"),
                                                 QStringLiteral("Файл с именем a.txt уже есть"), RemoveQuestion()}));
-        QCOMPARE(dialogs_.calls[0].type, int(mtError));
-        QCOMPARE(dialogs_.calls[0].buttons, unsigned(mbYes | mbAbort));
-        QCOMPARE(dialogs_.calls[1].type, int(mtError));
-        QCOMPARE(dialogs_.calls[1].buttons, unsigned(mbOK));
-        QCOMPARE(dialogs_.calls[2].type, int(mtConfirmation));
-        QCOMPARE(dialogs_.calls[2].buttons, unsigned(mbOK | mbCancel));
-        for (const auto& call : dialogs_.calls)
+        QCOMPARE(m_dialogs.calls[0].type, int(mtError));
+        QCOMPARE(m_dialogs.calls[0].buttons, unsigned(mbYes | mbAbort));
+        QCOMPARE(m_dialogs.calls[1].type, int(mtError));
+        QCOMPARE(m_dialogs.calls[1].buttons, unsigned(mbOK));
+        QCOMPARE(m_dialogs.calls[2].type, int(mtConfirmation));
+        QCOMPARE(m_dialogs.calls[2].buttons, unsigned(mbOK | mbCancel));
+        for (const auto& call : m_dialogs.calls)
             QVERIFY(!call.plain);
     }
 
     // A folder is no file in the way: the rename is tried, fails, and is reported.
     void folderBearingTheNewName()
     {
-        MakeFiles(folder_, {"x.doc", "y.doc"});
-        MakeFolder(folder_, "x.txt");
-        FakePanel panel(folder_);
+        MakeFiles(m_folder, {"x.doc", "y.doc"});
+        MakeFolder(m_folder, "x.txt");
+        FakePanel panel(m_folder);
 
-        ExtRenaming(panel, dialogs_, files_, state_, [] { return std::string("txt"); }).RenameList();
+        ExtRenaming({panel, m_dialogs, m_files, m_state}, [] { return std::string("txt"); }).RenameList();
 
-        QCOMPARE(FileNames(folder_), (Names{"x.doc", "y.txt"}));
-        QCOMPARE(dialogs_.calls.size(), 1);
-        QVERIFY(dialogs_.calls[0].plain);
-        QCOMPARE(dialogs_.calls[0].text,
-                 QStringLiteral("Проблема с файлом : \"%1\"").arg(Shown(tmp_->path() + QStringLiteral("/x.doc"))));
+        QCOMPARE(FileNames(m_folder), (Names{"x.doc", "y.txt"}));
+        QCOMPARE(m_dialogs.calls.size(), 1);
+        QVERIFY(m_dialogs.calls[0].plain);
+        QCOMPARE(m_dialogs.calls[0].text,
+                 QStringLiteral("Проблема с файлом : \"%1\"").arg(Shown(m_tmp->path() + QStringLiteral("/x.doc"))));
     }
 
     // Listed twice: renamed at the first row, in its own way at the second.
     void doublesFromTwoMaskParts()
     {
-        MakeFiles(folder_, {"a.txt", "b.doc"});
-        FakePanel panel(folder_, "*.txt;*.TXT");
+        MakeFiles(m_folder, {"a.txt", "b.doc"});
+        FakePanel panel(m_folder, "*.txt;*.TXT");
         QCOMPARE(panel.rows, (Names{"a.txt", "a.txt"}));
-        dialogs_.answers = {mrYes};
+        m_dialogs.answers = {mrYes};
 
-        ExtRenaming(panel, dialogs_, files_, state_, [] { return std::string("md"); }).RenameList();
+        ExtRenaming({panel, m_dialogs, m_files, m_state}, [] { return std::string("md"); }).RenameList();
 
-        QCOMPARE(FileNames(folder_), (Names{"a.md", "b.doc"}));
-        QCOMPARE(dialogs_.Texts(), QStringList{ExistsQuestion("a.md")});
+        QCOMPARE(FileNames(m_folder), (Names{"a.md", "b.doc"}));
+        QCOMPARE(m_dialogs.Texts(), QStringList{ExistsQuestion("a.md")});
         QVERIFY(panel.rows.empty());
     }
 
     // A path separator in the extension must not move files out of the folder.
     void separatorInExtensionRenamesNothing()
     {
-        MakeFiles(folder_, {"a.doc"});
-        MakeFolder(folder_, "a.");
-        FakePanel panel(folder_);
-        const std::string outside = folder_ + "/../escaped";
+        MakeFiles(m_folder, {"a.doc"});
+        MakeFolder(m_folder, "a.");
+        FakePanel panel(m_folder);
+        const std::string outside = m_folder + "/../escaped";
         QVERIFY(!QFileInfo::exists(QString::fromStdString(outside)));
 
-        ExtRenaming(panel, dialogs_, files_, state_, [] { return std::string("/../../escaped"); })
+        ExtRenaming({panel, m_dialogs, m_files, m_state}, [] { return std::string("/../../escaped"); })
             .RenameList();
 
-        QCOMPARE(FileNames(folder_), Names{"a.doc"});
+        QCOMPARE(FileNames(m_folder), Names{"a.doc"});
         QVERIFY(!QFileInfo::exists(QString::fromStdString(outside)));
-        QCOMPARE(dialogs_.calls.size(), 1);
-        QVERIFY(dialogs_.calls[0].plain);
+        QCOMPARE(m_dialogs.calls.size(), 1);
+        QVERIFY(m_dialogs.calls[0].plain);
     }
 
     void emptyListStillAsksWhenRemoving()
     {
-        FakePanel panel(folder_);
-        dialogs_.answers = {mrOk};
+        FakePanel panel(m_folder);
+        m_dialogs.answers = {mrOk};
 
-        ExtRenaming(panel, dialogs_, files_, state_, [] { return std::string(); }).RenameList();
+        ExtRenaming({panel, m_dialogs, m_files, m_state}, [] { return std::string(); }).RenameList();
 
-        QCOMPARE(dialogs_.Texts(), QStringList{RemoveQuestion()});
+        QCOMPARE(m_dialogs.Texts(), QStringList{RemoveQuestion()});
         QCOMPARE(panel.rereads, 1);
     }
 
@@ -198,15 +198,15 @@ private Q_SLOTS:
         QFETCH(int, row);
         QFETCH(Names, after);
         QFETCH(QStringList, texts);
-        MakeFiles(folder_, {"a.doc", "b.doc", "c.txt"});
-        FakePanel panel(folder_);
+        MakeFiles(m_folder, {"a.doc", "b.doc", "c.txt"});
+        FakePanel panel(m_folder);
         panel.SetItemIndex(row);
         panel.highlights.clear();
 
-        ExtRenaming(panel, dialogs_, files_, state_, [&] { return ext.toStdString(); }).RenameFile();
+        ExtRenaming({panel, m_dialogs, m_files, m_state}, [&] { return ext.toStdString(); }).RenameFile();
 
-        QCOMPARE(FileNames(folder_), after);
-        QCOMPARE(dialogs_.Texts(), texts);
+        QCOMPARE(FileNames(m_folder), after);
+        QCOMPARE(m_dialogs.Texts(), texts);
         QCOMPARE(panel.rereads, 1);
         QCOMPARE(panel.highlights, std::vector<int>{row});
         QCOMPARE(panel.ItemIndex(), row);
@@ -215,26 +215,26 @@ private Q_SLOTS:
     // The renamed file leaves a masked list: the remembered row holds the next one, or nothing.
     void singleFileLeavingTheMask()
     {
-        MakeFiles(folder_, {"a.doc", "b.doc"});
-        FakePanel panel(folder_, "*.doc");
+        MakeFiles(m_folder, {"a.doc", "b.doc"});
+        FakePanel panel(m_folder, "*.doc");
         panel.SetItemIndex(1);
 
-        ExtRenaming(panel, dialogs_, files_, state_, [] { return std::string("txt"); }).RenameFile();
+        ExtRenaming({panel, m_dialogs, m_files, m_state}, [] { return std::string("txt"); }).RenameFile();
 
         QCOMPARE(panel.rows, Names{"a.doc"});
         QCOMPARE(panel.ItemIndex(), -1);
-        QCOMPARE(FileNames(folder_), (Names{"a.doc", "b.txt"}));
+        QCOMPARE(FileNames(m_folder), (Names{"a.doc", "b.txt"}));
     }
 
     void singleFileOnEmptyList()
     {
-        FakePanel panel(folder_);
+        FakePanel panel(m_folder);
 
         QVERIFY_THROWS_EXCEPTION(EListError,
-            ExtRenaming(panel, dialogs_, files_, state_, [] { return std::string("txt"); }).RenameFile());
+            ExtRenaming({panel, m_dialogs, m_files, m_state}, [] { return std::string("txt"); }).RenameFile());
         QCOMPARE(panel.rereads, 0);
-        QVERIFY(dialogs_.calls.isEmpty());
-        QVERIFY(!state_.Running());
+        QVERIFY(m_dialogs.calls.isEmpty());
+        QVERIFY(!m_state.Running());
     }
 };
 

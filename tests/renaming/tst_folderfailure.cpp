@@ -3,36 +3,53 @@
 #include "renaming/ExtRenaming.h"
 #include "renaming/RenameTexts.h"
 #include "tests/platform/FuseVolume.h"
+#include "tests/renaming/ForwardingHeldFolder.h"
 #include "tests/renaming/FakePanel.h"
 #include "tests/renaming/FakeStatus.h"
 #include "tests/renaming/RenamingFixture.h"
 
 #include <QtTest>
 #include <fcntl.h>
+#include <memory>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// The real file services, except that the move of one name fails as given.
+// The real file services, except that the move of one name fails as given
+// (every move of a held folder goes through its Move).
 class FailingFileServices : public PlatformFileServices {
 public:
     FailingFileServices(std::string failingName, MoveResult failure)
-        : failingName_(std::move(failingName)), failure_(std::move(failure))
+        : m_failingName(std::move(failingName)), m_failure(std::move(failure))
     {
     }
-    MoveResult MoveFileNoReplace(const std::string& oldPath, const std::string& newPath) override
+    std::unique_ptr<IHeldFolder> Hold(const std::string& folderPrefix) override
     {
-        if (oldPath.size() >= failingName_.size()
-            && oldPath.compare(oldPath.size() - failingName_.size(), failingName_.size(), failingName_) == 0)
-            return failure_;
-        return PlatformFileServices::MoveFileNoReplace(oldPath, newPath);
+        return std::make_unique<Held>(PlatformFileServices::Hold(folderPrefix), *this);
     }
 
 private:
-    std::string failingName_;
-    MoveResult failure_;
+    class Held : public ForwardingHeldFolder {
+    public:
+        Held(std::unique_ptr<IHeldFolder> held, const FailingFileServices& files)
+            : ForwardingHeldFolder(std::move(held)), m_files(files)
+        {
+        }
+        MoveResult Move(const std::string& oldName, const std::string& newName) override
+        {
+            if (oldName == m_files.m_failingName)
+                return m_files.m_failure;
+            return ForwardingHeldFolder::Move(oldName, newName);
+        }
+
+    private:
+        const FailingFileServices& m_files;
+    };
+
+    std::string m_failingName;
+    MoveResult m_failure;
 };
 
 } // namespace
@@ -43,7 +60,7 @@ private:
 class tst_folderfailure : public RenamingFixture {
     Q_OBJECT
 
-    std::string walked_;
+    std::string m_walked;
 
     static Names Many()
     {
@@ -56,9 +73,9 @@ class tst_folderfailure : public RenamingFixture {
     void RunCommand(const QString& command, FakePanel& panel, FakeStatus& status)
     {
         if (command == "case")
-            CaseRenaming(panel, dialogs_, files_, state_, [] { return NameCase::Upper; }, &status).RenameList();
+            CaseRenaming({panel, m_dialogs, m_files, m_state, &status}, [] { return NameCase::Upper; }).RenameList();
         else
-            ExtRenaming(panel, dialogs_, files_, state_, [] { return std::string("dat"); }, &status)
+            ExtRenaming({panel, m_dialogs, m_files, m_state, &status}, [] { return std::string("dat"); })
                 .RenameList();
     }
 
@@ -66,12 +83,12 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(Begin());
-        walked_ = folder_ + "/карта";
-        MakeFolder(folder_, "карта");
+        m_walked = m_folder + "/карта";
+        MakeFolder(m_folder, "карта");
     }
     void cleanup()
     {
-        ::umount2(walked_.c_str(), MNT_DETACH);
+        ::umount2(m_walked.c_str(), MNT_DETACH);
         End();
     }
 
@@ -100,32 +117,32 @@ private Q_SLOTS:
             stick = std::make_unique<FuseVolume>(FuseVolume::ExFat);
             if (!stick->ok())
                 QSKIP(qPrintable(stick->skipReason()));
-            walked_ = stick->root() + "/карта";
-            QCOMPARE(::mkdir(walked_.c_str(), 0755), 0);
+            m_walked = stick->root() + "/карта";
+            QCOMPARE(::mkdir(m_walked.c_str(), 0755), 0);
             // A state folder that cannot be made.
-            qputenv("XDG_STATE_HOME", QFile::encodeName(QString::fromStdString(folder_) + "/file"));
-            MakeFiles(folder_, {"file"});
+            qputenv("XDG_STATE_HOME", QFile::encodeName(QString::fromStdString(m_folder) + "/file"));
+            MakeFiles(m_folder, {"file"});
         }
-        MakeFiles(walked_, Many());
-        FakePanel panel(walked_);
+        MakeFiles(m_walked, Many());
+        FakePanel panel(m_walked);
         QCOMPARE(panel.Count(), 200);
 
         if (failure == "deleted") {
-            EmptyFolder(walked_);
-            QCOMPARE(::rmdir(walked_.c_str()), 0);
+            EmptyFolder(m_walked);
+            QCOMPARE(::rmdir(m_walked.c_str()), 0);
         } else if (failure == "deleted during") {
             // The first row is a file gone meanwhile: its own message, while
             // which the folder goes.
-            QCOMPARE(::unlink((walked_ + "/" + panel.rows[0]).c_str()), 0);
-            dialogs_.onCall = [&] {
-                dialogs_.onCall = nullptr;
-                EmptyFolder(walked_);
-                ::rmdir(walked_.c_str());
+            QCOMPARE(::unlink((m_walked + "/" + panel.rows[0]).c_str()), 0);
+            m_dialogs.onCall = [&] {
+                m_dialogs.onCall = nullptr;
+                EmptyFolder(m_walked);
+                ::rmdir(m_walked.c_str());
             };
         } else if (failure == "read-only") {
-            if (::geteuid() != 0 || ::mount(walked_.c_str(), walked_.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            if (::geteuid() != 0 || ::mount(m_walked.c_str(), m_walked.c_str(), nullptr, MS_BIND, nullptr) != 0)
                 QSKIP("a read-only bind mount needs root");
-            if (::mount(nullptr, walked_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            if (::mount(nullptr, m_walked.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
                 QSKIP("the bind mount cannot be made read-only here");
         }
         const int rereads = panel.rereads;
@@ -135,12 +152,12 @@ private Q_SLOTS:
 
         // Without its journal the message names the state folder, not the volume.
         const QString folderText = failure == "no journal"
-            ? QStringLiteral("Нельзя записать журнал переименований в папку \"") + QString::fromStdString(folder_)
-                + QStringLiteral("/file/korvalo\". Файлы папки \"") + QString::fromStdString(walked_)
+            ? QStringLiteral("Нельзя записать журнал переименований в папку \"") + QString::fromStdString(m_folder)
+                + QStringLiteral("/file/korvalo\". Файлы папки \"") + QString::fromStdString(m_walked)
                 + QStringLiteral("/\" остались под прежними именами. Переименование прервано.")
-            : QStringLiteral("Папка \"") + QString::fromStdString(walked_) + QStringLiteral("/\" недоступна: ") + cause
+            : QStringLiteral("Папка \"") + QString::fromStdString(m_walked) + QStringLiteral("/\" недоступна: ") + cause
                 + QStringLiteral(". Переименование прервано.");
-        const QStringList texts = dialogs_.Texts();
+        const QStringList texts = m_dialogs.Texts();
         if (failure == "no journal" && command == "case") {
             // A case-only move on exFAT is one rename of the same entry and
             // needs no record: the walk goes on as anywhere else.
@@ -148,7 +165,7 @@ private Q_SLOTS:
             Names upper;
             for (const std::string& name : Many())
                 upper.push_back(ApplyNameCase(name, NameCase::Upper));
-            QCOMPARE(FileNames(walked_), Sorted(upper));
+            QCOMPARE(FileNames(m_walked), Sorted(upper));
             return;
         }
         QCOMPARE(texts.size(), failure == "deleted during" ? 2 : 1);
@@ -157,7 +174,7 @@ private Q_SLOTS:
         QCOMPARE(texts.back(), folderText);
         QCOMPARE(panel.rereads, rereads + 1);
         if (failure == "no journal") {
-            QCOMPARE(FileNames(walked_), Sorted(Many()));
+            QCOMPARE(FileNames(m_walked), Sorted(Many()));
         }
         QCOMPARE(status.finished.size(), std::size_t(1));
         // Each message stands for a file that failed.
@@ -192,18 +209,18 @@ private Q_SLOTS:
         QFETCH(int, error);
         QFETCH(QString, parkedAs);
         QFETCH(QString, leftAs);
-        MakeFiles(walked_, {"a.txt", "b.txt", "c.txt"});
-        FakePanel panel(walked_);
+        MakeFiles(m_walked, {"a.txt", "b.txt", "c.txt"});
+        FakePanel panel(m_walked);
         MoveResult failed = MoveResult::Failed(error, parkedAs.toStdString());
         failed.leftAs = leftAs.toStdString();
-        FailingFileServices files("/b.txt", failed);
+        FailingFileServices files("b.txt", failed);
         FakeStatus status;
         if (command == "case")
-            CaseRenaming(panel, dialogs_, files, state_, [] { return NameCase::Upper; }, &status).RenameList();
+            CaseRenaming({panel, m_dialogs, files, m_state, &status}, [] { return NameCase::Upper; }).RenameList();
         else
-            ExtRenaming(panel, dialogs_, files, state_, [] { return std::string("dat"); }, &status).RenameList();
+            ExtRenaming({panel, m_dialogs, files, m_state, &status}, [] { return std::string("dat"); }).RenameList();
 
-        const std::string prefix = walked_ + "/";
+        const std::string prefix = m_walked + "/";
         const bool walkGoesOn = error != EROFS && error != EIO;
         QString expected = walkGoesOn ? RenameProblemText(prefix, "b.txt") : FolderProblemText(prefix, error);
         if (!parkedAs.isEmpty())
@@ -211,9 +228,9 @@ private Q_SLOTS:
         if (!leftAs.isEmpty())
             expected += QStringLiteral("\nФайл остался под временным именем \"%1%2\"; его прежнее имя \"b.txt\".")
                             .arg(QString::fromStdString(prefix), leftAs);
-        QCOMPARE(dialogs_.Texts(), QStringList{expected});
+        QCOMPARE(m_dialogs.Texts(), QStringList{expected});
         const std::string c = walkGoesOn ? (command == "case" ? "C.TXT" : "c.dat") : "c.txt";
-        QCOMPARE(FileNames(walked_), Sorted({command == "case" ? "A.TXT" : "a.dat", "b.txt", c}));
+        QCOMPARE(FileNames(m_walked), Sorted({command == "case" ? "A.TXT" : "a.dat", "b.txt", c}));
     }
 
     // A move journal found damaged as a walk takes hold of its folder is set
@@ -234,16 +251,16 @@ private Q_SLOTS:
         QCOMPARE(::write(fd, newer.data(), newer.size()), ssize_t(newer.size()));
         ::close(fd);
 
-        MakeFiles(walked_, {"a.txt"});
-        FakePanel panel(walked_);
-        ExtRenaming(panel, dialogs_, files_, state_, [] { return std::string("dat"); }).RenameList();
+        MakeFiles(m_walked, {"a.txt"});
+        FakePanel panel(m_walked);
+        ExtRenaming({panel, m_dialogs, m_files, m_state}, [] { return std::string("dat"); }).RenameList();
         QCOMPARE(panel.damagedJournals, Names{journal});
         QVERIFY(QFile::exists(QFile::decodeName((journal + ".unreadable").c_str())));
-        QCOMPARE(FileNames(walked_), Names{"a.dat"});
+        QCOMPARE(FileNames(m_walked), Names{"a.dat"});
 
-        ExtRenaming(panel, dialogs_, files_, state_, [] { return std::string("txt"); }).RenameList();
+        ExtRenaming({panel, m_dialogs, m_files, m_state}, [] { return std::string("txt"); }).RenameList();
         QCOMPARE(panel.damagedJournals, Names{journal});
-        QVERIFY(dialogs_.Texts().isEmpty());
+        QVERIFY(m_dialogs.Texts().isEmpty());
     }
 };
 

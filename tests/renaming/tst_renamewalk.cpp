@@ -18,12 +18,12 @@ class tst_renamewalk : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> tmp_;
-    std::string folder_;
-    std::string other_;
-    ScriptedDialogs dialogs_;
-    PlatformFileServices files_;
-    WalkState state_;
+    std::unique_ptr<QTemporaryDir> m_tmp;
+    std::string m_folder;
+    std::string m_other;
+    ScriptedDialogs m_dialogs;
+    PlatformFileServices m_files;
+    WalkState m_state;
 
     // Latin and Cyrillic names, byte-sorted.
     static Names Numbered(int count, bool upper)
@@ -40,14 +40,14 @@ private:
 private Q_SLOTS:
     void init()
     {
-        tmp_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(tmp_->isValid());
-        folder_ = tmp_->path().toStdString() + "/walked";
-        other_ = tmp_->path().toStdString() + "/other";
-        MakeFolder(tmp_->path().toStdString(), "walked");
-        MakeFolder(tmp_->path().toStdString(), "other");
-        dialogs_ = ScriptedDialogs();
-        state_ = WalkState();
+        m_tmp = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_tmp->isValid());
+        m_folder = m_tmp->path().toStdString() + "/walked";
+        m_other = m_tmp->path().toStdString() + "/other";
+        MakeFolder(m_tmp->path().toStdString(), "walked");
+        MakeFolder(m_tmp->path().toStdString(), "other");
+        m_dialogs = ScriptedDialogs();
+        m_state = WalkState();
     }
 
     // The row and the status line follow the walk at display rate, not once
@@ -56,13 +56,13 @@ private Q_SLOTS:
     {
         const int count = 3000;
         for (const auto& name : Numbered(count, false))
-            MakeFile(folder_, name);
-        FakePanel panel(folder_);
+            MakeFile(m_folder, name);
+        FakePanel panel(m_folder);
         FakeStatus status;
 
-        CaseRenaming(panel, dialogs_, files_, state_, [] { return NameCase::Upper; }, &status).RenameList();
+        CaseRenaming({panel, m_dialogs, m_files, m_state, &status}, [] { return NameCase::Upper; }).RenameList();
 
-        QCOMPARE(FileNames(folder_), Numbered(count, true));
+        QCOMPARE(FileNames(m_folder), Numbered(count, true));
         QCOMPARE(panel.highlights.front(), 0);
         QCOMPARE(panel.highlights.back(), count - 1);
         QVERIFY2(panel.highlights.size() < std::size_t(count / 2),
@@ -187,26 +187,26 @@ private Q_SLOTS:
         QFETCH(int, change);
         const Names names{"a.doc", "b.doc", "c.doc", "d.doc"};
         for (const auto& name : names)
-            MakeFile(folder_, name);
+            MakeFile(m_folder, name);
         for (const auto& name : change == 0 ? names : Names{"b.doc"})
-            MakeFile(other_, name);
-        MakeFile(folder_, "zzz.txt");
-        FakePanel panel(folder_, "*.doc");
+            MakeFile(m_other, name);
+        MakeFile(m_folder, "zzz.txt");
+        FakePanel panel(m_folder, "*.doc");
         bool changed = false;
         QTimer::singleShot(0, [&] {
             changed = true;
             if (change == 2)
                 panel.SetMask("*.none");
             else
-                panel.SetFolder(other_);
+                panel.SetFolder(m_other);
         });
 
-        CaseRenaming(panel, dialogs_, files_, state_, [] { return NameCase::Upper; }).RenameList();
+        CaseRenaming({panel, m_dialogs, m_files, m_state}, [] { return NameCase::Upper; }).RenameList();
 
         QVERIFY(changed);
-        QCOMPARE(FileNames(folder_), (Names{"A.DOC", "B.DOC", "C.DOC", "D.DOC", "zzz.txt"}));
-        QCOMPARE(FileNames(other_), change == 0 ? names : Names{"b.doc"});
-        QVERIFY(dialogs_.calls.isEmpty());
+        QCOMPARE(FileNames(m_folder), (Names{"A.DOC", "B.DOC", "C.DOC", "D.DOC", "zzz.txt"}));
+        QCOMPARE(FileNames(m_other), change == 0 ? names : Names{"b.doc"});
+        QVERIFY(m_dialogs.calls.isEmpty());
         QCOMPARE(panel.rereads, 1);
     }
 
@@ -216,22 +216,22 @@ private Q_SLOTS:
     {
         const Names names{"a.doc", "b.doc", "c.doc"};
         for (const auto& name : names)
-            MakeFile(folder_, name);
-        const std::string moved = tmp_->path().toStdString() + "/moved";
-        FakePanel panel(folder_);
+            MakeFile(m_folder, name);
+        const std::string moved = m_tmp->path().toStdString() + "/moved";
+        FakePanel panel(m_folder);
         bool replaced = false;
         QTimer::singleShot(0, [&] {
-            replaced = rename(folder_.c_str(), moved.c_str()) == 0 && mkdir(folder_.c_str(), 0755) == 0;
+            replaced = rename(m_folder.c_str(), moved.c_str()) == 0 && mkdir(m_folder.c_str(), 0755) == 0;
             for (const auto& name : names)
-                MakeFile(folder_, name);
+                MakeFile(m_folder, name);
         });
 
-        CaseRenaming(panel, dialogs_, files_, state_, [] { return NameCase::Upper; }).RenameList();
+        CaseRenaming({panel, m_dialogs, m_files, m_state}, [] { return NameCase::Upper; }).RenameList();
 
         QVERIFY(replaced);
         QCOMPARE(FileNames(moved), (Names{"A.DOC", "B.DOC", "C.DOC"}));
-        QCOMPARE(FileNames(folder_), names);
-        QVERIFY(dialogs_.calls.isEmpty());
+        QCOMPARE(FileNames(m_folder), names);
+        QVERIFY(m_dialogs.calls.isEmpty());
     }
 
     // Asked to close while the walk lets messages through: it stops before the next file.
@@ -239,52 +239,52 @@ private Q_SLOTS:
     {
         const Names names{"a.doc", "b.doc", "c.doc"};
         for (const auto& name : names)
-            MakeFile(folder_, name);
-        FakePanel panel(folder_);
+            MakeFile(m_folder, name);
+        FakePanel panel(m_folder);
         bool runningWhenAsked = false;
         QTimer::singleShot(0, [&] {
-            runningWhenAsked = state_.Running();
-            state_.RequestClose();
+            runningWhenAsked = m_state.Running();
+            m_state.RequestClose();
         });
 
-        CaseRenaming(panel, dialogs_, files_, state_, [] { return NameCase::Upper; }).RenameList();
+        CaseRenaming({panel, m_dialogs, m_files, m_state}, [] { return NameCase::Upper; }).RenameList();
 
         QVERIFY(runningWhenAsked);
-        QCOMPARE(FileNames(folder_), names);
+        QCOMPARE(FileNames(m_folder), names);
         QCOMPARE(panel.rereads, 1);
-        QVERIFY(!state_.Running());
-        QVERIFY(state_.TakeCloseRequest());
-        QVERIFY(!state_.TakeCloseRequest());
+        QVERIFY(!m_state.Running());
+        QVERIFY(m_state.TakeCloseRequest());
+        QVERIFY(!m_state.TakeCloseRequest());
     }
 
     // Asked to close while a conflict question is open: that file is the last one.
     void closeRequestDuringAQuestion()
     {
         for (const char* name : {"a.doc", "b.txt", "c.doc"})
-            MakeFile(folder_, name);
-        FakePanel panel(folder_);
-        dialogs_.answers = {mrYes};
-        dialogs_.onCall = [&] { state_.RequestClose(); };
+            MakeFile(m_folder, name);
+        FakePanel panel(m_folder);
+        m_dialogs.answers = {mrYes};
+        m_dialogs.onCall = [&] { m_state.RequestClose(); };
 
-        ExtRenaming(panel, dialogs_, files_, state_, [] { return std::string("txt"); }).RenameList();
+        ExtRenaming({panel, m_dialogs, m_files, m_state}, [] { return std::string("txt"); }).RenameList();
 
-        QCOMPARE(FileNames(folder_), (Names{"a.txt", "b.txt", "c.doc"}));
-        QCOMPARE(dialogs_.calls.size(), 1);
+        QCOMPARE(FileNames(m_folder), (Names{"a.txt", "b.txt", "c.doc"}));
+        QCOMPARE(m_dialogs.calls.size(), 1);
         QCOMPARE(panel.rereads, 1);
-        QVERIFY(state_.TakeCloseRequest());
+        QVERIFY(m_state.TakeCloseRequest());
     }
 
     // A new walk does not inherit a close request that was already served.
     void newWalkStartsWithoutARequest()
     {
-        MakeFile(folder_, "a.doc");
-        FakePanel panel(folder_);
-        state_.RequestClose();
+        MakeFile(m_folder, "a.doc");
+        FakePanel panel(m_folder);
+        m_state.RequestClose();
 
-        CaseRenaming(panel, dialogs_, files_, state_, [] { return NameCase::Upper; }).RenameList();
+        CaseRenaming({panel, m_dialogs, m_files, m_state}, [] { return NameCase::Upper; }).RenameList();
 
-        QCOMPARE(FileNames(folder_), Names{"A.DOC"});
-        QVERIFY(!state_.CloseRequested());
+        QCOMPARE(FileNames(m_folder), Names{"A.DOC"});
+        QVERIFY(!m_state.CloseRequested());
     }
 };
 

@@ -62,51 +62,51 @@ void ReplaceWithOther(const std::string& folder, const std::string& name)
 // Highlighting the row switches the case mode, as if the user had changed it.
 class SwitchingPanel : public FakePanel {
 public:
-    SwitchingPanel(const std::string& folder, NameCase& mode) : FakePanel(folder), mode_(mode) {}
+    SwitchingPanel(const std::string& folder, NameCase& mode) : FakePanel(folder), m_mode(mode) {}
     void SetItemIndex(int i) override
     {
         FakePanel::SetItemIndex(i);
         if (i == 1)
-            mode_ = NameCase::Lower;
+            m_mode = NameCase::Lower;
     }
 
 private:
-    NameCase& mode_;
+    NameCase& m_mode;
 };
 
 // Escape, as it were, when the row given is highlighted.
 class StoppingPanel : public FakePanel {
 public:
-    StoppingPanel(const std::string& folder, WalkState& state, int row) : FakePanel(folder), state_(state), row_(row) {}
+    StoppingPanel(const std::string& folder, WalkState& state, int row) : FakePanel(folder), m_state(state), m_row(row) {}
     void SetItemIndex(int i) override
     {
         FakePanel::SetItemIndex(i);
-        if (i == row_)
-            state_.RequestStop();
+        if (i == m_row)
+            m_state.RequestStop();
     }
 
 private:
-    WalkState& state_;
-    int row_;
+    WalkState& m_state;
+    int m_row;
 };
 
 // Runs what another window does when the row given is highlighted.
 class CallbackPanel : public FakePanel {
 public:
     CallbackPanel(const std::string& folder, int row, std::function<void()> then)
-        : FakePanel(folder), row_(row), then_(std::move(then))
+        : FakePanel(folder), m_row(row), m_then(std::move(then))
     {
     }
     void SetItemIndex(int i) override
     {
         FakePanel::SetItemIndex(i);
-        if (i == row_ && then_)
-            std::exchange(then_, nullptr)();
+        if (i == m_row && m_then)
+            std::exchange(m_then, nullptr)();
     }
 
 private:
-    int row_;
-    std::function<void()> then_;
+    int m_row;
+    std::function<void()> m_then;
 };
 
 #ifndef _WIN32
@@ -132,22 +132,22 @@ class tst_undorenaming : public RenamingFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> stateDir_;
+    std::unique_ptr<QTemporaryDir> m_stateDir;
 
     void RunCommand(const QString& command, const QString& arg, RenameHistory& history)
     {
-        FakePanel panel(folder_);
+        FakePanel panel(m_folder);
         if (command == "case-list") {
-            CaseRenaming(panel, dialogs_, files_, state_, [&] { return CaseOf(arg); }, nullptr, &history).RenameList();
+            CaseRenaming({panel, m_dialogs, m_files, m_state, nullptr, &history}, [&] { return CaseOf(arg); }).RenameList();
         } else if (command == "case-file") {
             panel.SetItemIndex(0);
-            CaseRenaming(panel, dialogs_, files_, state_, [&] { return CaseOf(arg); }, nullptr, &history).RenameFile();
+            CaseRenaming({panel, m_dialogs, m_files, m_state, nullptr, &history}, [&] { return CaseOf(arg); }).RenameFile();
         } else if (command == "ext-list") {
-            ExtRenaming(panel, dialogs_, files_, state_, [&] { return arg.toStdString(); }, nullptr, &history)
+            ExtRenaming({panel, m_dialogs, m_files, m_state, nullptr, &history}, [&] { return arg.toStdString(); })
                 .RenameList();
         } else {
             panel.SetItemIndex(0);
-            ExtRenaming(panel, dialogs_, files_, state_, [&] { return arg.toStdString(); }, nullptr, &history)
+            ExtRenaming({panel, m_dialogs, m_files, m_state, nullptr, &history}, [&] { return arg.toStdString(); })
                 .RenameFile();
         }
     }
@@ -156,10 +156,10 @@ private:
     bool TakeBack(bool undo, int answer = mrYes, const std::string& seenAs = {})
     {
         RenameHistory history;
-        FakePanel panel(seenAs.empty() ? folder_ : seenAs);
-        dialogs_ = ScriptedDialogs();
-        dialogs_.answers = {answer};
-        UndoRenaming command(panel, dialogs_, files_, state_, history);
+        FakePanel panel(seenAs.empty() ? m_folder : seenAs);
+        m_dialogs = ScriptedDialogs();
+        m_dialogs.answers = {answer};
+        UndoRenaming command({panel, m_dialogs, m_files, m_state, nullptr, &history});
         return undo ? command.Undo() : command.Redo();
     }
 
@@ -172,10 +172,10 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(Begin());
-        stateDir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(stateDir_->isValid());
-        qputenv("XDG_STATE_HOME", QFile::encodeName(stateDir_->path()));
-        qputenv("LOCALAPPDATA", stateDir_->path().toUtf8());
+        m_stateDir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_stateDir->isValid());
+        qputenv("XDG_STATE_HOME", QFile::encodeName(m_stateDir->path()));
+        qputenv("LOCALAPPDATA", m_stateDir->path().toUtf8());
     }
     void cleanup() { End(); }
 
@@ -254,86 +254,86 @@ private Q_SLOTS:
         QFETCH(int, asked);
         QFETCH(Names, after);
         QFETCH(QStringList, told);
-        MakeFiles(folder_, before);
+        MakeFiles(m_folder, before);
         {
             RenameHistory history;
-            dialogs_.answers = answers;
+            m_dialogs.answers = answers;
             RunCommand(command, arg, history);
         }
-        QCOMPARE(FileNames(folder_), renamed);
-        const std::string name = folder_ + "/" + meddled.toStdString();
+        QCOMPARE(FileNames(m_folder), renamed);
+        const std::string name = m_folder + "/" + meddled.toStdString();
         switch (meddle) {
         case RenameOne:
-            std::filesystem::rename(Path(name), Path(folder_ + "/moved"));
+            std::filesystem::rename(Path(name), Path(m_folder + "/moved"));
             break;
         case DeleteOne:
             QVERIFY(std::filesystem::remove(Path(name)));
             break;
         case TakeOldName:
-            MakeFile(folder_, meddled.toStdString());
+            MakeFile(m_folder, meddled.toStdString());
             break;
         case ReplaceOne:
-            ReplaceWithOther(folder_, meddled.toStdString());
+            ReplaceWithOther(m_folder, meddled.toStdString());
             break;
         }
 
         QVERIFY(TakeBack(true));
 
-        QCOMPARE(FileNames(folder_), after);
-        QStringList texts{Question(asked, folder_)};
+        QCOMPARE(FileNames(m_folder), after);
+        QStringList texts{Question(asked, m_folder)};
         texts += told;
-        QCOMPARE(dialogs_.Texts(), texts);
+        QCOMPARE(m_dialogs.Texts(), texts);
         // Every file back under an old name is the one that had it.
         for (const std::string& file : after)
             if (std::find(before.begin(), before.end(), file) != before.end())
-                QCOMPARE(FileContent(folder_, file), file);
+                QCOMPARE(FileContent(m_folder, file), file);
     }
 
     // "No" leaves everything as it is, and the command can still be undone.
     void undoDeclined()
     {
-        MakeFiles(folder_, {"a.doc"});
+        MakeFiles(m_folder, {"a.doc"});
         {
             RenameHistory history;
             RunCommand("ext-list", "txt", history);
         }
         QVERIFY(TakeBack(true, mrNo));
-        QCOMPARE(FileNames(folder_), Names{"a.txt"});
+        QCOMPARE(FileNames(m_folder), Names{"a.txt"});
         // One file's former name, in the folder as the system writes it.
-        QString shown = QString::fromStdString(folder_);
+        QString shown = QString::fromStdString(m_folder);
 #ifdef _WIN32
         shown.replace(QLatin1Char('/'), QLatin1Char('\\'));
 #endif
-        QCOMPARE(dialogs_.Texts(), QStringList{QStringLiteral("Вернуть прежнее имя 1 файлу в папке «%1»?").arg(shown)});
+        QCOMPARE(m_dialogs.Texts(), QStringList{QStringLiteral("Вернуть прежнее имя 1 файлу в папке «%1»?").arg(shown)});
         QVERIFY(TakeBack(true, mrYes));
-        QCOMPARE(FileNames(folder_), Names{"a.doc"});
+        QCOMPARE(FileNames(m_folder), Names{"a.doc"});
     }
 
     // Undo, redo and undo again; several levels in one folder; a new command
     // ends what could be redone.
     void levels()
     {
-        MakeFiles(folder_, {"a.doc", "b.doc"});
+        MakeFiles(m_folder, {"a.doc", "b.doc"});
         {
             RenameHistory history;
             RunCommand("ext-list", "txt", history);
             RunCommand("ext-list", "htm", history);
         }
-        QCOMPARE(FileNames(folder_), (Names{"a.htm", "b.htm"}));
+        QCOMPARE(FileNames(m_folder), (Names{"a.htm", "b.htm"}));
         QVERIFY(TakeBack(true));
-        QCOMPARE(FileNames(folder_), (Names{"a.txt", "b.txt"}));
+        QCOMPARE(FileNames(m_folder), (Names{"a.txt", "b.txt"}));
         QVERIFY(TakeBack(true));
-        QCOMPARE(FileNames(folder_), (Names{"a.doc", "b.doc"}));
+        QCOMPARE(FileNames(m_folder), (Names{"a.doc", "b.doc"}));
         QVERIFY(!TakeBack(true));
         QVERIFY(TakeBack(false));
-        QCOMPARE(dialogs_.Texts(),
-                 QStringList{TakeBackQuestionText(WalkKind::Redo, 2, folder_ + "/")});
-        QCOMPARE(FileNames(folder_), (Names{"a.txt", "b.txt"}));
+        QCOMPARE(m_dialogs.Texts(),
+                 QStringList{TakeBackQuestionText(WalkKind::Redo, 2, m_folder + "/")});
+        QCOMPARE(FileNames(m_folder), (Names{"a.txt", "b.txt"}));
         QVERIFY(TakeBack(true));
-        QCOMPARE(FileNames(folder_), (Names{"a.doc", "b.doc"}));
+        QCOMPARE(FileNames(m_folder), (Names{"a.doc", "b.doc"}));
         QVERIFY(TakeBack(false));
         QVERIFY(TakeBack(false));
-        QCOMPARE(FileNames(folder_), (Names{"a.htm", "b.htm"}));
+        QCOMPARE(FileNames(m_folder), (Names{"a.htm", "b.htm"}));
         QVERIFY(TakeBack(true));
         {
             RenameHistory history;
@@ -341,70 +341,70 @@ private Q_SLOTS:
         }
         QVERIFY(!TakeBack(false));
         QVERIFY(TakeBack(true));
-        QCOMPARE(FileNames(folder_), (Names{"a.txt", "b.txt"}));
+        QCOMPARE(FileNames(m_folder), (Names{"a.txt", "b.txt"}));
     }
 
     // A file listed twice, by two parts of the mask, goes back once and is
     // not reported.
     void fileListedTwice()
     {
-        MakeFiles(folder_, {"a.doc", "b.txt"});
+        MakeFiles(m_folder, {"a.doc", "b.txt"});
         {
             RenameHistory history;
-            FakePanel panel(folder_, "*.doc;*.d*");
+            FakePanel panel(m_folder, "*.doc;*.d*");
             QCOMPARE(panel.rows, (Names{"a.doc", "a.doc"}));
-            ExtRenaming(panel, dialogs_, files_, state_, [] { return std::string("rtf"); }, nullptr, &history)
+            ExtRenaming({panel, m_dialogs, m_files, m_state, nullptr, &history}, [] { return std::string("rtf"); })
                 .RenameList();
         }
-        QCOMPARE(FileNames(folder_), (Names{"a.rtf", "b.txt"}));
+        QCOMPARE(FileNames(m_folder), (Names{"a.rtf", "b.txt"}));
         QVERIFY(TakeBack(true));
-        QCOMPARE(dialogs_.Texts(), QStringList{Question(1, folder_)});
-        QCOMPARE(FileNames(folder_), (Names{"a.doc", "b.txt"}));
+        QCOMPARE(m_dialogs.Texts(), QStringList{Question(1, m_folder)});
+        QCOMPARE(FileNames(m_folder), (Names{"a.doc", "b.txt"}));
     }
 
     // An undo stopped midway leaves the rest to the next undo; each of the
     // two can be redone, the newer first.
     void undoStoppedMidway()
     {
-        MakeFiles(folder_, {"a.doc", "b.doc", "c.doc"});
+        MakeFiles(m_folder, {"a.doc", "b.doc", "c.doc"});
         {
             RenameHistory history;
             RunCommand("ext-list", "txt", history);
         }
         {
             RenameHistory history;
-            StoppingPanel panel(folder_, state_, 2);
-            dialogs_.answers = {mrYes};
-            QVERIFY(UndoRenaming(panel, dialogs_, files_, state_, history).Undo());
+            StoppingPanel panel(m_folder, m_state, 2);
+            m_dialogs.answers = {mrYes};
+            QVERIFY(UndoRenaming({panel, m_dialogs, m_files, m_state, nullptr, &history}).Undo());
         }
-        QCOMPARE(FileNames(folder_), (Names{"a.doc", "b.doc", "c.txt"}));
+        QCOMPARE(FileNames(m_folder), (Names{"a.doc", "b.doc", "c.txt"}));
         QVERIFY(TakeBack(true));
-        QCOMPARE(dialogs_.Texts(), QStringList{Question(1, folder_)});
-        QCOMPARE(FileNames(folder_), (Names{"a.doc", "b.doc", "c.doc"}));
+        QCOMPARE(m_dialogs.Texts(), QStringList{Question(1, m_folder)});
+        QCOMPARE(FileNames(m_folder), (Names{"a.doc", "b.doc", "c.doc"}));
         QVERIFY(!TakeBack(true));
         QVERIFY(TakeBack(false));
-        QCOMPARE(FileNames(folder_), (Names{"a.doc", "b.doc", "c.txt"}));
+        QCOMPARE(FileNames(m_folder), (Names{"a.doc", "b.doc", "c.txt"}));
         QVERIFY(TakeBack(false));
-        QCOMPARE(FileNames(folder_), (Names{"a.txt", "b.txt", "c.txt"}));
+        QCOMPARE(FileNames(m_folder), (Names{"a.txt", "b.txt", "c.txt"}));
         QVERIFY(!TakeBack(false));
     }
 
     // The history of one folder is not another's, even under the same path.
     void otherFolders()
     {
-        MakeFiles(folder_, {"a.doc"});
+        MakeFiles(m_folder, {"a.doc"});
         {
             RenameHistory history;
             RunCommand("ext-list", "txt", history);
         }
-        const std::string moved = folder_ + "-old";
-        std::filesystem::rename(Path(folder_), Path(moved));
-        QVERIFY(std::filesystem::create_directory(Path(folder_)));
-        MakeFiles(folder_, {"a.txt"});
+        const std::string moved = m_folder + "-old";
+        std::filesystem::rename(Path(m_folder), Path(moved));
+        QVERIFY(std::filesystem::create_directory(Path(m_folder)));
+        MakeFiles(m_folder, {"a.txt"});
 
         QVERIFY(!TakeBack(true));
-        QCOMPARE(dialogs_.Texts(), QStringList{PlanOfOtherFolderText(folder_ + "/")});
-        QCOMPARE(FileNames(folder_), Names{"a.txt"});
+        QCOMPARE(m_dialogs.Texts(), QStringList{PlanOfOtherFolderText(m_folder + "/")});
+        QCOMPARE(FileNames(m_folder), Names{"a.txt"});
         EmptyFolder(moved);
         std::filesystem::remove(Path(moved));
     }
@@ -413,17 +413,17 @@ private Q_SLOTS:
     // name is written down before it moves, and the undo finds it.
     void changedMidway()
     {
-        MakeFiles(folder_, {"a.b", "Cd"});
+        MakeFiles(m_folder, {"a.b", "Cd"});
         NameCase mode = NameCase::Upper;
         {
             RenameHistory history;
-            SwitchingPanel panel(folder_, mode);
-            CaseRenaming(panel, dialogs_, files_, state_, [&] { return mode; }, nullptr, &history).RenameList();
+            SwitchingPanel panel(m_folder, mode);
+            CaseRenaming({panel, m_dialogs, m_files, m_state, nullptr, &history}, [&] { return mode; }).RenameList();
         }
-        QCOMPARE(FileNames(folder_), (Names{"A.B", "cd"}));
+        QCOMPARE(FileNames(m_folder), (Names{"A.B", "cd"}));
         QVERIFY(TakeBack(true));
-        QCOMPARE(dialogs_.Texts(), QStringList{Question(2, folder_)});
-        QCOMPARE(FileNames(folder_), (Names{"Cd", "a.b"}));
+        QCOMPARE(m_dialogs.Texts(), QStringList{Question(2, m_folder)});
+        QCOMPARE(FileNames(m_folder), (Names{"Cd", "a.b"}));
     }
 
     // Another program at work while the question is open: the moves stay in
@@ -458,130 +458,130 @@ private Q_SLOTS:
         QFETCH(Names, after);
         QFETCH(QStringList, told);
         const Names abc{"a.doc", "b.doc", "c.doc"};
-        MakeFiles(folder_, abc);
+        MakeFiles(m_folder, abc);
         {
             RenameHistory history;
             RunCommand("ext-list", "txt", history);
         }
-        const std::string moved = folder_ + "-moved";
-        const std::string other = folder_ + "-other";
+        const std::string moved = m_folder + "-moved";
+        const std::string other = m_folder + "-other";
         RenameHistory history;
-        FakePanel panel(folder_);
-        dialogs_.answers = {mrYes};
+        FakePanel panel(m_folder);
+        m_dialogs.answers = {mrYes};
         bool meddled = false;
-        dialogs_.onCall = [&] {
+        m_dialogs.onCall = [&] {
             if (std::exchange(meddled, true))
                 return;
             switch (meddle) {
             case SwapFolder:
-                std::filesystem::rename(Path(folder_), Path(moved));
+                std::filesystem::rename(Path(m_folder), Path(moved));
                 std::filesystem::create_directory(Path(other));
                 MakeFiles(other, {"a.txt", "b.txt", "c.txt"});
-                std::filesystem::create_directory_symlink(Path(other), Path(folder_));
+                std::filesystem::create_directory_symlink(Path(other), Path(m_folder));
                 break;
             case ReplaceOne:
-                ReplaceWithOther(folder_, "b.txt");
+                ReplaceWithOther(m_folder, "b.txt");
                 break;
             case DeleteOne:
-                std::filesystem::remove(Path(folder_ + "/b.txt"));
+                std::filesystem::remove(Path(m_folder + "/b.txt"));
                 break;
             case UndoneElsewhere: {
                 RenameHistory otherHistory;
-                FakePanel otherPanel(folder_);
+                FakePanel otherPanel(m_folder);
                 ScriptedDialogs otherDialogs;
                 otherDialogs.answers = {mrYes};
                 PlatformFileServices otherFiles;
                 WalkState otherState;
-                UndoRenaming(otherPanel, otherDialogs, otherFiles, otherState, otherHistory).Undo();
+                UndoRenaming({otherPanel, otherDialogs, otherFiles, otherState, nullptr, &otherHistory}).Undo();
                 break;
             }
             }
         };
-        QVERIFY(UndoRenaming(panel, dialogs_, files_, state_, history).Undo());
-        QStringList texts{Question(3, folder_)};
+        QVERIFY(UndoRenaming({panel, m_dialogs, m_files, m_state, nullptr, &history}).Undo());
+        QStringList texts{Question(3, m_folder)};
         texts += told;
         if (meddle == SwapFolder) {
             const Names inOther = FileNames(other);
             const Names inMoved = FileNames(moved);
-            std::filesystem::remove(Path(folder_));
-            std::filesystem::rename(Path(moved), Path(folder_));
+            std::filesystem::remove(Path(m_folder));
+            std::filesystem::rename(Path(moved), Path(m_folder));
             EmptyFolder(other);
             std::filesystem::remove(Path(other));
             QCOMPARE(inOther, (Names{"a.txt", "b.txt", "c.txt"}));
             QCOMPARE(inMoved, after);
         } else {
-            QCOMPARE(FileNames(folder_), after);
+            QCOMPARE(FileNames(m_folder), after);
         }
         if (meddle == ReplaceOne)
-            QCOMPARE(FileContent(folder_, "b.txt"), std::string(".other"));
-        QCOMPARE(dialogs_.Texts(), texts);
+            QCOMPARE(FileContent(m_folder, "b.txt"), std::string(".other"));
+        QCOMPARE(m_dialogs.Texts(), texts);
     }
 
     // An undo from another window while the command still runs does nothing
     // and says so; once the command has ended, all of it can be taken back.
     void undoWhileRunning()
     {
-        MakeFiles(folder_, {"a.doc", "b.doc", "c.doc"});
+        MakeFiles(m_folder, {"a.doc", "b.doc", "c.doc"});
         bool tried = false;
         Names seen;
         QStringList told;
         {
             RenameHistory history;
-            CallbackPanel panel(folder_, 2, [&] {
+            CallbackPanel panel(m_folder, 2, [&] {
                 RenameHistory otherHistory;
-                FakePanel otherPanel(folder_);
+                FakePanel otherPanel(m_folder);
                 ScriptedDialogs otherDialogs;
                 otherDialogs.answers = {mrYes};
                 PlatformFileServices otherFiles;
                 WalkState otherState;
-                tried = UndoRenaming(otherPanel, otherDialogs, otherFiles, otherState, otherHistory).Undo();
-                seen = FileNames(folder_);
+                tried = UndoRenaming({otherPanel, otherDialogs, otherFiles, otherState, nullptr, &otherHistory}).Undo();
+                seen = FileNames(m_folder);
                 told = otherDialogs.Texts();
             });
-            ExtRenaming(panel, dialogs_, files_, state_, [] { return std::string("txt"); }, nullptr, &history)
+            ExtRenaming({panel, m_dialogs, m_files, m_state, nullptr, &history}, [] { return std::string("txt"); })
                 .RenameList();
         }
         QVERIFY(tried);
-        QCOMPARE(told, QStringList{TakeBackBusyText(WalkKind::Undo, folder_ + "/")});
+        QCOMPARE(told, QStringList{TakeBackBusyText(WalkKind::Undo, m_folder + "/")});
         QCOMPARE(seen, (Names{"a.txt", "b.txt", "c.doc"}));
-        QCOMPARE(FileNames(folder_), (Names{"a.txt", "b.txt", "c.txt"}));
+        QCOMPARE(FileNames(m_folder), (Names{"a.txt", "b.txt", "c.txt"}));
         QVERIFY(TakeBack(true));
-        QCOMPARE(dialogs_.Texts(), QStringList{Question(3, folder_)});
-        QCOMPARE(FileNames(folder_), (Names{"a.doc", "b.doc", "c.doc"}));
+        QCOMPARE(m_dialogs.Texts(), QStringList{Question(3, m_folder)});
+        QCOMPARE(FileNames(m_folder), (Names{"a.doc", "b.doc", "c.doc"}));
     }
 
     // A command that renamed nothing is no undo step: the undo takes back the
     // command before it. An undo that finds nothing to move is no redo step.
     void emptySteps()
     {
-        MakeFiles(folder_, {"a.doc", "b.doc"});
+        MakeFiles(m_folder, {"a.doc", "b.doc"});
         {
             RenameHistory history;
             RunCommand("ext-list", "rtf", history);
-            MakeFiles(folder_, {"a.txt", "b.txt"});
+            MakeFiles(m_folder, {"a.txt", "b.txt"});
             // Both in the way, both passed over.
-            FakePanel panel(folder_, "*.rtf");
-            dialogs_.answers = {mrYes, mrYes};
-            ExtRenaming(panel, dialogs_, files_, state_, [] { return std::string("txt"); }, nullptr, &history)
+            FakePanel panel(m_folder, "*.rtf");
+            m_dialogs.answers = {mrYes, mrYes};
+            ExtRenaming({panel, m_dialogs, m_files, m_state, nullptr, &history}, [] { return std::string("txt"); })
                 .RenameList();
         }
-        QCOMPARE(FileNames(folder_), (Names{"a.rtf", "a.txt", "b.rtf", "b.txt"}));
+        QCOMPARE(FileNames(m_folder), (Names{"a.rtf", "a.txt", "b.rtf", "b.txt"}));
         QCOMPARE(Plans().size(), std::size_t(1));
         QVERIFY(TakeBack(true));
-        QCOMPARE(dialogs_.Texts(), QStringList{Question(2, folder_)});
-        QCOMPARE(FileNames(folder_), (Names{"a.doc", "a.txt", "b.doc", "b.txt"}));
+        QCOMPARE(m_dialogs.Texts(), QStringList{Question(2, m_folder)});
+        QCOMPARE(FileNames(m_folder), (Names{"a.doc", "a.txt", "b.doc", "b.txt"}));
 
         // Redone, then put back by another program: the undo has nothing to
         // move, goes on to the step before, finds none, and leaves nothing to redo.
         QVERIFY(TakeBack(false));
-        QCOMPARE(FileNames(folder_), (Names{"a.rtf", "a.txt", "b.rtf", "b.txt"}));
-        std::filesystem::rename(Path(folder_ + "/a.rtf"), Path(folder_ + "/a.doc"));
-        std::filesystem::rename(Path(folder_ + "/b.rtf"), Path(folder_ + "/b.doc"));
+        QCOMPARE(FileNames(m_folder), (Names{"a.rtf", "a.txt", "b.rtf", "b.txt"}));
+        std::filesystem::rename(Path(m_folder + "/a.rtf"), Path(m_folder + "/a.doc"));
+        std::filesystem::rename(Path(m_folder + "/b.rtf"), Path(m_folder + "/b.doc"));
         QVERIFY(!TakeBack(true));
-        QVERIFY(dialogs_.calls.isEmpty());
+        QVERIFY(m_dialogs.calls.isEmpty());
         QVERIFY(!TakeBack(false));
         QVERIFY(!TakeBack(true));
-        QCOMPARE(FileNames(folder_), (Names{"a.doc", "a.txt", "b.doc", "b.txt"}));
+        QCOMPARE(FileNames(m_folder), (Names{"a.doc", "a.txt", "b.doc", "b.txt"}));
     }
 
 #ifndef _WIN32
@@ -597,7 +597,7 @@ private Q_SLOTS:
     void strangePlans()
     {
         QFETCH(bool, pipe);
-        MakeFiles(folder_, {"a.doc"});
+        MakeFiles(m_folder, {"a.doc"});
         {
             RenameHistory history;
             RunCommand("ext-list", "txt", history);
@@ -621,10 +621,10 @@ private Q_SLOTS:
         // Told, and that undo does nothing more; the next one takes back
         // the newest real command.
         QVERIFY(!undone);
-        QCOMPARE(dialogs_.Texts(), QStringList{pipe ? HistoryDamagedText() : PlanDamagedText(folder_ + "/")});
-        QCOMPARE(FileNames(folder_), Names{"a.txt"});
+        QCOMPARE(m_dialogs.Texts(), QStringList{pipe ? HistoryDamagedText() : PlanDamagedText(m_folder + "/")});
+        QCOMPARE(FileNames(m_folder), Names{"a.txt"});
         QVERIFY(TakeBack(true));
-        QCOMPARE(FileNames(folder_), Names{"a.doc"});
+        QCOMPARE(FileNames(m_folder), Names{"a.doc"});
     }
 
     // The plan the next undo (or redo) would follow cannot be read: it may
@@ -649,11 +649,11 @@ private Q_SLOTS:
     {
         QFETCH(int, shape);
         QFETCH(bool, redo);
-        MakeFiles(folder_, {"a.doc", "b.doc"});
+        MakeFiles(m_folder, {"a.doc", "b.doc"});
         const auto command = [&](const char* mask, const char* ext) {
             RenameHistory history;
-            FakePanel panel(folder_, mask);
-            ExtRenaming(panel, dialogs_, files_, state_, [ext] { return std::string(ext); }, nullptr, &history)
+            FakePanel panel(m_folder, mask);
+            ExtRenaming({panel, m_dialogs, m_files, m_state, nullptr, &history}, [ext] { return std::string(ext); })
                 .RenameList();
         };
         command("a.*", "txt");
@@ -664,7 +664,7 @@ private Q_SLOTS:
             before = Plans();
             QVERIFY(TakeBack(true));
         }
-        const Names shown = FileNames(folder_);
+        const Names shown = FileNames(m_folder);
         // What the last step wrote: its own plan first, then what was written about it.
         std::vector<std::string> added = Plans();
         std::erase_if(added, [&](const std::string& name) {
@@ -686,7 +686,7 @@ private Q_SLOTS:
             break;
         case Link: {
             // To the plan itself, moved out of the history: a link is never followed.
-            const std::string moved = stateDir_->path().toStdString() + "/moved.plan";
+            const std::string moved = m_stateDir->path().toStdString() + "/moved.plan";
             std::filesystem::rename(Path(path), Path(moved));
             std::filesystem::create_symlink(Path(moved), Path(path));
             break;
@@ -698,15 +698,15 @@ private Q_SLOTS:
 
         QVERIFY(!TakeBack(!redo));
 
-        QCOMPARE(dialogs_.Texts(),
-                 QStringList{shape == CutAtEnd ? PlanDamagedText(folder_ + "/") : HistoryDamagedText()});
-        QCOMPARE(FileNames(folder_), shown);
+        QCOMPARE(m_dialogs.Texts(),
+                 QStringList{shape == CutAtEnd ? PlanDamagedText(m_folder + "/") : HistoryDamagedText()});
+        QCOMPARE(FileNames(m_folder), shown);
         QVERIFY(std::filesystem::exists(std::filesystem::symlink_status(Path(path + ".unreadable"))));
         QVERIFY(!std::filesystem::exists(std::filesystem::symlink_status(Path(path))));
         QVERIFY(TakeBack(!redo));
-        QCOMPARE(dialogs_.Texts(),
-                 QStringList{TakeBackQuestionText(redo ? WalkKind::Redo : WalkKind::Undo, 1, folder_ + "/")});
-        QCOMPARE(FileNames(folder_), (Names{"a.doc", "b.htm"}));
+        QCOMPARE(m_dialogs.Texts(),
+                 QStringList{TakeBackQuestionText(redo ? WalkKind::Redo : WalkKind::Undo, 1, m_folder + "/")});
+        QCOMPARE(FileNames(m_folder), (Names{"a.doc", "b.htm"}));
     }
 
     // A command whose plan finds no room in the state folder still renames,
@@ -723,13 +723,13 @@ private Q_SLOTS:
     void planNotWritten()
     {
         QFETCH(bool, noRoomAtAll);
-        const std::string state = stateDir_->path().toStdString() + "/small";
+        const std::string state = m_stateDir->path().toStdString() + "/small";
         QVERIFY(std::filesystem::create_directory(Path(state)));
         const SmallTmpfs volume(state, "64k");
         if (!volume.ok())
             QSKIP(qPrintable(volume.skipReason()));
         qputenv("XDG_STATE_HOME", QByteArray::fromStdString(state));
-        MakeFiles(folder_, {"a.doc"});
+        MakeFiles(m_folder, {"a.doc"});
         RenameHistory history;
         RunCommand("ext-list", "txt", history);
         QCOMPARE(Plans().size(), std::size_t(1));
@@ -737,7 +737,7 @@ private Q_SLOTS:
         Names many;
         for (int i = 0; i < 3000; ++i)
             many.push_back("f" + std::to_string(10000 + i));
-        MakeFiles(folder_, many);
+        MakeFiles(m_folder, many);
         if (noRoomAtAll)
             QVERIFY(volume.Fill());
 
@@ -746,20 +746,20 @@ private Q_SLOTS:
         Names renamed{"a.txt"};
         for (const std::string& name : many)
             renamed.push_back(name + ".txt");
-        QCOMPARE(FileNames(folder_), Sorted(renamed));
-        FakePanel panel(folder_);
-        dialogs_ = ScriptedDialogs();
-        dialogs_.answers = {mrYes};
-        UndoRenaming undo(panel, dialogs_, files_, state_, history);
+        QCOMPARE(FileNames(m_folder), Sorted(renamed));
+        FakePanel panel(m_folder);
+        m_dialogs = ScriptedDialogs();
+        m_dialogs.answers = {mrYes};
+        UndoRenaming undo({panel, m_dialogs, m_files, m_state, nullptr, &history});
         QVERIFY(!undo.CanUndo());
         QVERIFY(!undo.Undo());
-        QCOMPARE(dialogs_.Texts(), QStringList{UnplannedCommandText(folder_ + "/")});
+        QCOMPARE(m_dialogs.Texts(), QStringList{UnplannedCommandText(m_folder + "/")});
         // A program started again finds the mark as well.
         if (!noRoomAtAll) {
             QVERIFY(!TakeBack(true));
-            QCOMPARE(dialogs_.Texts(), QStringList{UnplannedCommandText(folder_ + "/")});
+            QCOMPARE(m_dialogs.Texts(), QStringList{UnplannedCommandText(m_folder + "/")});
         }
-        QCOMPARE(FileNames(folder_), Sorted(renamed));
+        QCOMPARE(FileNames(m_folder), Sorted(renamed));
     }
 
     // A renamed file deleted, and a new file or link given its inode number
@@ -788,20 +788,20 @@ private Q_SLOTS:
         QFETCH(bool, duringQuestion);
         QFETCH(int, kind);
         std::unique_ptr<FuseVolume> volume;
-        const std::string saved = folder_;
+        const std::string saved = m_folder;
         if (kind >= 0) {
             volume = std::make_unique<FuseVolume>(FuseVolume::Kind(kind));
             if (!volume->ok())
                 QSKIP(qPrintable(volume->skipReason()));
-            folder_ = volume->root() + "/files";
-            QCOMPARE(::mkdir(folder_.c_str(), 0755), 0);
+            m_folder = volume->root() + "/files";
+            QCOMPARE(::mkdir(m_folder.c_str(), 0755), 0);
         }
         const auto back = qScopeGuard([&] {
             if (volume)
-                EmptyFolder(folder_);
-            folder_ = saved;
+                EmptyFolder(m_folder);
+            m_folder = saved;
         });
-        MakeFiles(folder_, {"a.doc"});
+        MakeFiles(m_folder, {"a.doc"});
         {
             RenameHistory history;
             RunCommand("ext-list", "txt", history);
@@ -810,13 +810,13 @@ private Q_SLOTS:
         QCOMPARE(plans.size(), std::size_t(1));
         const long long planned = RenameHistory::PlanTime(plans[0]);
         QVERIFY(planned > 0);
-        const std::string renamed = folder_ + "/a.txt";
+        const std::string renamed = m_folder + "/a.txt";
         if (BornAt(renamed) >= 0) {
             // The file system's clock ticks coarser than the plan's: what is
             // made from here on is born after the plan.
-            const std::string probe = folder_ + "/.probe";
+            const std::string probe = m_folder + "/.probe";
             QTRY_VERIFY([&] {
-                MakeFile(folder_, ".probe");
+                MakeFile(m_folder, ".probe");
                 const bool later = BornAt(probe) > planned;
                 std::filesystem::remove(Path(probe));
                 return later;
@@ -835,9 +835,9 @@ private Q_SLOTS:
             bool reused = false;
             std::vector<std::string> made;
             for (int i = 0; i < 2000 && !reused; ++i) {
-                const std::string name = folder_ + "/.n" + std::to_string(i);
+                const std::string name = m_folder + "/.n" + std::to_string(i);
                 if (!link)
-                    MakeFile(folder_, ".n" + std::to_string(i));
+                    MakeFile(m_folder, ".n" + std::to_string(i));
                 else if (::symlink("a.doc", name.c_str()) != 0)
                     break;
                 if (::lstat(name.c_str(), &st) == 0 && st.st_ino == number)
@@ -854,15 +854,15 @@ private Q_SLOTS:
             QSKIP("the file system gave the number to no new entry");
 
         RenameHistory history;
-        FakePanel panel(folder_);
-        dialogs_ = ScriptedDialogs();
-        dialogs_.answers = {mrYes};
+        FakePanel panel(m_folder);
+        m_dialogs = ScriptedDialogs();
+        m_dialogs.answers = {mrYes};
         if (duringQuestion)
-            dialogs_.onCall = [&] {
+            m_dialogs.onCall = [&] {
                 if (!reused)
                     reused = giveNumberAgain();
             };
-        QVERIFY(UndoRenaming(panel, dialogs_, files_, state_, history).Undo());
+        QVERIFY(UndoRenaming({panel, m_dialogs, m_files, m_state, nullptr, &history}).Undo());
 
         if (!reused)
             QSKIP("the file system gave the number to no new entry");
@@ -874,10 +874,10 @@ private Q_SLOTS:
         // before the move.
         const QString skipped = Skipped(WalkKind::Undo, "a.txt", TakeBackSkip::Replaced);
         const QStringList told
-            = volume && !duringQuestion ? QStringList{skipped} : QStringList{Question(1, folder_), skipped};
-        QCOMPARE(dialogs_.Texts(), told);
+            = volume && !duringQuestion ? QStringList{skipped} : QStringList{Question(1, m_folder), skipped};
+        QCOMPARE(m_dialogs.Texts(), told);
         QVERIFY(::lstat(renamed.c_str(), &st) == 0 && st.st_ino == number);
-        QVERIFY(::lstat((folder_ + "/a.doc").c_str(), &st) != 0);
+        QVERIFY(::lstat((m_folder + "/a.doc").c_str(), &st) != 0);
     }
 #endif
 
@@ -889,14 +889,14 @@ private Q_SLOTS:
         FuseVolume volume{FuseVolume::Ext4SmallInodes};
         if (!volume.ok())
             QSKIP(qPrintable(volume.skipReason()));
-        const std::string saved = folder_;
-        folder_ = volume.root() + "/files";
-        QCOMPARE(::mkdir(folder_.c_str(), 0755), 0);
+        const std::string saved = m_folder;
+        m_folder = volume.root() + "/files";
+        QCOMPARE(::mkdir(m_folder.c_str(), 0755), 0);
         const auto back = qScopeGuard([&] {
-            EmptyFolder(folder_);
-            folder_ = saved;
+            EmptyFolder(m_folder);
+            m_folder = saved;
         });
-        MakeFiles(folder_, {"a.doc", "b.doc"});
+        MakeFiles(m_folder, {"a.doc", "b.doc"});
         {
             RenameHistory history;
             RunCommand("ext-list", "txt", history);
@@ -912,7 +912,7 @@ private Q_SLOTS:
         QCOMPARE(plan.moves.size(), std::size_t(2));
         for (PlannedMove& m : plan.moves) {
             struct stat st {};
-            QCOMPARE(::stat((folder_ + "/" + m.to).c_str(), &st), 0);
+            QCOMPARE(::stat((m_folder + "/" + m.to).c_str(), &st), 0);
             QVERIFY(m.id != st.st_ino);
             m.id = st.st_ino;
         }
@@ -922,10 +922,10 @@ private Q_SLOTS:
         file.close();
 
         QVERIFY(TakeBack(true));
-        QCOMPARE(FileNames(folder_), (Names{"a.doc", "b.doc"}));
-        QCOMPARE(dialogs_.Texts(), QStringList{Question(2, folder_)});
+        QCOMPARE(FileNames(m_folder), (Names{"a.doc", "b.doc"}));
+        QCOMPARE(m_dialogs.Texts(), QStringList{Question(2, m_folder)});
         QVERIFY(TakeBack(false));
-        QCOMPARE(FileNames(folder_), (Names{"a.txt", "b.txt"}));
+        QCOMPARE(FileNames(m_folder), (Names{"a.txt", "b.txt"}));
     }
 #endif
 
@@ -948,51 +948,51 @@ private Q_SLOTS:
         QFETCH(int, movesBeforeKill);
         QFETCH(bool, commandBefore);
         const Names before{"a.doc", "b.doc", "c.doc", "d.doc"};
-        MakeFiles(folder_, commandBefore ? Names{"A.doc", "B.doc", "C.doc", "D.doc"} : before);
+        MakeFiles(m_folder, commandBefore ? Names{"A.doc", "B.doc", "C.doc", "D.doc"} : before);
         if (commandBefore) {
             RenameHistory history;
             RunCommand("case-list", "lower", history);
-            QCOMPARE(FileNames(folder_), before);
+            QCOMPARE(FileNames(m_folder), before);
         }
         QProcess walk;
-        walk.start(QStringLiteral(WALK_HELPER), {QString::fromStdString(folder_), QString::number(movesBeforeKill)});
+        walk.start(QStringLiteral(WALK_HELPER), {QString::fromStdString(m_folder), QString::number(movesBeforeKill)});
         QVERIFY(walk.waitForFinished(30000));
         QCOMPARE(walk.exitStatus(), QProcess::CrashExit);
         Names renamed;
         for (int i = 0; i < 4; ++i)
             renamed.push_back(std::string(1, char('a' + i)) + (i < movesBeforeKill ? ".txt" : ".doc"));
-        QCOMPARE(FileNames(folder_), renamed);
+        QCOMPARE(FileNames(m_folder), renamed);
         QCOMPARE(Plans().size(), std::size_t(commandBefore ? 2 : 1));
 
         // Killed before its first move, the command left nothing to take back.
         QCOMPARE(TakeBack(true), movesBeforeKill > 0 || commandBefore);
 
         if (commandBefore) {
-            QCOMPARE(FileNames(folder_), (Names{"A.doc", "B.doc", "C.doc", "D.doc"}));
-            QCOMPARE(dialogs_.Texts(), QStringList{Question(4, folder_)});
+            QCOMPARE(FileNames(m_folder), (Names{"A.doc", "B.doc", "C.doc", "D.doc"}));
+            QCOMPARE(m_dialogs.Texts(), QStringList{Question(4, m_folder)});
             return;
         }
-        QCOMPARE(FileNames(folder_), before);
-        QCOMPARE(dialogs_.Texts(),
-                 movesBeforeKill ? QStringList{Question(movesBeforeKill, folder_)} : QStringList{});
+        QCOMPARE(FileNames(m_folder), before);
+        QCOMPARE(m_dialogs.Texts(),
+                 movesBeforeKill ? QStringList{Question(movesBeforeKill, m_folder)} : QStringList{});
     }
 
     // The folder seen through another path (a stick mounted at another
     // place, a link to the folder): its commands are still its own.
     void folderSeenThroughAnotherPath()
     {
-        MakeFiles(folder_, {"A.doc", "B.doc"});
+        MakeFiles(m_folder, {"A.doc", "B.doc"});
         {
             RenameHistory history;
             RunCommand("case-list", "lower", history);
         }
-        const std::string link = folder_.substr(0, folder_.size() - 1) + "-link";
-        std::filesystem::create_directory_symlink(Path(folder_), Path(link));
+        const std::string link = m_folder.substr(0, m_folder.size() - 1) + "-link";
+        std::filesystem::create_directory_symlink(Path(m_folder), Path(link));
         QVERIFY(TakeBack(true, mrYes, link + "/"));
-        QCOMPARE(FileNames(folder_), (Names{"A.doc", "B.doc"}));
-        QCOMPARE(dialogs_.Texts(), QStringList{Question(2, link)});
+        QCOMPARE(FileNames(m_folder), (Names{"A.doc", "B.doc"}));
+        QCOMPARE(m_dialogs.Texts(), QStringList{Question(2, link)});
         QVERIFY(TakeBack(false));
-        QCOMPARE(FileNames(folder_), (Names{"a.doc", "b.doc"}));
+        QCOMPARE(FileNames(m_folder), (Names{"a.doc", "b.doc"}));
         std::filesystem::remove(Path(link));
     }
 
@@ -1015,7 +1015,7 @@ private Q_SLOTS:
         QFETCH(int, cutAt);
         QFETCH(int, flipAt);
         QFETCH(bool, inHead);
-        MakeFiles(folder_, {"a.doc", "b.doc", "c.doc"});
+        MakeFiles(m_folder, {"a.doc", "b.doc", "c.doc"});
         {
             RenameHistory history;
             RunCommand("ext-list", "txt", history);
@@ -1037,12 +1037,12 @@ private Q_SLOTS:
 
         QVERIFY(!TakeBack(true));
 
-        QCOMPARE(dialogs_.Texts(), QStringList{inHead ? HistoryDamagedText() : PlanDamagedText(folder_ + "/")});
-        QCOMPARE(FileNames(folder_), (Names{"a.txt", "b.txt", "c.txt"}));
+        QCOMPARE(m_dialogs.Texts(), QStringList{inHead ? HistoryDamagedText() : PlanDamagedText(m_folder + "/")});
+        QCOMPARE(FileNames(m_folder), (Names{"a.txt", "b.txt", "c.txt"}));
         // Set aside, and told once only.
         QVERIFY(QFile::exists(QString::fromStdString(path + ".unreadable")));
         QVERIFY(!TakeBack(true));
-        QVERIFY(dialogs_.calls.isEmpty());
+        QVERIFY(m_dialogs.calls.isEmpty());
     }
 
     // Plans are kept for 30 days, or the last 100 commands when those are more.
@@ -1121,23 +1121,23 @@ private Q_SLOTS:
         FuseVolume volume{FuseVolume::Kind(kind)};
         if (!volume.ok())
             QSKIP(qPrintable(volume.skipReason()));
-        const std::string saved = folder_;
-        folder_ = volume.root() + "/files";
-        QCOMPARE(::mkdir(folder_.c_str(), 0755), 0);
+        const std::string saved = m_folder;
+        m_folder = volume.root() + "/files";
+        QCOMPARE(::mkdir(m_folder.c_str(), 0755), 0);
         const Names before{"a.doc", "Бег.txt", "c"};
-        MakeFiles(folder_, before);
+        MakeFiles(m_folder, before);
         {
             RenameHistory history;
             RunCommand("case-list", QString(Upper), history);
             RunCommand("ext-list", "htm", history);
         }
-        const Names renamed = FileNames(folder_);
+        const Names renamed = FileNames(m_folder);
         const QString remounted = remount ? volume.Remount() : QString();
         const bool undone = remounted.isEmpty() && TakeBack(true) && TakeBack(true);
-        const Names after = FileNames(folder_);
-        const QStringList texts = dialogs_.Texts();
-        EmptyFolder(folder_);
-        folder_ = saved;
+        const Names after = FileNames(m_folder);
+        const QStringList texts = m_dialogs.Texts();
+        EmptyFolder(m_folder);
+        m_folder = saved;
         QCOMPARE(renamed, (Names{"A.htm", "C.htm", "БЕГ.htm"}));
         QVERIFY2(remounted.isEmpty(), qPrintable(remounted));
         QVERIFY(undone);
@@ -1161,7 +1161,7 @@ private Q_SLOTS:
     void caseChangedMeanwhile()
     {
         QFETCH(int, kind);
-        const std::string saved = folder_;
+        const std::string saved = m_folder;
 #ifdef _WIN32
         Q_UNUSED(kind);
 #else
@@ -1170,27 +1170,27 @@ private Q_SLOTS:
             volume = std::make_unique<FuseVolume>(FuseVolume::Kind(kind));
             if (!volume->ok())
                 QSKIP(qPrintable(volume->skipReason()));
-            folder_ = volume->root() + "/files";
-            QVERIFY(std::filesystem::create_directory(Path(folder_)));
+            m_folder = volume->root() + "/files";
+            QVERIFY(std::filesystem::create_directory(Path(m_folder)));
         }
 #endif
-        MakeFiles(folder_, {"a.doc", "b.doc"});
+        MakeFiles(m_folder, {"a.doc", "b.doc"});
         {
             RenameHistory history;
             RunCommand("ext-list", "txt", history);
         }
         // Through another name: a volume that ignores case may take a
         // case-only rename for no change at all.
-        std::filesystem::rename(Path(folder_ + "/b.txt"), Path(folder_ + "/b.tmp"));
-        std::filesystem::rename(Path(folder_ + "/b.tmp"), Path(folder_ + "/B.TXT"));
-        const bool ignoresCase = std::filesystem::exists(Path(folder_ + "/b.txt"));
+        std::filesystem::rename(Path(m_folder + "/b.txt"), Path(m_folder + "/b.tmp"));
+        std::filesystem::rename(Path(m_folder + "/b.tmp"), Path(m_folder + "/B.TXT"));
+        const bool ignoresCase = std::filesystem::exists(Path(m_folder + "/b.txt"));
 
         const bool undone = TakeBack(true);
-        const Names after = FileNames(folder_);
-        const QStringList texts = dialogs_.Texts();
-        const std::string shown = folder_;
-        EmptyFolder(folder_);
-        folder_ = saved;
+        const Names after = FileNames(m_folder);
+        const QStringList texts = m_dialogs.Texts();
+        const std::string shown = m_folder;
+        EmptyFolder(m_folder);
+        m_folder = saved;
 
         QVERIFY(undone);
         if (ignoresCase) {
@@ -1207,24 +1207,24 @@ private Q_SLOTS:
     // the command still renames, and has no undo.
     void historyFolderThatIsALink()
     {
-        const QString state = stateDir_->path();
+        const QString state = m_stateDir->path();
         QVERIFY(QDir().mkpath(state + "/korvalo") && QDir().mkpath(state + "/elsewhere"));
         QVERIFY(QFile::link(state + "/elsewhere", state + "/korvalo/history"));
-        MakeFiles(folder_, {"a.doc"});
+        MakeFiles(m_folder, {"a.doc"});
         {
             RenameHistory history;
             RunCommand("ext-list", "txt", history);
         }
-        QCOMPARE(FileNames(folder_), Names{"a.txt"});
+        QCOMPARE(FileNames(m_folder), Names{"a.txt"});
         QVERIFY(QDir(state + "/elsewhere").isEmpty());
         QVERIFY(!TakeBack(true));
-        QCOMPARE(FileNames(folder_), Names{"a.txt"});
+        QCOMPARE(FileNames(m_folder), Names{"a.txt"});
     }
 
     // Plans are the user's alone.
     void planIsPrivate()
     {
-        MakeFiles(folder_, {"a.doc"});
+        MakeFiles(m_folder, {"a.doc"});
         {
             RenameHistory history;
             RunCommand("ext-list", "txt", history);

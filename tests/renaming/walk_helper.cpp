@@ -20,6 +20,7 @@
 #include "renaming/UndoRenaming.h"
 #include "renaming/WalkState.h"
 #include "tests/renaming/FakePanel.h"
+#include "tests/renaming/ForwardingHeldFolder.h"
 #include "tests/renaming/ScriptedDialogs.h"
 #include "tests/renaming/TestFolder.h"
 
@@ -28,24 +29,42 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
 
+// The real file services, killed at the move after the given count (every
+// move of a held folder goes through its Move).
 class KilledFileServices : public PlatformFileServices {
 public:
-    explicit KilledFileServices(int moves) : left_(moves) {}
-    MoveResult MoveFileNoReplace(const std::string& oldPath, const std::string& newPath) override
+    explicit KilledFileServices(int moves) : m_left(moves) {}
+    std::unique_ptr<IHeldFolder> Hold(const std::string& folderPrefix) override
     {
-        if (left_-- == 0)
-            std::raise(SIGKILL);
-        return PlatformFileServices::MoveFileNoReplace(oldPath, newPath);
+        return std::make_unique<Held>(PlatformFileServices::Hold(folderPrefix), *this);
     }
 
 private:
-    int left_;
+    class Held : public ForwardingHeldFolder {
+    public:
+        Held(std::unique_ptr<IHeldFolder> held, KilledFileServices& files)
+            : ForwardingHeldFolder(std::move(held)), m_files(files)
+        {
+        }
+        MoveResult Move(const std::string& oldName, const std::string& newName) override
+        {
+            if (m_files.m_left-- == 0)
+                std::raise(SIGKILL);
+            return ForwardingHeldFolder::Move(oldName, newName);
+        }
+
+    private:
+        KilledFileServices& m_files;
+    };
+
+    int m_left;
 };
 
 void Print(const char* tag, const std::string& a, const std::string& b = {})
@@ -83,13 +102,13 @@ int RunOne(const std::string& command, const std::string& arg, const std::string
     RenameHistory history;
     const NameCase mode = arg == "upper" ? NameCase::Upper : NameCase::Lower;
     if (command == "case-list" || command == "case-file") {
-        CaseRenaming renaming(panel, dialogs, files, state, [mode] { return mode; }, nullptr, &history);
+        CaseRenaming renaming({panel, dialogs, files, state, nullptr, &history}, [mode] { return mode; });
         one ? renaming.RenameFile() : renaming.RenameList();
     } else if (command == "ext-list" || command == "ext-file") {
-        ExtRenaming renaming(panel, dialogs, files, state, [&arg] { return arg; }, nullptr, &history);
+        ExtRenaming renaming({panel, dialogs, files, state, nullptr, &history}, [&arg] { return arg; });
         one ? renaming.RenameFile() : renaming.RenameList();
     } else if (command == "undo") {
-        UndoRenaming(panel, dialogs, files, state, history).Undo();
+        UndoRenaming({panel, dialogs, files, state, nullptr, &history}).Undo();
     } else {
         return 2;
     }
@@ -113,7 +132,7 @@ int main(int argc, char** argv)
     KilledFileServices files(std::atoi(argv[2]));
     WalkState state;
     RenameHistory history;
-    ExtRenaming(panel, dialogs, files, state, [] { return std::string("txt"); }, nullptr, &history).RenameList();
+    ExtRenaming({panel, dialogs, files, state, nullptr, &history}, [] { return std::string("txt"); }).RenameList();
     // Killed after the last move as well, before anything is tidied up.
     std::raise(SIGKILL);
     return 0;

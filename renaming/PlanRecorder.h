@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-class IFileServices;
+class IHeldFolder;
 class RenameHistory;
 
 // The plan of one renaming command, written to the history in one piece
@@ -20,7 +20,7 @@ class RenameHistory;
 // it back halfway; a command that moved none of its files leaves no plan.
 // A plan that cannot be written leaves the command marked as one without a
 // way back (RenameHistory::RecordUnplanned), and it runs on.
-class CommandJournal {
+class PlanRecorder {
 public:
     // The name a file is going to get; "" or the name itself when it stays.
     using Target = std::function<std::string(const std::string& name)>;
@@ -29,47 +29,46 @@ public:
     using Rule = std::function<NameCase()>;
 
     // Without a history nothing is written.
-    CommandJournal(RenameHistory* history, std::string command, Target target, Rule rule = {});
+    PlanRecorder(RenameHistory* history, std::string command, Target target, Rule rule = {});
 
-    // In the folder the file services hold. listedIds are the names' ids as
-    // the file list read them; where that list gives none (0), the folder is
-    // read again for them.
-    void Plan(IFileServices& files, const std::string& folderPrefix, const std::vector<std::string>& names,
+    // In the folder held. listedIds are the names' ids as the file list read
+    // them; where that list gives none (0), the folder is read again for them.
+    void Plan(const IHeldFolder& folder, const std::vector<std::string>& names,
               const std::vector<unsigned long long>& listedIds);
     // Before names[i] of Plan moves.
     void BeforeMove(std::size_t i, const std::string& name);
     // After names[i] was handled; moved when it got a new name.
     void AfterMove(std::size_t i, bool moved)
     {
-        if (moved && i < inPlan_.size() && inPlan_[i])
-            ++moved_;
+        if (moved && i < m_inPlan.size() && m_inPlan[i])
+            ++m_moved;
     }
     // The command has ended: the plan is unlocked, and removed when none of
     // its moves was made.
     void Finish();
-    ~CommandJournal() { Finish(); }
-    CommandJournal(const CommandJournal&) = delete;
-    CommandJournal& operator=(const CommandJournal&) = delete;
+    ~PlanRecorder() { Finish(); }
+    PlanRecorder(const PlanRecorder&) = delete;
+    PlanRecorder& operator=(const PlanRecorder&) = delete;
 
 private:
-    RenameHistory* history_;
-    std::string command_;
-    Target target_;
-    Rule rule_;
-    NameCase plannedRule_ = NameCase::Lower;
-    std::string planName_;
-    std::string folder_;
-    FolderIdentity identity_;
+    RenameHistory* m_history;
+    std::string m_command;
+    Target m_target;
+    Rule m_rule;
+    NameCase m_plannedRule = NameCase::Lower;
+    std::string m_planName;
+    std::string m_folder;
+    FolderIdentity m_identity;
     // Kept only while the rule can change: the plan's text, and where in it
     // each name's planned new name is (none: ~0).
-    std::string text_;
+    std::string m_text;
     struct Span {
         std::uint32_t at = ~0u;
         std::uint32_t size = 0;
     };
-    std::vector<Span> planned_;
-    std::vector<unsigned long long> ids_;
-    std::vector<bool> inPlan_; // which names have a planned move
-    std::size_t moved_ = 0;
-    StateFiles::Lock lock_;
+    std::vector<Span> m_planned;
+    std::vector<unsigned long long> m_ids;
+    std::vector<bool> m_inPlan; // which names have a planned move
+    std::size_t m_moved = 0;
+    StateFiles::Lock m_lock;
 };

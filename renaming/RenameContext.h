@@ -1,0 +1,21 @@
+#pragma once
+
+class IDialogs;
+class IFileServices;
+class IRenamePanel;
+class IWalkStatus;
+class RenameHistory;
+class WalkState;
+
+// What every renaming command works with: its page's panel, the dialogs it
+// asks and tells through, the file services and the window's walk state. The
+// walk over a list reports to status, and the commands plan their renames in
+// history, when given.
+struct RenameContext {
+    IRenamePanel& panel;
+    IDialogs& dialogs;
+    IFileServices& files;
+    WalkState& state;
+    IWalkStatus* status = nullptr;
+    RenameHistory* history = nullptr;
+};
