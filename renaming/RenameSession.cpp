@@ -3,7 +3,7 @@
 #include "name_rules/NameRules.h"
 #include "renaming/CaseRenaming.h"
 #include "renaming/ExtRenaming.h"
-#include "renaming/HeldFolder.h"
+#include "renaming/HoldFolder.h"
 #include "renaming/IDialogs.h"
 #include "renaming/RenameContext.h"
 #include "renaming/RenamePanel.h"

@@ -1,7 +1,7 @@
 #include "RenameWalk.h"
 
 #include "name_rules/NameRules.h"
-#include "renaming/HeldFolder.h"
+#include "renaming/HoldFolder.h"
 #include "renaming/IWalkStatus.h"
 #include "renaming/PlanRecorder.h"
 #include "renaming/RenamePanel.h"

@@ -2,7 +2,7 @@
 
 #include "name_rules/NameRules.h"
 #include "renaming/IDialogs.h"
-#include "renaming/HeldFolder.h"
+#include "renaming/HoldFolder.h"
 #include "renaming/IFileServices.h"
 #include "renaming/RenamePanel.h"
 #include "renaming/RenameTexts.h"

@@ -1,4 +1,4 @@
-#include "HeldFolder.h"
+#include "HoldFolder.h"
 
 #include "renaming/RenamePanel.h"
 
