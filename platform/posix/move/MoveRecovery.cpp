@@ -1,8 +1,8 @@
 // Finishing moves that this program recorded and that were cut short.
 #include "platform/FileServices.h"
 
-#include "platform/posix/MoveJournal.h"
-#include "platform/posix/MoveSteps.h"
+#include "platform/posix/move/MoveJournal.h"
+#include "platform/posix/move/MoveSteps.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 #include "MoveSteps.h"
 
 #include "name_rules/Utf8.h"
-#include "platform/posix/MoveJournal.h"
+#include "platform/posix/move/MoveJournal.h"
 
 #include <cerrno>
 #include <climits>

@@ -3,9 +3,9 @@
 #include "platform/FileServices.h"
 
 #include "name_rules/NameRules.h"
-#include "platform/posix/MoveJournal.h"
-#include "platform/posix/MoveSteps.h"
-#include "platform/posix/PathSplit.h"
+#include "platform/posix/move/MoveJournal.h"
+#include "platform/posix/move/MoveSteps.h"
+#include "platform/posix/move/PathSplit.h"
 
 #include <cerrno>
 #include <cstdio>
