@@ -18,12 +18,6 @@
 
 namespace {
 
-bool IsHardLinkRefusal(int err)
-{
-    // ENOSYS: a FUSE file system without a link operation.
-    return err == EPERM || err == ENOTSUP || err == EOPNOTSUPP || err == EMLINK || err == ENOSYS;
-}
-
 template <typename F>
 void KeepingErrno(F cleanup)
 {
@@ -433,6 +427,12 @@ bool ReadNames(const OpenFolder& folder, const std::function<bool(const char* na
         if (!each(entry->d_name))
             break;
     return true;
+}
+
+bool IsHardLinkRefusal(int err)
+{
+    // ENOSYS: a FUSE file system without a link operation.
+    return err == EPERM || err == ENOTSUP || err == EOPNOTSUPP || err == EMLINK || err == ENOSYS;
 }
 
 bool StatAt(int dirFd, const std::string& name, struct stat& st)
