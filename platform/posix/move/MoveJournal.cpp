@@ -1,6 +1,7 @@
 #include "MoveJournal.h"
 
 #include "name_rules/HexText.h"
+#include "platform/posix/AtomicFile.h"
 #include "platform/posix/StateFolderAccess.h"
 #include "platform/posix/VolumeIdentity.h"
 #include "platform/StateFiles.h"
@@ -168,24 +169,21 @@ public:
         const std::string token = NewMoveToken();
         // Made under a name no recovery reads, locked, then named: no other
         // process can take it for a journal whose owner is gone.
-        const std::string fresh = "new-" + token + ".tmp";
-        const int fd = ::openat(stateFd_, fresh.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_APPEND,
-                                0600);
-        if (fd < 0)
+        AtomicFile file(stateFd_, AtomicFile::TempName(token), O_RDWR | O_APPEND);
+        if (!file.IsOpen())
             return false;
         name_ = std::to_string(::getpid()) + "-" + token + std::string(JournalSuffix);
         // Its name is on the disk before any record counts on it.
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !WriteAll(fd, Header) || ::fdatasync(fd) != 0
-            || ::renameat(stateFd_, fresh.c_str(), stateFd_, name_.c_str()) != 0 || ::fsync(stateFd_) != 0) {
+        if (!file.Lock() || !file.Write(Header) || !file.SyncData()
+            || !file.Name(name_, AtomicFile::Naming::Replacing) || ::fsync(stateFd_) != 0) {
+            // Under whichever name it got: it holds no record yet (the
+            // temporary goes with file).
             const int saved = errno;
-            // Under whichever name it got: it holds no record yet.
-            ::unlinkat(stateFd_, fresh.c_str(), 0);
             ::unlinkat(stateFd_, name_.c_str(), 0);
-            ::close(fd);
             errno = saved;
             return false;
         }
-        fd_ = fd;
+        fd_ = file.Release();
         return true;
     }
 
@@ -244,14 +242,14 @@ void Rewrite(int stateFd, const std::string& name, const std::vector<MoveRecord>
     std::string text(Header);
     for (const MoveRecord& r : keep)
         text += RecordLine(r);
-    const std::string fresh = "new-" + NewMoveToken() + ".tmp";
-    const int fd = ::openat(stateFd, fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
+    // Not named, the temporary goes again with file.
+    AtomicFile file(stateFd, AtomicFile::TempName(NewMoveToken()), O_WRONLY);
+    if (!file.IsOpen())
         return;
-    const bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!ok || ::renameat(stateFd, fresh.c_str(), stateFd, name.c_str()) != 0)
-        ::unlinkat(stateFd, fresh.c_str(), 0);
+    const bool ok = file.Write(text) && file.Sync();
+    file.Close();
+    if (ok)
+        file.Name(name, AtomicFile::Naming::Replacing);
 }
 
 bool Ends(const std::string& s, std::string_view suffix)
@@ -553,11 +551,11 @@ SettleReport Settle(const OpenFolder& folder, const std::function<bool(const Mov
         const std::lock_guard lock(journalMutex);
         return Own().name_;
     }();
+    // Left by a process killed while it made its journal; a fresh one may be
+    // between its making and its lock.
+    AtomicFile::RemoveStale(stateFd, 60, {.wholeName = true, .skipLocked = true});
     for (const std::string& name : names) {
-        if (name == ownName)
-            continue;
-        const bool stray = name.compare(0, 4, "new-") == 0 && Ends(name, ".tmp");
-        if (!stray && !Ends(name, JournalSuffix))
+        if (name == ownName || !Ends(name, JournalSuffix))
             continue;
         const int fd = ::openat(stateFd, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
@@ -567,21 +565,12 @@ SettleReport Settle(const OpenFolder& folder, const std::function<bool(const Mov
             ::close(fd);
             continue;
         }
-        struct stat st {};
-        if (stray) {
-            // Left by a process killed while it made its journal; a fresh one
-            // may be between its making and its lock.
-            if (::fstat(fd, &st) == 0 && st.st_mtime + 60 < std::time(nullptr))
-                ::unlinkat(stateFd, name.c_str(), 0);
-            ::close(fd);
-            continue;
-        }
         std::string text;
         std::vector<MoveRecord> records;
         std::vector<std::string> damaged;
         if (!ReadAll(fd, text) || !ParseJournal(text, records, damaged)) {
             // Not a journal this version can follow: set aside, reported once.
-            if (::renameat(stateFd, name.c_str(), stateFd, (name + ".unreadable").c_str()) == 0)
+            if (AtomicFile::SetAside(stateFd, name))
                 Warn(report.damagedJournals, StateFolder() + "/" + name,
                      "is damaged or from a newer version; it was set aside as " + name + ".unreadable");
             ::close(fd);
