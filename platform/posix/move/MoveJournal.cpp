@@ -366,6 +366,197 @@ std::vector<MoveRecord> LandSettledAgain(int stateFd, const FolderIdentity& here
     return unsettled;
 }
 
+using RecordCheck = std::function<bool(const MoveRecord&)>;
+using RecordAct = std::function<bool(const MoveRecord&, MoveJournal::Where)>;
+using Placed = std::vector<std::pair<MoveRecord, std::optional<MoveJournal::Where>>>;
+
+// This process's records left unsettled, held while they are looked at.
+std::vector<MoveRecord> HoldUnsettled()
+{
+    std::vector<MoveRecord> unsettled;
+    const std::lock_guard lock(journalMutex);
+    for (auto& [token, entry] : Own().records_)
+        if (!entry.live) {
+            entry.live = true;
+            unsettled.push_back(entry.record);
+        }
+    return unsettled;
+}
+
+// The journals of other processes in the state folder.
+std::vector<std::string> OtherJournals(int stateFd)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = ::fdopendir(::dup(stateFd))) {
+        while (const dirent* e = ::readdir(dir))
+            names.emplace_back(e->d_name);
+        ::closedir(dir);
+    }
+    const std::string ownName = [] {
+        const std::lock_guard lock(journalMutex);
+        return Own().name_;
+    }();
+    std::erase_if(names, [&](const std::string& name) { return name == ownName || !Ends(name, JournalSuffix); });
+    return names;
+}
+
+// One run of Settle in one folder: where the folder stands to each record
+// offered, what is done about it, and what the user is to be told.
+class Settling {
+public:
+    Settling(const FolderIdentity& here, const RecordCheck& check, const RecordCheck& found, const RecordAct& act)
+        : m_here(here)
+        , m_check(check)
+        , m_found(found)
+        , m_act(act)
+    {
+    }
+
+    // This process's own moves that were left unsettled.
+    void OwnRecords()
+    {
+        Placed mine;
+        for (const MoveRecord& r : HoldUnsettled()) {
+            std::optional<MoveJournal::Where> where = PlaceOf(r);
+            if (where == MoveJournal::Where::HoldsEntry && !m_check(r))
+                where.reset();
+            if (where || ToTell(r, where))
+                mine.emplace_back(r, where);
+            else
+                MoveJournal::End(r.token, false);
+        }
+        for (auto& [r, where] : mine)
+            SettleOne(r, where);
+    }
+
+    // Another process's journal, unless that process is at work still.
+    void OtherJournal(int stateFd, const std::string& name)
+    {
+        const int fd = ::openat(stateFd, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        // A journal whose lock is held belongs to a process at work.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return;
+        }
+        const std::string journal = MoveJournal::StateFolder() + "/" + name;
+        std::string text;
+        std::vector<MoveRecord> records;
+        std::vector<std::string> damaged;
+        if (!ReadAll(fd, text) || !ParseJournal(text, records, damaged)) {
+            // Not a journal this version can follow: set aside, reported once.
+            if (AtomicFile::SetAside(stateFd, name))
+                Warn(m_report.damagedJournals, journal,
+                     "is damaged or from a newer version; it was set aside as " + name + ".unreadable");
+            ::close(fd);
+            return;
+        }
+        // A process killed before it finished a move through a hidden name
+        // leaves a journal with nothing in it but its header.
+        bool changed = !damaged.empty() || records.empty();
+        if (!damaged.empty())
+            Warn(m_report.damagedJournals, journal,
+                 "has " + std::to_string(damaged.size()) + " damaged record(s); they were dropped");
+        std::vector<MoveRecord> keep;
+        const Placed adopted = Adopt(journal, records, keep, changed);
+        if (changed)
+            Rewrite(stateFd, name, keep);
+        ::close(fd);
+        for (auto& [r, where] : adopted)
+            SettleOne(r, where);
+    }
+
+    // The parked entries of settled moves that this folder holds again.
+    void SettledAgain(int stateFd)
+    {
+        for (const MoveRecord& r : LandSettledAgain(stateFd, m_here, m_check, m_found, m_act))
+            Tell(r);
+    }
+
+    MoveJournal::SettleReport TakeReport() { return std::move(m_report); }
+
+private:
+    // Where this folder stands to the record, if anywhere. The folder's
+    // entries are asked only of records that its volume may hold.
+    std::optional<MoveJournal::Where> PlaceOf(const MoveRecord& r) const
+    {
+        if (SameFolder(r.folder, m_here))
+            return MoveJournal::Where::MoveFolder;
+        if (MayBeOnVolume(r.folder, m_here) && m_found(r))
+            return MoveJournal::Where::HoldsEntry;
+        return std::nullopt;
+    }
+
+    // An unsettled record is told once, where the folder is on its volume.
+    bool ToTell(const MoveRecord& r, std::optional<MoveJournal::Where> where) const
+    {
+        return !r.told && (where || SameVolume(r.folder, m_here));
+    }
+
+    // A record of another journal names its hidden name by its token, and
+    // only names this folder could hold.
+    bool Followable(const MoveRecord& r) const { return r.tempName == TempNameFor(r.token) && m_check(r); }
+
+    void Tell(MoveRecord r)
+    {
+        MarkTold(r.token);
+        r.told = true;
+        m_report.unfinished.push_back(r);
+    }
+
+    // Acts on a record held by this process, and ends it.
+    void SettleOne(const MoveRecord& r, std::optional<MoveJournal::Where> where)
+    {
+        if (where && m_act(r, *where)) {
+            MoveJournal::End(r.token);
+            KeepSettled(r);
+            return;
+        }
+        if (ToTell(r, where))
+            Tell(r);
+        MoveJournal::End(r.token, false);
+    }
+
+    // The records of another journal that this folder shows or is to tell
+    // of, adopted into this process's journal before anything is done, so a
+    // kill meanwhile loses none of them. Those to stay in that journal go to
+    // keep; changed tells whether it is to be rewritten.
+    Placed Adopt(const std::string& journal, const std::vector<MoveRecord>& records, std::vector<MoveRecord>& keep,
+                 bool& changed)
+    {
+        Placed adopted;
+        for (const MoveRecord& r : records) {
+            std::optional<MoveJournal::Where> where = PlaceOf(r);
+            if (where == MoveJournal::Where::MoveFolder && !Followable(r)) {
+                Warn(m_report.damagedJournals, journal,
+                     "names what cannot be in its folder; the record was dropped and not followed");
+                changed = true;
+                continue;
+            }
+            if (where == MoveJournal::Where::HoldsEntry && !Followable(r))
+                where.reset();
+            // Kept, whatever it says, unless this folder shows it or is to tell of it.
+            if (!where && !ToTell(r, where)) {
+                keep.push_back(r);
+                continue;
+            }
+            changed = true;
+            if (MoveJournal::Begin(r))
+                adopted.emplace_back(r, where);
+            else
+                keep.push_back(r);
+        }
+        return adopted;
+    }
+
+    const FolderIdentity& m_here;
+    const RecordCheck& m_check;
+    const RecordCheck& m_found;
+    const RecordAct& m_act;
+    MoveJournal::SettleReport m_report;
+};
+
 } // namespace
 
 EntryIdentity IdentityOf(const struct stat& st)
@@ -483,143 +674,20 @@ SettleReport Settle(const OpenFolder& folder, const std::function<bool(const Mov
                     const std::function<bool(const MoveRecord&)>& found,
                     const std::function<bool(const MoveRecord&, Where)>& act)
 {
-    SettleReport report;
-    const FolderIdentity& here = folder.Identity();
-    // Where this folder stands to the record, if anywhere. The folder's
-    // entries are asked only of records that its volume may hold.
-    const auto placeOf = [&](const MoveRecord& r) -> std::optional<Where> {
-        if (SameFolder(r.folder, here))
-            return Where::MoveFolder;
-        if (MayBeOnVolume(r.folder, here) && found(r))
-            return Where::HoldsEntry;
-        return std::nullopt;
-    };
-    // An unsettled record is told once, where the folder is on its volume.
-    const auto toTell = [&](const MoveRecord& r, std::optional<Where> where) {
-        return !r.told && (where || SameVolume(r.folder, here));
-    };
-    // Acts on a record held by this process, and ends it.
-    const auto settle = [&](MoveRecord r, std::optional<Where> where) {
-        if (where && act(r, *where)) {
-            End(r.token);
-            KeepSettled(r);
-            return;
-        }
-        if (toTell(r, where)) {
-            MarkTold(r.token);
-            r.told = true;
-            report.unfinished.push_back(r);
-        }
-        End(r.token, false);
-    };
-
-    // This process's own moves that were left unsettled.
-    std::vector<std::pair<MoveRecord, std::optional<Where>>> mine;
-    {
-        std::vector<MoveRecord> unsettled;
-        {
-            const std::lock_guard lock(journalMutex);
-            for (auto& [token, entry] : Own().records_)
-                if (!entry.live) {
-                    entry.live = true; // held while it is looked at
-                    unsettled.push_back(entry.record);
-                }
-        }
-        for (const MoveRecord& r : unsettled) {
-            std::optional<Where> where = placeOf(r);
-            if (where == Where::HoldsEntry && !check(r))
-                where.reset();
-            if (where || toTell(r, where))
-                mine.emplace_back(r, where);
-            else
-                End(r.token, false);
-        }
-    }
-    for (auto& [r, where] : mine)
-        settle(r, where);
-
+    Settling settling(folder.Identity(), check, found, act);
+    settling.OwnRecords();
     const int stateFd = OpenStateFolder();
     if (stateFd < 0)
-        return report;
-    std::vector<std::string> names;
-    if (DIR* dir = ::fdopendir(::dup(stateFd))) {
-        while (const dirent* e = ::readdir(dir))
-            names.emplace_back(e->d_name);
-        ::closedir(dir);
-    }
-    const std::string ownName = [] {
-        const std::lock_guard lock(journalMutex);
-        return Own().name_;
-    }();
+        return settling.TakeReport();
+    const std::vector<std::string> journals = OtherJournals(stateFd);
     // Left by a process killed while it made its journal; a fresh one may be
     // between its making and its lock.
     AtomicFile::RemoveStale(stateFd, 60, {.wholeName = true, .skipLocked = true});
-    for (const std::string& name : names) {
-        if (name == ownName || !Ends(name, JournalSuffix))
-            continue;
-        const int fd = ::openat(stateFd, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        // A journal whose lock is held belongs to a process at work.
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            ::close(fd);
-            continue;
-        }
-        std::string text;
-        std::vector<MoveRecord> records;
-        std::vector<std::string> damaged;
-        if (!ReadAll(fd, text) || !ParseJournal(text, records, damaged)) {
-            // Not a journal this version can follow: set aside, reported once.
-            if (AtomicFile::SetAside(stateFd, name))
-                Warn(report.damagedJournals, StateFolder() + "/" + name,
-                     "is damaged or from a newer version; it was set aside as " + name + ".unreadable");
-            ::close(fd);
-            continue;
-        }
-        // A process killed before it finished a move through a hidden name
-        // leaves a journal with nothing in it but its header.
-        bool changed = !damaged.empty() || records.empty();
-        if (!damaged.empty())
-            Warn(report.damagedJournals, StateFolder() + "/" + name,
-                 "has " + std::to_string(damaged.size()) + " damaged record(s); they were dropped");
-        // The records taken here are adopted into this process's journal
-        // before anything is done, so a kill meanwhile loses none of them.
-        std::vector<MoveRecord> keep;
-        std::vector<std::pair<MoveRecord, std::optional<Where>>> adopted;
-        for (const MoveRecord& r : records) {
-            std::optional<Where> where = placeOf(r);
-            if (where == Where::MoveFolder && (r.tempName != TempNameFor(r.token) || !check(r))) {
-                Warn(report.damagedJournals, StateFolder() + "/" + name,
-                     "names what cannot be in its folder; the record was dropped and not followed");
-                changed = true;
-                continue;
-            }
-            if (where == Where::HoldsEntry && (r.tempName != TempNameFor(r.token) || !check(r)))
-                where.reset();
-            // Kept, whatever it says, unless this folder shows it or is to tell of it.
-            if (!where && !toTell(r, where)) {
-                keep.push_back(r);
-                continue;
-            }
-            changed = true;
-            if (Begin(r))
-                adopted.emplace_back(r, where);
-            else
-                keep.push_back(r);
-        }
-        if (changed)
-            Rewrite(stateFd, name, keep);
-        ::close(fd);
-        for (auto& [r, where] : adopted)
-            settle(r, where);
-    }
-    for (MoveRecord& r : LandSettledAgain(stateFd, here, check, found, act)) {
-        MarkTold(r.token);
-        r.told = true;
-        report.unfinished.push_back(r);
-    }
+    for (const std::string& name : journals)
+        settling.OtherJournal(stateFd, name);
+    settling.SettledAgain(stateFd);
     ::close(stateFd);
-    return report;
+    return settling.TakeReport();
 }
 
 } // namespace MoveJournal
