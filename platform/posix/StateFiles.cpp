@@ -161,9 +161,9 @@ bool Busy(const std::string& sub, const std::string& name)
 // Closing the file ends its lock.
 void Lock::Release()
 {
-    if (handle_ != -1)
-        ::close(static_cast<int>(handle_));
-    handle_ = -1;
+    if (m_handle != -1)
+        ::close(static_cast<int>(m_handle));
+    m_handle = -1;
 }
 
 namespace {

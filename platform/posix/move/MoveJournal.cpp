@@ -147,43 +147,43 @@ class OwnJournal {
 public:
     ~OwnJournal()
     {
-        if (fd_ < 0)
+        if (m_fd < 0)
             return;
         bool unsettled = false;
-        for (const auto& [token, r] : records_)
+        for (const auto& [token, r] : m_records)
             unsettled = unsettled || !r.live;
-        if (!unsettled && stateFd_ >= 0)
-            ::unlinkat(stateFd_, name_.c_str(), 0);
-        ::close(fd_);
-        if (stateFd_ >= 0)
-            ::close(stateFd_);
+        if (!unsettled && m_stateFd >= 0)
+            ::unlinkat(m_stateFd, m_name.c_str(), 0);
+        ::close(m_fd);
+        if (m_stateFd >= 0)
+            ::close(m_stateFd);
     }
 
     bool Open()
     {
-        if (fd_ >= 0)
+        if (m_fd >= 0)
             return true;
-        stateFd_ = OpenStateFolder();
-        if (stateFd_ < 0)
+        m_stateFd = OpenStateFolder();
+        if (m_stateFd < 0)
             return false;
         const std::string token = NewMoveToken();
         // Made under a name no recovery reads, locked, then named: no other
         // process can take it for a journal whose owner is gone.
-        AtomicFile file(stateFd_, AtomicFile::TempName(token), O_RDWR | O_APPEND);
+        AtomicFile file(m_stateFd, AtomicFile::TempName(token), O_RDWR | O_APPEND);
         if (!file.IsOpen())
             return false;
-        name_ = std::to_string(::getpid()) + "-" + token + std::string(JournalSuffix);
+        m_name = std::to_string(::getpid()) + "-" + token + std::string(JournalSuffix);
         // Its name is on the disk before any record counts on it.
         if (!file.Lock() || !file.Write(Header) || !file.SyncData()
-            || !file.Name(name_, AtomicFile::Naming::Replacing) || ::fsync(stateFd_) != 0) {
+            || !file.Name(m_name, AtomicFile::Naming::Replacing) || ::fsync(m_stateFd) != 0) {
             // Under whichever name it got: it holds no record yet (the
             // temporary goes with file).
             const int saved = errno;
-            ::unlinkat(stateFd_, name_.c_str(), 0);
+            ::unlinkat(m_stateFd, m_name.c_str(), 0);
             errno = saved;
             return false;
         }
-        fd_ = file.Release();
+        m_fd = file.Release();
         return true;
     }
 
@@ -192,17 +192,17 @@ public:
     // is cut off again, so that the next one starts on a line of its own.
     bool Append(const std::string& text)
     {
-        if (fd_ < 0) {
+        if (m_fd < 0) {
             errno = EBADF;
             return false;
         }
         struct stat st {};
-        const bool sized = ::fstat(fd_, &st) == 0;
-        if (WriteAll(fd_, text) && ::fdatasync(fd_) == 0)
+        const bool sized = ::fstat(m_fd, &st) == 0;
+        if (WriteAll(m_fd, text) && ::fdatasync(m_fd) == 0)
             return true;
         const int saved = errno;
         if (sized)
-            (void)!::ftruncate(fd_, st.st_size);
+            (void)!::ftruncate(m_fd, st.st_size);
         errno = saved;
         return false;
     }
@@ -211,17 +211,17 @@ public:
         MoveRecord record;
         bool live = true;
     };
-    std::map<std::string, Entry> records_;
-    int fd_ = -1;
-    int stateFd_ = -1;
-    std::string name_;
+    std::map<std::string, Entry> m_records;
+    int m_fd = -1;
+    int m_stateFd = -1;
+    std::string m_name;
 
     // With nothing left to settle, the journal goes back to its header, so it
     // stays small however many moves the process makes.
     void ShrinkIfIdle()
     {
-        if (records_.empty() && fd_ >= 0)
-            (void)!::ftruncate(fd_, static_cast<off_t>(Header.size()));
+        if (m_records.empty() && m_fd >= 0)
+            (void)!::ftruncate(m_fd, static_cast<off_t>(Header.size()));
     }
 };
 
@@ -271,7 +271,7 @@ void MarkTold(const std::string& token)
     OwnJournal& own = Own();
     // Not written, it is told again by the next process, which is the lesser harm.
     (void)own.Append("T " + token + '\n');
-    if (const auto found = own.records_.find(token); found != own.records_.end())
+    if (const auto found = own.m_records.find(token); found != own.m_records.end())
         found->second.record.told = true;
 }
 
@@ -375,7 +375,7 @@ std::vector<MoveRecord> HoldUnsettled()
 {
     std::vector<MoveRecord> unsettled;
     const std::lock_guard lock(journalMutex);
-    for (auto& [token, entry] : Own().records_)
+    for (auto& [token, entry] : Own().m_records)
         if (!entry.live) {
             entry.live = true;
             unsettled.push_back(entry.record);
@@ -394,7 +394,7 @@ std::vector<std::string> OtherJournals(int stateFd)
     }
     const std::string ownName = [] {
         const std::lock_guard lock(journalMutex);
-        return Own().name_;
+        return Own().m_name;
     }();
     std::erase_if(names, [&](const std::string& name) { return name == ownName || !Ends(name, JournalSuffix); });
     return names;
@@ -615,7 +615,7 @@ bool Begin(const MoveRecord& record)
     OwnJournal& own = Own();
     if (!own.Open() || !own.Append(RecordLine(record)))
         return false;
-    own.records_[record.token] = {record, true};
+    own.m_records[record.token] = {record, true};
     return true;
 }
 
@@ -625,7 +625,7 @@ bool NotePlaceholder(const std::string& token, const std::string& name)
     OwnJournal& own = Own();
     if (!own.Append("H " + token + ' ' + Hex(name) + '\n'))
         return false;
-    if (const auto found = own.records_.find(token); found != own.records_.end())
+    if (const auto found = own.m_records.find(token); found != own.m_records.end())
         found->second.record.placeholders.push_back(name);
     return true;
 }
@@ -635,7 +635,7 @@ bool RetractPlaceholder(const std::string& token, const std::string& name)
     const std::lock_guard lock(journalMutex);
     OwnJournal& own = Own();
     const bool written = own.Append("X " + token + ' ' + Hex(name) + '\n');
-    if (const auto found = own.records_.find(token); found != own.records_.end()) {
+    if (const auto found = own.m_records.find(token); found != own.m_records.end()) {
         auto& names = found->second.record.placeholders;
         names.erase(std::remove(names.begin(), names.end(), name), names.end());
     }
@@ -648,7 +648,7 @@ bool Fail(const std::string& token)
     OwnJournal& own = Own();
     const bool written = own.Append("F " + token + '\n');
     // This process goes by what it knows, whether or not the line was written.
-    if (const auto found = own.records_.find(token); found != own.records_.end()) {
+    if (const auto found = own.m_records.find(token); found != own.m_records.end()) {
         found->second.record.failed = true;
         found->second.live = false;
     }
@@ -659,14 +659,14 @@ void End(const std::string& token, bool settled)
 {
     const std::lock_guard lock(journalMutex);
     OwnJournal& own = Own();
-    const auto found = own.records_.find(token);
-    if (found == own.records_.end())
+    const auto found = own.m_records.find(token);
+    if (found == own.m_records.end())
         return;
     if (!settled) {
         found->second.live = false;
         return;
     }
-    own.records_.erase(found);
+    own.m_records.erase(found);
     own.ShrinkIfIdle();
 }
 
