@@ -146,6 +146,8 @@ void AtomicFile::RemoveStale(int folderFd, long long maxAgeSeconds, Sweep sweep)
             ::close(listFd);
         return;
     }
+    // The copy shares the folder's offset, which an earlier listing may have left at its end.
+    ::rewinddir(dir.get());
     const long long now = static_cast<long long>(::time(nullptr));
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::string name = entry->d_name;
