@@ -23,7 +23,7 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    // False (errno set) when the temporary could not be made.
+    // Once made: false (errno set) when the temporary could not be made.
     bool IsOpen() const { return m_fd >= 0; }
     // An exclusive lock, taken without waiting; taken before the name is
     // given, no reader ever finds the file unlocked.
@@ -40,25 +40,26 @@ public:
 
     // "new-" + unique + ".tmp": the temporaries' names.
     static std::string TempName(std::string_view unique);
-    // Which names a sweep takes for temporaries, and which of them it leaves.
+    // Which names a sweep takes for temporaries, and which of those it leaves.
     struct Sweep {
-        // "new-*.tmp" only; else every name that begins "new-".
+        // Only names "new-*.tmp"; else every name that begins "new-".
         bool wholeName = false;
-        // Opened and left alone while another process holds its lock on it;
-        // else only a regular file is taken, by what a lookup of it says.
+        // Each is opened and left alone while a process holds its lock (it
+        // is being made into a file under that lock); else only a regular
+        // file is taken, as a lookup shows it.
         bool skipLocked = false;
     };
     // Removes the temporaries that a write killed midway left in the folder,
     // once they are older than maxAgeSeconds (a write under way is never that old).
     static void RemoveStale(int folderFd, long long maxAgeSeconds, Sweep sweep);
-    // Whether name is a temporary for List-like readers: it begins "new-".
+    // Whether name begins "new-", as every temporary's does.
     static bool StartsTemp(std::string_view name);
     // Renames a file found damaged to name + ".unreadable", where nothing reads it again.
     static bool SetAside(int folderFd, const std::string& name);
 
 private:
     int m_folderFd;
-    std::string m_name; // the temporary's name until it is named
+    std::string m_name; // the temporary's
     int m_fd = -1;
     bool m_made = false;  // the temporary was made, by this object
     bool m_named = false; // and has its name since
