@@ -29,5 +29,5 @@ private:
 
     // The system's handles, kept by its own source.
     struct Handles;
-    std::unique_ptr<Handles> d_;
+    std::unique_ptr<Handles> m_d;
 };

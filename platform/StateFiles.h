@@ -18,30 +18,30 @@ class Lock {
 public:
     Lock() = default;
     ~Lock() { Release(); }
-    Lock(Lock&& other) noexcept : handle_(other.handle_) { other.handle_ = -1; }
+    Lock(Lock&& other) noexcept : m_handle(other.m_handle) { other.m_handle = -1; }
     Lock& operator=(Lock&& other) noexcept
     {
         if (this != &other) {
             Release();
-            handle_ = other.handle_;
-            other.handle_ = -1;
+            m_handle = other.m_handle;
+            other.m_handle = -1;
         }
         return *this;
     }
     Lock(const Lock&) = delete;
     Lock& operator=(const Lock&) = delete;
 
-    bool Held() const { return handle_ != -1; }
+    bool Held() const { return m_handle != -1; }
     void Release();
     // For the platform's side: the open file that carries the lock.
     void Take(long long handle)
     {
         Release();
-        handle_ = handle;
+        m_handle = handle;
     }
 
 private:
-    long long handle_ = -1;
+    long long m_handle = -1;
 };
 
 // The state folder's path without a trailing separator; "" when the

@@ -14,32 +14,32 @@ struct FolderWatch::Handles {
 
 FolderWatch::FolderWatch(QObject* parent)
     : QObject(parent)
-    , d_(std::make_unique<Handles>())
+    , m_d(std::make_unique<Handles>())
 {
-    d_->fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (d_->fd < 0)
+    m_d->fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_d->fd < 0)
         return;
-    d_->notifier = new QSocketNotifier(d_->fd, QSocketNotifier::Read, this);
-    connect(d_->notifier, &QSocketNotifier::activated, this, &FolderWatch::ReadEvents);
+    m_d->notifier = new QSocketNotifier(m_d->fd, QSocketNotifier::Read, this);
+    connect(m_d->notifier, &QSocketNotifier::activated, this, &FolderWatch::ReadEvents);
 }
 
 FolderWatch::~FolderWatch()
 {
-    delete d_->notifier;
-    if (d_->fd >= 0)
-        ::close(d_->fd);
+    delete m_d->notifier;
+    if (m_d->fd >= 0)
+        ::close(m_d->fd);
 }
 
 void FolderWatch::SetFolder(const std::string& folder)
 {
-    if (d_->fd < 0)
+    if (m_d->fd < 0)
         return;
-    if (d_->watch >= 0)
-        ::inotify_rm_watch(d_->fd, d_->watch);
-    d_->watch = -1;
+    if (m_d->watch >= 0)
+        ::inotify_rm_watch(m_d->fd, m_d->watch);
+    m_d->watch = -1;
     if (folder.empty())
         return;
-    d_->watch = ::inotify_add_watch(d_->fd, folder.c_str(),
+    m_d->watch = ::inotify_add_watch(m_d->fd, folder.c_str(),
                                    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF
                                        | IN_MOVE_SELF | IN_ONLYDIR);
 }
@@ -52,11 +52,11 @@ void FolderWatch::ReadEvents()
     alignas(inotify_event) char buffer[64 * 1024];
     bool any = false;
     for (;;) {
-        const ssize_t n = ::read(d_->fd, buffer, sizeof buffer);
+        const ssize_t n = ::read(m_d->fd, buffer, sizeof buffer);
         if (n > 0) {
             for (ssize_t at = 0; at < n;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if ((event->mask & IN_Q_OVERFLOW) || (event->wd == d_->watch && !(event->mask & IN_IGNORED)))
+                if ((event->mask & IN_Q_OVERFLOW) || (event->wd == m_d->watch && !(event->mask & IN_IGNORED)))
                     any = true;
                 at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             }

@@ -74,16 +74,16 @@ VolumeFacts::NameCount CountRuleOf(unsigned long type, dev_t dev)
 
 } // namespace
 
-OpenFolder::OpenFolder(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+OpenFolder::OpenFolder(const std::string& path) : m_fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
 {
-    if (fd_ < 0)
+    if (m_fd < 0)
         return;
     struct statx st {};
     struct statfs sf {};
-    if (::statx(fd_, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &st) != 0 || ::fstatfs(fd_, &sf) != 0) {
+    if (::statx(m_fd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &st) != 0 || ::fstatfs(m_fd, &sf) != 0) {
         const int saved = errno;
-        ::close(fd_);
-        fd_ = -1;
+        ::close(m_fd);
+        m_fd = -1;
         errno = saved;
         return;
     }
@@ -93,40 +93,40 @@ OpenFolder::OpenFolder(const std::string& path) : fd_(::open(path.c_str(), O_RDO
     std::memcpy(parts, &sf.f_fsid, sizeof parts);
     fsid = (static_cast<unsigned long long>(static_cast<unsigned>(parts[0])) << 32) | static_cast<unsigned>(parts[1]);
     const auto type = static_cast<unsigned long>(sf.f_type);
-    identity_.fsType = type;
-    identity_.fsid = fsid;
+    m_identity.fsType = type;
+    m_identity.fsid = fsid;
     const dev_t dev = makedev(st.stx_dev_major, st.stx_dev_minor);
-    identity_.dev = static_cast<unsigned long long>(dev);
-    identity_.ino = static_cast<unsigned long long>(st.stx_ino);
-    facts_.count = CountRuleOf(type, dev);
-    facts_.fuse = type == FuseMagic;
-    facts_.lastingInodes = InodesLast(type);
-    birthTimes_ = (st.stx_mask & STATX_BTIME) != 0;
+    m_identity.dev = static_cast<unsigned long long>(dev);
+    m_identity.ino = static_cast<unsigned long long>(st.stx_ino);
+    m_facts.count = CountRuleOf(type, dev);
+    m_facts.fuse = type == FuseMagic;
+    m_facts.lastingInodes = InodesLast(type);
+    m_birthTimes = (st.stx_mask & STATX_BTIME) != 0;
 }
 
 // Keeps errno: a failed move's reason outlives the folder it failed in.
 OpenFolder::~OpenFolder()
 {
-    if (fd_ >= 0) {
+    if (m_fd >= 0) {
         const int saved = errno;
-        ::close(fd_);
+        ::close(m_fd);
         errno = saved;
     }
 }
 
 const FolderIdentity& OpenFolder::Identity() const
 {
-    std::call_once(identityRead_, [this] {
-        if (fd_ < 0)
+    std::call_once(m_identityRead, [this] {
+        if (m_fd < 0)
             return;
         const int saved = errno;
-        const MountEntry mount = MountOf(fd_);
-        identity_.volume = VolumeIdOf(mount, static_cast<dev_t>(identity_.dev), facts_.fuse);
-        if (!InodesLast(identity_.fsType))
-            identity_.path = PathFromVolumeRoot(fd_, mount);
+        const MountEntry mount = MountOf(m_fd);
+        m_identity.volume = VolumeIdOf(mount, static_cast<dev_t>(m_identity.dev), m_facts.fuse);
+        if (!InodesLast(m_identity.fsType))
+            m_identity.path = PathFromVolumeRoot(m_fd, mount);
         errno = saved;
     });
-    return identity_;
+    return m_identity;
 }
 
 bool SameFolder(const FolderIdentity& recorded, const FolderIdentity& now)

@@ -1,7 +1,10 @@
 #pragma once
-// OpenFolder on Linux (see OpenFolder.h, which includes this after what it uses).
+// OpenFolder on Linux (see OpenFolder.h).
+#include "platform/FolderIdentity.h"
+#include "platform/VolumeFacts.h"
+
 #include <mutex>
-#include <sys/types.h>
+#include <string>
 
 class OpenFolder {
 public:
@@ -10,24 +13,23 @@ public:
     OpenFolder(const OpenFolder&) = delete;
     OpenFolder& operator=(const OpenFolder&) = delete;
 
-    bool IsOpen() const { return fd_ >= 0; }
-    int Fd() const { return fd_; }
-    dev_t Device() const { return static_cast<dev_t>(identity_.dev); }
+    bool IsOpen() const { return m_fd >= 0; }
+    int Fd() const { return m_fd; }
     // The volume's identity and the folder's path in it are read at the
     // first call, once for the open folder: a walk that needs no record
     // never reads them.
     const FolderIdentity& Identity() const;
     // Learnt while moving in the folder; mutable, since a const folder is
     // still one whose volume can teach something.
-    VolumeFacts& Facts() const { return facts_; }
+    VolumeFacts& Facts() const { return m_facts; }
     // Whether the folder itself has a birth time: ext4 made with 128-byte
     // inodes, ext3 and ext2 there keep none for any file.
-    bool KeepsBirthTimes() const { return birthTimes_; }
+    bool KeepsBirthTimes() const { return m_birthTimes; }
 
 private:
-    int fd_ = -1;
-    bool birthTimes_ = false;
-    mutable FolderIdentity identity_;
-    mutable std::once_flag identityRead_;
-    mutable VolumeFacts facts_;
+    int m_fd = -1;
+    bool m_birthTimes = false;
+    mutable FolderIdentity m_identity;
+    mutable std::once_flag m_identityRead;
+    mutable VolumeFacts m_facts;
 };

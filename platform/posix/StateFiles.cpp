@@ -1,12 +1,12 @@
 #include "platform/StateFiles.h"
 
 #include "name_rules/NameRules.h"
+#include "platform/posix/AtomicFile.h"
 #include "platform/posix/StateFolderAccess.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -17,8 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr std::string_view TempStart = "new-";
 
 bool MakeFolder(const std::string& path)
 {
@@ -62,30 +60,7 @@ std::string TempName()
     unsigned long long r = 0;
     if (::getrandom(&r, sizeof r, 0) != static_cast<ssize_t>(sizeof r))
         r = static_cast<unsigned long long>(::getpid()) * 2654435761ULL ^ static_cast<unsigned long long>(std::rand());
-    return std::string(TempStart) + std::to_string(r) + ".tmp";
-}
-
-// Gives the temporary file its name, never onto an existing one: renameat2
-// where the file system has it, else a second link. A file system with
-// neither gets a plain rename; the names are made unique for that.
-bool NameWithoutReplacing(int folder, const std::string& temp, const std::string& name)
-{
-    if (::renameat2(folder, temp.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    if (::linkat(folder, temp.c_str(), folder, name.c_str(), 0) == 0) {
-        ::unlinkat(folder, temp.c_str(), 0);
-        return true;
-    }
-    if (errno != EPERM && errno != EOPNOTSUPP)
-        return false;
-    struct stat st {};
-    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        errno = EEXIST;
-        return false;
-    }
-    return ::renameat(folder, temp.c_str(), folder, name.c_str()) == 0;
+    return AtomicFile::TempName(std::to_string(r));
 }
 
 } // namespace
@@ -146,25 +121,18 @@ bool WriteDurably(const std::string& sub, const std::string& name, const std::st
     const Fd folder{OpenStateSubFolder(sub.c_str())};
     if (folder.fd < 0)
         return false;
-    const std::string temp = TempName();
-    Fd file{::openat(folder.fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)};
-    if (file.fd < 0)
+    AtomicFile file(folder.fd, TempName(), O_WRONLY);
+    if (!file.IsOpen())
         return false;
     // One write for the whole text, one flush, and a no-replace rename: a
     // file under its name is always complete. The lock is taken before the
     // name is given, so that no reader finds the file unlocked.
-    if ((lock && ::flock(file.fd, LOCK_EX | LOCK_NB) != 0) || !WriteAll(file.fd, bytes) || ::fsync(file.fd) != 0
-        || !NameWithoutReplacing(folder.fd, temp, name)) {
-        const int saved = errno;
-        ::unlinkat(folder.fd, temp.c_str(), 0);
-        errno = saved;
+    if ((lock && !file.Lock()) || !file.Write(bytes) || !file.Sync()
+        || !file.Name(name, AtomicFile::Naming::NoReplace))
         return false;
-    }
     ::fsync(folder.fd);
-    if (lock) {
-        lock->Take(file.fd);
-        file.fd = -1;
-    }
+    if (lock)
+        lock->Take(file.Release());
     return true;
 }
 
@@ -173,13 +141,9 @@ bool Usable(const std::string& sub)
     const Fd folder{OpenStateSubFolder(sub.c_str())};
     if (folder.fd < 0)
         return false;
-    const std::string temp = TempName();
-    const Fd file{::openat(folder.fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)};
-    if (file.fd < 0)
-        return false;
-    const bool written = WriteAll(file.fd, std::string(4096, '\n'));
-    ::unlinkat(folder.fd, temp.c_str(), 0);
-    return written;
+    // Never named: the temporary goes again with the probe.
+    AtomicFile probe(folder.fd, TempName(), O_WRONLY);
+    return probe.IsOpen() && probe.Write(std::string(4096, '\n'));
 }
 
 bool Busy(const std::string& sub, const std::string& name)
@@ -196,9 +160,9 @@ bool Busy(const std::string& sub, const std::string& name)
 // Closing the file ends its lock.
 void Lock::Release()
 {
-    if (handle_ != -1)
-        ::close(static_cast<int>(handle_));
-    handle_ = -1;
+    if (m_handle != -1)
+        ::close(static_cast<int>(m_handle));
+    m_handle = -1;
 }
 
 namespace {
@@ -261,7 +225,7 @@ std::vector<std::string> List(const std::string& sub)
     }
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::string name = entry->d_name;
-        if (name == "." || name == ".." || name.compare(0, TempStart.size(), TempStart) == 0)
+        if (name == "." || name == ".." || AtomicFile::StartsTemp(name))
             continue;
         names.push_back(name);
     }
@@ -276,31 +240,15 @@ bool Remove(const std::string& sub, const std::string& name)
 
 void RemoveStaleTemporaries(const std::string& sub, long long maxAgeSeconds)
 {
-    const int fd = OpenStateSubFolder(sub.c_str());
-    if (fd < 0)
-        return;
-    const int listFd = ::dup(fd);
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(listFd >= 0 ? ::fdopendir(listFd) : nullptr, ::closedir);
-    const long long now = static_cast<long long>(::time(nullptr));
-    while (const dirent* entry = dir ? ::readdir(dir.get()) : nullptr) {
-        const std::string name = entry->d_name;
-        if (name.compare(0, TempStart.size(), TempStart) != 0)
-            continue;
-        struct stat st {};
-        if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
-            && static_cast<long long>(st.st_mtim.tv_sec) < now - maxAgeSeconds)
-            ::unlinkat(fd, name.c_str(), 0);
-    }
-    if (!dir && listFd >= 0)
-        ::close(listFd);
-    ::close(fd);
+    const Fd folder{OpenStateSubFolder(sub.c_str())};
+    if (folder.fd >= 0)
+        AtomicFile::RemoveStale(folder.fd, maxAgeSeconds, {});
 }
 
 bool SetAside(const std::string& sub, const std::string& name)
 {
     const Fd folder{OpenStateSubFolder(sub.c_str())};
-    return folder.fd >= 0 && IsPlainName(name)
-        && ::renameat(folder.fd, name.c_str(), folder.fd, (name + ".unreadable").c_str()) == 0;
+    return folder.fd >= 0 && IsPlainName(name) && AtomicFile::SetAside(folder.fd, name);
 }
 
 } // namespace StateFiles

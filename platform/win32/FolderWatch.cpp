@@ -11,7 +11,7 @@ struct FolderWatch::Handles {
     QWinEventNotifier* notifier = nullptr;
 };
 
-FolderWatch::FolderWatch(QObject* parent) : QObject(parent), d_(std::make_unique<Handles>()) {}
+FolderWatch::FolderWatch(QObject* parent) : QObject(parent), m_d(std::make_unique<Handles>()) {}
 
 FolderWatch::~FolderWatch()
 {
@@ -20,11 +20,11 @@ FolderWatch::~FolderWatch()
 
 void FolderWatch::SetFolder(const std::string& folder)
 {
-    delete d_->notifier;
-    d_->notifier = nullptr;
-    if (d_->change)
-        FindCloseChangeNotification(d_->change);
-    d_->change = nullptr;
+    delete m_d->notifier;
+    m_d->notifier = nullptr;
+    if (m_d->change)
+        FindCloseChangeNotification(m_d->change);
+    m_d->change = nullptr;
     std::wstring wide;
     if (folder.empty() || !WidePath(folder, wide))
         return;
@@ -32,16 +32,16 @@ void FolderWatch::SetFolder(const std::string& folder)
                                                  FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME);
     if (change == INVALID_HANDLE_VALUE)
         return;
-    d_->change = change;
-    d_->notifier = new QWinEventNotifier(change, this);
-    connect(d_->notifier, &QWinEventNotifier::activated, this, &FolderWatch::ReadEvents);
+    m_d->change = change;
+    m_d->notifier = new QWinEventNotifier(change, this);
+    connect(m_d->notifier, &QWinEventNotifier::activated, this, &FolderWatch::ReadEvents);
 }
 
 // One signal per wake-up, however many changes it stands for; the
 // notification is armed again for the next.
 void FolderWatch::ReadEvents()
 {
-    if (d_->change)
-        FindNextChangeNotification(d_->change);
+    if (m_d->change)
+        FindNextChangeNotification(m_d->change);
     Q_EMIT changed();
 }

@@ -12,9 +12,9 @@
 // moves by its path stay in the folder that was checked.
 OpenFolder::OpenFolder(const std::string& path)
 {
-    if (!::WidePath(path, path_))
+    if (!::WidePath(path, m_path))
         return;
-    HANDLE handle = CreateFileW(path_.c_str(), FILE_LIST_DIRECTORY | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    HANDLE handle = CreateFileW(m_path.c_str(), FILE_LIST_DIRECTORY | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         SetErrnoFromLastError();
@@ -26,25 +26,25 @@ OpenFolder::OpenFolder(const std::string& path)
         CloseHandle(handle);
         return;
     }
-    handle_ = handle;
-    identity_.fsid = info.dwVolumeSerialNumber;
-    identity_.ino = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    m_handle = handle;
+    m_identity.fsid = info.dwVolumeSerialNumber;
+    m_identity.ino = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
     // What the volume says it is: its GUID path ("\\?\Volume{...}\") and
     // serial number; and the folder's path from the volume's root.
     wchar_t mountPoint[MAX_PATH + 1] = {};
     wchar_t guid[64] = {};
-    if (GetVolumePathNameW(path_.c_str(), mountPoint, MAX_PATH + 1)
+    if (GetVolumePathNameW(m_path.c_str(), mountPoint, MAX_PATH + 1)
         && GetVolumeNameForVolumeMountPointW(mountPoint, guid, 64)) {
         char serial[16];
         std::snprintf(serial, sizeof serial, "%08lX", static_cast<unsigned long>(info.dwVolumeSerialNumber));
-        identity_.volume = NarrowName(guid) + ' ' + serial;
+        m_identity.volume = NarrowName(guid) + ' ' + serial;
     }
     std::wstring inVolume(32768, L'\0');
     const DWORD length = GetFinalPathNameByHandleW(handle, inVolume.data(), static_cast<DWORD>(inVolume.size()),
                                                    FILE_NAME_NORMALIZED | VOLUME_NAME_NONE);
     if (length > 0 && length < inVolume.size()) {
         inVolume.resize(length);
-        identity_.path = NarrowName(inVolume, true);
+        m_identity.path = NarrowName(inVolume, true);
     }
 }
 
@@ -59,9 +59,9 @@ bool SameFolder(const FolderIdentity& recorded, const FolderIdentity& now)
 // Keeps errno: a failed move's reason outlives the folder it failed in.
 OpenFolder::~OpenFolder()
 {
-    if (handle_) {
+    if (m_handle) {
         const int saved = errno;
-        CloseHandle(handle_);
+        CloseHandle(m_handle);
         errno = saved;
     }
 }

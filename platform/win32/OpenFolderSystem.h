@@ -1,5 +1,7 @@
 #pragma once
-// OpenFolder on Windows (see OpenFolder.h, which includes this after what it uses).
+// OpenFolder on Windows (see OpenFolder.h).
+#include "platform/FolderIdentity.h"
+
 #include <string>
 
 class OpenFolder {
@@ -11,14 +13,14 @@ public:
 
     // Windows: the folder's path in the wide calls' form, and a handle that
     // tells whether the folder is still there.
-    bool IsOpen() const { return handle_ != nullptr; }
-    const std::wstring& WidePath() const { return path_; }
-    void* Handle() const { return handle_; }
+    bool IsOpen() const { return m_handle != nullptr; }
+    const std::wstring& WidePath() const { return m_path; }
+    void* Handle() const { return m_handle; }
     // The volume's serial number and the folder's file index.
-    const FolderIdentity& Identity() const { return identity_; }
+    const FolderIdentity& Identity() const { return m_identity; }
 
 private:
-    void* handle_ = nullptr;
-    std::wstring path_;
-    FolderIdentity identity_;
+    void* m_handle = nullptr;
+    std::wstring m_path;
+    FolderIdentity m_identity;
 };

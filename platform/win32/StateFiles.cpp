@@ -146,9 +146,9 @@ bool Busy(const std::string& sub, const std::string& name)
 // Closing the handle ends its lock.
 void Lock::Release()
 {
-    if (handle_ != -1)
-        CloseHandle(reinterpret_cast<HANDLE>(handle_));
-    handle_ = -1;
+    if (m_handle != -1)
+        CloseHandle(reinterpret_cast<HANDLE>(m_handle));
+    m_handle = -1;
 }
 
 namespace {

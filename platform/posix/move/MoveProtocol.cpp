@@ -3,9 +3,9 @@
 #include "platform/FileServices.h"
 
 #include "name_rules/NameRules.h"
-#include "platform/posix/MoveJournal.h"
-#include "platform/posix/MoveSteps.h"
-#include "platform/posix/PathSplit.h"
+#include "platform/posix/move/MoveJournal.h"
+#include "platform/posix/move/MoveSteps.h"
+#include "platform/posix/move/PathSplit.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -148,7 +148,7 @@ MoveResult MoveByLink(const OpenFolder& folder, const std::string& oldName, cons
     const std::string& temp = record.tempName;
     if (::linkat(fd, oldName.c_str(), fd, newName.c_str(), 0) != 0) {
         const int saved = errno;
-        unsupported = saved == EPERM || saved == ENOTSUP || saved == EOPNOTSUPP || saved == EMLINK || saved == ENOSYS;
+        unsupported = IsHardLinkRefusal(saved);
         if (unsupported)
             folder.Facts().link = -1;
         MoveJournal::End(token);

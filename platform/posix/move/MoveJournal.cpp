@@ -1,6 +1,7 @@
 #include "MoveJournal.h"
 
 #include "name_rules/HexText.h"
+#include "platform/posix/AtomicFile.h"
 #include "platform/posix/StateFolderAccess.h"
 #include "platform/posix/VolumeIdentity.h"
 #include "platform/StateFiles.h"
@@ -146,46 +147,43 @@ class OwnJournal {
 public:
     ~OwnJournal()
     {
-        if (fd_ < 0)
+        if (m_fd < 0)
             return;
         bool unsettled = false;
-        for (const auto& [token, r] : records_)
+        for (const auto& [token, r] : m_records)
             unsettled = unsettled || !r.live;
-        if (!unsettled && stateFd_ >= 0)
-            ::unlinkat(stateFd_, name_.c_str(), 0);
-        ::close(fd_);
-        if (stateFd_ >= 0)
-            ::close(stateFd_);
+        if (!unsettled && m_stateFd >= 0)
+            ::unlinkat(m_stateFd, m_name.c_str(), 0);
+        ::close(m_fd);
+        if (m_stateFd >= 0)
+            ::close(m_stateFd);
     }
 
     bool Open()
     {
-        if (fd_ >= 0)
+        if (m_fd >= 0)
             return true;
-        stateFd_ = OpenStateFolder();
-        if (stateFd_ < 0)
+        m_stateFd = OpenStateFolder();
+        if (m_stateFd < 0)
             return false;
         const std::string token = NewMoveToken();
         // Made under a name no recovery reads, locked, then named: no other
         // process can take it for a journal whose owner is gone.
-        const std::string fresh = "new-" + token + ".tmp";
-        const int fd = ::openat(stateFd_, fresh.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_APPEND,
-                                0600);
-        if (fd < 0)
+        AtomicFile file(m_stateFd, AtomicFile::TempName(token), O_RDWR | O_APPEND);
+        if (!file.IsOpen())
             return false;
-        name_ = std::to_string(::getpid()) + "-" + token + std::string(JournalSuffix);
+        m_name = std::to_string(::getpid()) + "-" + token + std::string(JournalSuffix);
         // Its name is on the disk before any record counts on it.
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !WriteAll(fd, Header) || ::fdatasync(fd) != 0
-            || ::renameat(stateFd_, fresh.c_str(), stateFd_, name_.c_str()) != 0 || ::fsync(stateFd_) != 0) {
+        if (!file.Lock() || !file.Write(Header) || !file.SyncData()
+            || !file.Name(m_name, AtomicFile::Naming::Replacing) || ::fsync(m_stateFd) != 0) {
+            // Under whichever name it got: it holds no record yet (the
+            // temporary goes with file).
             const int saved = errno;
-            // Under whichever name it got: it holds no record yet.
-            ::unlinkat(stateFd_, fresh.c_str(), 0);
-            ::unlinkat(stateFd_, name_.c_str(), 0);
-            ::close(fd);
+            ::unlinkat(m_stateFd, m_name.c_str(), 0);
             errno = saved;
             return false;
         }
-        fd_ = fd;
+        m_fd = file.Release();
         return true;
     }
 
@@ -194,17 +192,17 @@ public:
     // is cut off again, so that the next one starts on a line of its own.
     bool Append(const std::string& text)
     {
-        if (fd_ < 0) {
+        if (m_fd < 0) {
             errno = EBADF;
             return false;
         }
         struct stat st {};
-        const bool sized = ::fstat(fd_, &st) == 0;
-        if (WriteAll(fd_, text) && ::fdatasync(fd_) == 0)
+        const bool sized = ::fstat(m_fd, &st) == 0;
+        if (WriteAll(m_fd, text) && ::fdatasync(m_fd) == 0)
             return true;
         const int saved = errno;
         if (sized)
-            (void)!::ftruncate(fd_, st.st_size);
+            (void)!::ftruncate(m_fd, st.st_size);
         errno = saved;
         return false;
     }
@@ -213,17 +211,17 @@ public:
         MoveRecord record;
         bool live = true;
     };
-    std::map<std::string, Entry> records_;
-    int fd_ = -1;
-    int stateFd_ = -1;
-    std::string name_;
+    std::map<std::string, Entry> m_records;
+    int m_fd = -1;
+    int m_stateFd = -1;
+    std::string m_name;
 
     // With nothing left to settle, the journal goes back to its header, so it
     // stays small however many moves the process makes.
     void ShrinkIfIdle()
     {
-        if (records_.empty() && fd_ >= 0)
-            (void)!::ftruncate(fd_, static_cast<off_t>(Header.size()));
+        if (m_records.empty() && m_fd >= 0)
+            (void)!::ftruncate(m_fd, static_cast<off_t>(Header.size()));
     }
 };
 
@@ -244,14 +242,14 @@ void Rewrite(int stateFd, const std::string& name, const std::vector<MoveRecord>
     std::string text(Header);
     for (const MoveRecord& r : keep)
         text += RecordLine(r);
-    const std::string fresh = "new-" + NewMoveToken() + ".tmp";
-    const int fd = ::openat(stateFd, fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
+    // Not named, the temporary goes again with file.
+    AtomicFile file(stateFd, AtomicFile::TempName(NewMoveToken()), O_WRONLY);
+    if (!file.IsOpen())
         return;
-    const bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!ok || ::renameat(stateFd, fresh.c_str(), stateFd, name.c_str()) != 0)
-        ::unlinkat(stateFd, fresh.c_str(), 0);
+    const bool ok = file.Write(text) && file.Sync();
+    file.Close();
+    if (ok)
+        file.Name(name, AtomicFile::Naming::Replacing);
 }
 
 bool Ends(const std::string& s, std::string_view suffix)
@@ -273,7 +271,7 @@ void MarkTold(const std::string& token)
     OwnJournal& own = Own();
     // Not written, it is told again by the next process, which is the lesser harm.
     (void)own.Append("T " + token + '\n');
-    if (const auto found = own.records_.find(token); found != own.records_.end())
+    if (const auto found = own.m_records.find(token); found != own.m_records.end())
         found->second.record.told = true;
 }
 
@@ -368,6 +366,197 @@ std::vector<MoveRecord> LandSettledAgain(int stateFd, const FolderIdentity& here
     return unsettled;
 }
 
+using RecordCheck = std::function<bool(const MoveRecord&)>;
+using RecordAct = std::function<bool(const MoveRecord&, MoveJournal::Where)>;
+using Placed = std::vector<std::pair<MoveRecord, std::optional<MoveJournal::Where>>>;
+
+// This process's records left unsettled, held while they are looked at.
+std::vector<MoveRecord> HoldUnsettled()
+{
+    std::vector<MoveRecord> unsettled;
+    const std::lock_guard lock(journalMutex);
+    for (auto& [token, entry] : Own().m_records)
+        if (!entry.live) {
+            entry.live = true;
+            unsettled.push_back(entry.record);
+        }
+    return unsettled;
+}
+
+// The journals of other processes in the state folder.
+std::vector<std::string> OtherJournals(int stateFd)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = ::fdopendir(::dup(stateFd))) {
+        while (const dirent* e = ::readdir(dir))
+            names.emplace_back(e->d_name);
+        ::closedir(dir);
+    }
+    const std::string ownName = [] {
+        const std::lock_guard lock(journalMutex);
+        return Own().m_name;
+    }();
+    std::erase_if(names, [&](const std::string& name) { return name == ownName || !Ends(name, JournalSuffix); });
+    return names;
+}
+
+// One run of Settle in one folder: where the folder stands to each record
+// offered, what is done about it, and what the user is to be told.
+class Settling {
+public:
+    Settling(const FolderIdentity& here, const RecordCheck& check, const RecordCheck& found, const RecordAct& act)
+        : m_here(here)
+        , m_check(check)
+        , m_found(found)
+        , m_act(act)
+    {
+    }
+
+    // This process's own moves that were left unsettled.
+    void OwnRecords()
+    {
+        Placed mine;
+        for (const MoveRecord& r : HoldUnsettled()) {
+            std::optional<MoveJournal::Where> where = PlaceOf(r);
+            if (where == MoveJournal::Where::HoldsEntry && !m_check(r))
+                where.reset();
+            if (where || ToTell(r, where))
+                mine.emplace_back(r, where);
+            else
+                MoveJournal::End(r.token, false);
+        }
+        for (auto& [r, where] : mine)
+            SettleOne(r, where);
+    }
+
+    // Another process's journal, unless that process is at work still.
+    void OtherJournal(int stateFd, const std::string& name)
+    {
+        const int fd = ::openat(stateFd, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        // A journal whose lock is held belongs to a process at work.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return;
+        }
+        const std::string journal = MoveJournal::StateFolder() + "/" + name;
+        std::string text;
+        std::vector<MoveRecord> records;
+        std::vector<std::string> damaged;
+        if (!ReadAll(fd, text) || !ParseJournal(text, records, damaged)) {
+            // Not a journal this version can follow: set aside, reported once.
+            if (AtomicFile::SetAside(stateFd, name))
+                Warn(m_report.damagedJournals, journal,
+                     "is damaged or from a newer version; it was set aside as " + name + ".unreadable");
+            ::close(fd);
+            return;
+        }
+        // A process killed before it finished a move through a hidden name
+        // leaves a journal with nothing in it but its header.
+        bool changed = !damaged.empty() || records.empty();
+        if (!damaged.empty())
+            Warn(m_report.damagedJournals, journal,
+                 "has " + std::to_string(damaged.size()) + " damaged record(s); they were dropped");
+        std::vector<MoveRecord> keep;
+        const Placed adopted = Adopt(journal, records, keep, changed);
+        if (changed)
+            Rewrite(stateFd, name, keep);
+        ::close(fd);
+        for (auto& [r, where] : adopted)
+            SettleOne(r, where);
+    }
+
+    // The parked entries of settled moves that this folder holds again.
+    void SettledAgain(int stateFd)
+    {
+        for (const MoveRecord& r : LandSettledAgain(stateFd, m_here, m_check, m_found, m_act))
+            Tell(r);
+    }
+
+    MoveJournal::SettleReport TakeReport() { return std::move(m_report); }
+
+private:
+    // Where this folder stands to the record, if anywhere. The folder's
+    // entries are asked only of records that its volume may hold.
+    std::optional<MoveJournal::Where> PlaceOf(const MoveRecord& r) const
+    {
+        if (SameFolder(r.folder, m_here))
+            return MoveJournal::Where::MoveFolder;
+        if (MayBeOnVolume(r.folder, m_here) && m_found(r))
+            return MoveJournal::Where::HoldsEntry;
+        return std::nullopt;
+    }
+
+    // An unsettled record is told once, where the folder is on its volume.
+    bool ToTell(const MoveRecord& r, std::optional<MoveJournal::Where> where) const
+    {
+        return !r.told && (where || SameVolume(r.folder, m_here));
+    }
+
+    // A record of another journal names its hidden name by its token, and
+    // only names this folder could hold.
+    bool Followable(const MoveRecord& r) const { return r.tempName == TempNameFor(r.token) && m_check(r); }
+
+    void Tell(MoveRecord r)
+    {
+        MarkTold(r.token);
+        r.told = true;
+        m_report.unfinished.push_back(r);
+    }
+
+    // Acts on a record held by this process, and ends it.
+    void SettleOne(const MoveRecord& r, std::optional<MoveJournal::Where> where)
+    {
+        if (where && m_act(r, *where)) {
+            MoveJournal::End(r.token);
+            KeepSettled(r);
+            return;
+        }
+        if (ToTell(r, where))
+            Tell(r);
+        MoveJournal::End(r.token, false);
+    }
+
+    // The records of another journal that this folder shows or is to tell
+    // of, adopted into this process's journal before anything is done, so a
+    // kill meanwhile loses none of them. Those to stay in that journal go to
+    // keep; changed tells whether it is to be rewritten.
+    Placed Adopt(const std::string& journal, const std::vector<MoveRecord>& records, std::vector<MoveRecord>& keep,
+                 bool& changed)
+    {
+        Placed adopted;
+        for (const MoveRecord& r : records) {
+            std::optional<MoveJournal::Where> where = PlaceOf(r);
+            if (where == MoveJournal::Where::MoveFolder && !Followable(r)) {
+                Warn(m_report.damagedJournals, journal,
+                     "names what cannot be in its folder; the record was dropped and not followed");
+                changed = true;
+                continue;
+            }
+            if (where == MoveJournal::Where::HoldsEntry && !Followable(r))
+                where.reset();
+            // Kept, whatever it says, unless this folder shows it or is to tell of it.
+            if (!where && !ToTell(r, where)) {
+                keep.push_back(r);
+                continue;
+            }
+            changed = true;
+            if (MoveJournal::Begin(r))
+                adopted.emplace_back(r, where);
+            else
+                keep.push_back(r);
+        }
+        return adopted;
+    }
+
+    const FolderIdentity& m_here;
+    const RecordCheck& m_check;
+    const RecordCheck& m_found;
+    const RecordAct& m_act;
+    MoveJournal::SettleReport m_report;
+};
+
 } // namespace
 
 EntryIdentity IdentityOf(const struct stat& st)
@@ -426,7 +615,7 @@ bool Begin(const MoveRecord& record)
     OwnJournal& own = Own();
     if (!own.Open() || !own.Append(RecordLine(record)))
         return false;
-    own.records_[record.token] = {record, true};
+    own.m_records[record.token] = {record, true};
     return true;
 }
 
@@ -436,7 +625,7 @@ bool NotePlaceholder(const std::string& token, const std::string& name)
     OwnJournal& own = Own();
     if (!own.Append("H " + token + ' ' + Hex(name) + '\n'))
         return false;
-    if (const auto found = own.records_.find(token); found != own.records_.end())
+    if (const auto found = own.m_records.find(token); found != own.m_records.end())
         found->second.record.placeholders.push_back(name);
     return true;
 }
@@ -446,7 +635,7 @@ bool RetractPlaceholder(const std::string& token, const std::string& name)
     const std::lock_guard lock(journalMutex);
     OwnJournal& own = Own();
     const bool written = own.Append("X " + token + ' ' + Hex(name) + '\n');
-    if (const auto found = own.records_.find(token); found != own.records_.end()) {
+    if (const auto found = own.m_records.find(token); found != own.m_records.end()) {
         auto& names = found->second.record.placeholders;
         names.erase(std::remove(names.begin(), names.end(), name), names.end());
     }
@@ -459,7 +648,7 @@ bool Fail(const std::string& token)
     OwnJournal& own = Own();
     const bool written = own.Append("F " + token + '\n');
     // This process goes by what it knows, whether or not the line was written.
-    if (const auto found = own.records_.find(token); found != own.records_.end()) {
+    if (const auto found = own.m_records.find(token); found != own.m_records.end()) {
         found->second.record.failed = true;
         found->second.live = false;
     }
@@ -470,14 +659,14 @@ void End(const std::string& token, bool settled)
 {
     const std::lock_guard lock(journalMutex);
     OwnJournal& own = Own();
-    const auto found = own.records_.find(token);
-    if (found == own.records_.end())
+    const auto found = own.m_records.find(token);
+    if (found == own.m_records.end())
         return;
     if (!settled) {
         found->second.live = false;
         return;
     }
-    own.records_.erase(found);
+    own.m_records.erase(found);
     own.ShrinkIfIdle();
 }
 
@@ -485,152 +674,20 @@ SettleReport Settle(const OpenFolder& folder, const std::function<bool(const Mov
                     const std::function<bool(const MoveRecord&)>& found,
                     const std::function<bool(const MoveRecord&, Where)>& act)
 {
-    SettleReport report;
-    const FolderIdentity& here = folder.Identity();
-    // Where this folder stands to the record, if anywhere. The folder's
-    // entries are asked only of records that its volume may hold.
-    const auto placeOf = [&](const MoveRecord& r) -> std::optional<Where> {
-        if (SameFolder(r.folder, here))
-            return Where::MoveFolder;
-        if (MayBeOnVolume(r.folder, here) && found(r))
-            return Where::HoldsEntry;
-        return std::nullopt;
-    };
-    // An unsettled record is told once, where the folder is on its volume.
-    const auto toTell = [&](const MoveRecord& r, std::optional<Where> where) {
-        return !r.told && (where || SameVolume(r.folder, here));
-    };
-    // Acts on a record held by this process, and ends it.
-    const auto settle = [&](MoveRecord r, std::optional<Where> where) {
-        if (where && act(r, *where)) {
-            End(r.token);
-            KeepSettled(r);
-            return;
-        }
-        if (toTell(r, where)) {
-            MarkTold(r.token);
-            r.told = true;
-            report.unfinished.push_back(r);
-        }
-        End(r.token, false);
-    };
-
-    // This process's own moves that were left unsettled.
-    std::vector<std::pair<MoveRecord, std::optional<Where>>> mine;
-    {
-        std::vector<MoveRecord> unsettled;
-        {
-            const std::lock_guard lock(journalMutex);
-            for (auto& [token, entry] : Own().records_)
-                if (!entry.live) {
-                    entry.live = true; // held while it is looked at
-                    unsettled.push_back(entry.record);
-                }
-        }
-        for (const MoveRecord& r : unsettled) {
-            std::optional<Where> where = placeOf(r);
-            if (where == Where::HoldsEntry && !check(r))
-                where.reset();
-            if (where || toTell(r, where))
-                mine.emplace_back(r, where);
-            else
-                End(r.token, false);
-        }
-    }
-    for (auto& [r, where] : mine)
-        settle(r, where);
-
+    Settling settling(folder.Identity(), check, found, act);
+    settling.OwnRecords();
     const int stateFd = OpenStateFolder();
     if (stateFd < 0)
-        return report;
-    std::vector<std::string> names;
-    if (DIR* dir = ::fdopendir(::dup(stateFd))) {
-        while (const dirent* e = ::readdir(dir))
-            names.emplace_back(e->d_name);
-        ::closedir(dir);
-    }
-    const std::string ownName = [] {
-        const std::lock_guard lock(journalMutex);
-        return Own().name_;
-    }();
-    for (const std::string& name : names) {
-        if (name == ownName)
-            continue;
-        const bool stray = name.compare(0, 4, "new-") == 0 && Ends(name, ".tmp");
-        if (!stray && !Ends(name, JournalSuffix))
-            continue;
-        const int fd = ::openat(stateFd, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        // A journal whose lock is held belongs to a process at work.
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            ::close(fd);
-            continue;
-        }
-        struct stat st {};
-        if (stray) {
-            // Left by a process killed while it made its journal; a fresh one
-            // may be between its making and its lock.
-            if (::fstat(fd, &st) == 0 && st.st_mtime + 60 < std::time(nullptr))
-                ::unlinkat(stateFd, name.c_str(), 0);
-            ::close(fd);
-            continue;
-        }
-        std::string text;
-        std::vector<MoveRecord> records;
-        std::vector<std::string> damaged;
-        if (!ReadAll(fd, text) || !ParseJournal(text, records, damaged)) {
-            // Not a journal this version can follow: set aside, reported once.
-            if (::renameat(stateFd, name.c_str(), stateFd, (name + ".unreadable").c_str()) == 0)
-                Warn(report.damagedJournals, StateFolder() + "/" + name,
-                     "is damaged or from a newer version; it was set aside as " + name + ".unreadable");
-            ::close(fd);
-            continue;
-        }
-        // A process killed before it finished a move through a hidden name
-        // leaves a journal with nothing in it but its header.
-        bool changed = !damaged.empty() || records.empty();
-        if (!damaged.empty())
-            Warn(report.damagedJournals, StateFolder() + "/" + name,
-                 "has " + std::to_string(damaged.size()) + " damaged record(s); they were dropped");
-        // The records taken here are adopted into this process's journal
-        // before anything is done, so a kill meanwhile loses none of them.
-        std::vector<MoveRecord> keep;
-        std::vector<std::pair<MoveRecord, std::optional<Where>>> adopted;
-        for (const MoveRecord& r : records) {
-            std::optional<Where> where = placeOf(r);
-            if (where == Where::MoveFolder && (r.tempName != TempNameFor(r.token) || !check(r))) {
-                Warn(report.damagedJournals, StateFolder() + "/" + name,
-                     "names what cannot be in its folder; the record was dropped and not followed");
-                changed = true;
-                continue;
-            }
-            if (where == Where::HoldsEntry && (r.tempName != TempNameFor(r.token) || !check(r)))
-                where.reset();
-            // Kept, whatever it says, unless this folder shows it or is to tell of it.
-            if (!where && !toTell(r, where)) {
-                keep.push_back(r);
-                continue;
-            }
-            changed = true;
-            if (Begin(r))
-                adopted.emplace_back(r, where);
-            else
-                keep.push_back(r);
-        }
-        if (changed)
-            Rewrite(stateFd, name, keep);
-        ::close(fd);
-        for (auto& [r, where] : adopted)
-            settle(r, where);
-    }
-    for (MoveRecord& r : LandSettledAgain(stateFd, here, check, found, act)) {
-        MarkTold(r.token);
-        r.told = true;
-        report.unfinished.push_back(r);
-    }
+        return settling.TakeReport();
+    const std::vector<std::string> journals = OtherJournals(stateFd);
+    // Left by a process killed while it made its journal; a fresh one may be
+    // between its making and its lock.
+    AtomicFile::RemoveStale(stateFd, 60, {.wholeName = true, .skipLocked = true});
+    for (const std::string& name : journals)
+        settling.OtherJournal(stateFd, name);
+    settling.SettledAgain(stateFd);
     ::close(stateFd);
-    return report;
+    return settling.TakeReport();
 }
 
 } // namespace MoveJournal

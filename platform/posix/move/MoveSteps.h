@@ -10,6 +10,9 @@
 
 bool StatAt(int dirFd, const std::string& name, struct stat& st);
 
+// The errors with which a volume refuses hard links (linkat) altogether.
+bool IsHardLinkRefusal(int err);
+
 // Reads the folder's names in a stream of its own (the held folder's offset
 // is left alone), handing each to each until it returns false. False when the
 // folder cannot be read.

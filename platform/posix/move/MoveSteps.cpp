@@ -1,7 +1,7 @@
 #include "MoveSteps.h"
 
 #include "name_rules/Utf8.h"
-#include "platform/posix/MoveJournal.h"
+#include "platform/posix/move/MoveJournal.h"
 
 #include <cerrno>
 #include <climits>
@@ -17,12 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-bool IsHardLinkRefusal(int err)
-{
-    // ENOSYS: a FUSE file system without a link operation.
-    return err == EPERM || err == ENOTSUP || err == EOPNOTSUPP || err == EMLINK || err == ENOSYS;
-}
 
 template <typename F>
 void KeepingErrno(F cleanup)
@@ -282,102 +276,83 @@ bool GiveWay(const OpenFolder& folder, const std::string& token, int fromDir, co
     return false;
 }
 
-// Reserves `to` with a file that holds the token, so that the plain rename
-// can replace nothing but that placeholder. Nothing stops another program
-// from opening the new name or renaming its own file onto it while the
-// placeholder stands there: it is leased where the volume allows, so that a
-// program opening it waits and is seen waiting, and checked right before the
-// rename and right after it through the descriptor it was made with, by
-// calls that need no round trip to a FUSE daemon where the lease is held.
-// A folder needs an empty folder, told by its inode (folders are moved only
-// by a single command, never by a walk).
-bool PlaceholderStep(const OpenFolder& folder, const std::string& token, int fromDir, const std::string& from,
-                     const std::string& to, const struct stat& source)
+// Withdraws the note of a placeholder that was not made after all (the name
+// was taken meanwhile); where even that cannot be written the move fails for
+// the journal.
+void Retract(const std::string& token, const std::string& to)
 {
-    const int toDir = folder.Fd();
-    // Recovery tells an empty placeholder from another program's empty file
-    // by this note alone: no note on the disk, no placeholder.
-    if (!MoveJournal::NotePlaceholder(token, to)) {
+    const int saved = errno;
+    if (MoveJournal::RetractPlaceholder(token, to))
+        errno = saved;
+    else
         JournalUnwritable(errno);
-        return false;
-    }
-    // Taken meanwhile: the note is withdrawn, and where even that cannot be
-    // written the move fails for the journal.
-    const auto retract = [&] {
-        const int saved = errno;
-        if (MoveJournal::RetractPlaceholder(token, to))
-            errno = saved;
-        else
-            JournalUnwritable(errno);
-    };
-    if (S_ISDIR(source.st_mode)) {
-        struct stat made {}, now {};
-        if (::mkdirat(toDir, to.c_str(), 0700) != 0) {
-            retract();
-            return false;
-        }
-        if (!StatAt(toDir, to, made) || !StatAt(toDir, to, now) || !SameFile(made, now)) {
-            errno = EEXIST;
-            return false;
-        }
-        if (::renameat(fromDir, from.c_str(), toDir, to.c_str()) == 0)
-            return true;
-        KeepingErrno([&] {
-            if (IsEmptyFolder(toDir, to))
-                ::unlinkat(toDir, to.c_str(), AT_REMOVEDIR);
-        });
-        return false;
-    }
-    // O_APPEND: bytes that another program writes between the creation and
-    // the token stay in front of it, where the check sees them.
-    const int fd = ::openat(toDir, to.c_str(), O_RDWR | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        // Another program's file, which may be empty for a moment yet.
-        retract();
-        return false;
-    }
-    std::unique_lock<std::mutex> watching;
-    int watch = -1;
-    // The other program's file from here on (or the one it put there), with
-    // whatever it writes.
-    const auto yield = [&] {
-        Unwatch(watch);
+}
+
+// Closes the placeholder open as fd and removes it where it is still ours,
+// errno kept.
+void DropPlaceholder(int fd, int toDir, const std::string& to, const std::string& token, bool mayBeEmpty)
+{
+    KeepingErrno([&] {
         ::close(fd);
-        retract();
-        if (errno != MoveJournalUnwritable)
-            errno = EEXIST;
+        if (IsOurPlaceholder(toDir, to, token, mayBeEmpty))
+            ::unlinkat(toDir, to.c_str(), 0);
+    });
+}
+
+// A folder's placeholder is an empty folder, told by its inode (folders are
+// moved only by a single command, never by a walk).
+bool FolderPlaceholderStep(int toDir, const std::string& token, int fromDir, const std::string& from,
+                           const std::string& to)
+{
+    struct stat made {}, now {};
+    if (::mkdirat(toDir, to.c_str(), 0700) != 0) {
+        Retract(token, to);
         return false;
-    };
-    struct statx made {};
+    }
+    if (!StatAt(toDir, to, made) || !StatAt(toDir, to, now) || !SameFile(made, now)) {
+        errno = EEXIST;
+        return false;
+    }
+    if (::renameat(fromDir, from.c_str(), toDir, to.c_str()) == 0)
+        return true;
+    KeepingErrno([&] {
+        if (IsEmptyFolder(toDir, to))
+            ::unlinkat(toDir, to.c_str(), AT_REMOVEDIR);
+    });
+    return false;
+}
+
+enum class Readiness { Ready, Yield, Failed };
+
+// Makes the new placeholder file open as fd hold the token, leased where the
+// volume allows (leased). Yield: another program has it, or what it holds, by
+// now. Failed: it is gone again, errno set.
+Readiness ReadyPlaceholder(int fd, int toDir, const std::string& to, const std::string& token, struct statx& made,
+                           bool& leased)
+{
     if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_INO, &made) != 0) {
-        KeepingErrno([&] {
-            ::close(fd);
-            if (IsOurPlaceholder(toDir, to, token, true))
-                ::unlinkat(toDir, to.c_str(), 0);
-        });
-        return false;
+        DropPlaceholder(fd, toDir, to, token, true);
+        return Readiness::Failed;
     }
     const Lease lease = TakeLease(fd);
     if (lease == Lease::Taken)
-        return yield();
-    const bool leased = lease == Lease::Held;
+        return Readiness::Yield;
+    leased = lease == Lease::Held;
     if (::write(fd, token.data(), token.size()) != static_cast<ssize_t>(token.size())) {
-        KeepingErrno([&] {
-            ::close(fd);
-            if (IsOurPlaceholder(toDir, to, token, true))
-                ::unlinkat(toDir, to.c_str(), 0);
-        });
-        return false;
+        DropPlaceholder(fd, toDir, to, token, true);
+        return Readiness::Failed;
     }
     // Without a lease the token is read back (a round trip to a FUSE daemon)
-    // before the wait below, which must come right before the rename; and
-    // who opens the placeholder from now on is watched.
+    // before the wait that must come right before the rename.
     if (!leased && !HoldsToken(fd, token))
-        return yield();
-    if (!leased) {
-        watching = std::unique_lock(watchMutex);
-        watch = WatchOpens(fd);
-    }
+        return Readiness::Yield;
+    return Readiness::Ready;
+}
+
+// Whether the placeholder open as fd stands under `to` still, right before
+// the rename, with no other program waiting to write into it.
+bool StillUnclaimed(int fd, int toDir, const std::string& to, const struct statx& made, bool leased)
+{
     // A rename onto the new name (or an open that creates it) that another
     // program has under way holds the folder's lock until the volume has
     // done it, and a lookup without the lock still finds the placeholder
@@ -391,18 +366,51 @@ bool PlaceholderStep(const OpenFolder& folder, const std::string& token, int fro
     if (leased && WriterWaits(fd)) {
         // Where even that fails, the token stays in front of what it writes.
         [[maybe_unused]] const int emptied = ::ftruncate(fd, 0);
-        return yield();
+        return false;
     }
     // Replaced by another program's file, which stays.
-    if (!StillNamed(toDir, to, made))
+    return StillNamed(toDir, to, made);
+}
+
+// The placeholder file open as fd, made under `to` and noted in the journal,
+// is replaced by the entry under `from`, checked right before and right
+// after the rename.
+bool FilePlaceholderStep(const OpenFolder& folder, const std::string& token, int fromDir, const std::string& from,
+                         const std::string& to, const struct stat& source, int fd)
+{
+    const int toDir = folder.Fd();
+    std::unique_lock<std::mutex> watching;
+    int watch = -1;
+    // The other program's file from here on (or the one it put there), with
+    // whatever it writes.
+    const auto yield = [&] {
+        Unwatch(watch);
+        ::close(fd);
+        Retract(token, to);
+        if (errno != MoveJournalUnwritable)
+            errno = EEXIST;
+        return false;
+    };
+    struct statx made {};
+    bool leased = false;
+    switch (ReadyPlaceholder(fd, toDir, to, token, made, leased)) {
+    case Readiness::Failed:
+        return false;
+    case Readiness::Yield:
+        return yield();
+    case Readiness::Ready:
+        break;
+    }
+    // Without a lease, who opens the placeholder from now on is watched.
+    if (!leased) {
+        watching = std::unique_lock(watchMutex);
+        watch = WatchOpens(fd);
+    }
+    if (!StillUnclaimed(fd, toDir, to, made, leased))
         return yield();
     if (::renameat(fromDir, from.c_str(), toDir, to.c_str()) != 0) {
-        KeepingErrno([&] {
-            Unwatch(watch);
-            ::close(fd);
-            if (IsOurPlaceholder(toDir, to, token, false))
-                ::unlinkat(toDir, to.c_str(), 0);
-        });
+        KeepingErrno([&] { Unwatch(watch); });
+        DropPlaceholder(fd, toDir, to, token, false);
         return false;
     }
     if (watch >= 0) {
@@ -415,6 +423,37 @@ bool PlaceholderStep(const OpenFolder& folder, const std::string& token, int fro
         return GiveWay(folder, token, fromDir, from, to, source, fd, leased);
     ::close(fd);
     return true;
+}
+
+// Reserves `to` with a file that holds the token, so that the plain rename
+// can replace nothing but that placeholder. Nothing stops another program
+// from opening the new name or renaming its own file onto it while the
+// placeholder stands there: it is leased where the volume allows, so that a
+// program opening it waits and is seen waiting, and checked right before the
+// rename and right after it through the descriptor it was made with, by
+// calls that need no round trip to a FUSE daemon where the lease is held.
+// A folder needs an empty folder.
+bool PlaceholderStep(const OpenFolder& folder, const std::string& token, int fromDir, const std::string& from,
+                     const std::string& to, const struct stat& source)
+{
+    // Recovery tells an empty placeholder from another program's empty file
+    // by this note alone: no note on the disk, no placeholder.
+    if (!MoveJournal::NotePlaceholder(token, to)) {
+        JournalUnwritable(errno);
+        return false;
+    }
+    if (S_ISDIR(source.st_mode))
+        return FolderPlaceholderStep(folder.Fd(), token, fromDir, from, to);
+    // O_APPEND: bytes that another program writes between the creation and
+    // the token stay in front of it, where the check sees them.
+    const int fd
+        = ::openat(folder.Fd(), to.c_str(), O_RDWR | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        // Another program's file, which may be empty for a moment yet.
+        Retract(token, to);
+        return false;
+    }
+    return FilePlaceholderStep(folder, token, fromDir, from, to, source, fd);
 }
 
 } // namespace
@@ -433,6 +472,12 @@ bool ReadNames(const OpenFolder& folder, const std::function<bool(const char* na
         if (!each(entry->d_name))
             break;
     return true;
+}
+
+bool IsHardLinkRefusal(int err)
+{
+    // ENOSYS: a FUSE file system without a link operation.
+    return err == EPERM || err == ENOTSUP || err == EOPNOTSUPP || err == EMLINK || err == ENOSYS;
 }
 
 bool StatAt(int dirFd, const std::string& name, struct stat& st)

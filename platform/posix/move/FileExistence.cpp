@@ -2,7 +2,7 @@
 #include "platform/FileServices.h"
 
 #include "name_rules/MaskMatch.h"
-#include "platform/posix/PathSplit.h"
+#include "platform/posix/move/PathSplit.h"
 
 #include <algorithm>
 #include <cerrno>

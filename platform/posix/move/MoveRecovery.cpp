@@ -1,8 +1,8 @@
 // Finishing moves that this program recorded and that were cut short.
 #include "platform/FileServices.h"
 
-#include "platform/posix/MoveJournal.h"
-#include "platform/posix/MoveSteps.h"
+#include "platform/posix/move/MoveJournal.h"
+#include "platform/posix/move/MoveSteps.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -133,26 +133,26 @@ bool SettleRecord(const OpenFolder& folder, const MoveRecord& r, MoveJournal::Wh
 // still, since a move settled meanwhile has taken it away.
 class ParkedNames {
 public:
-    explicit ParkedNames(const OpenFolder& folder) : folder_(folder) {}
+    explicit ParkedNames(const OpenFolder& folder) : m_folder(folder) {}
 
     bool Has(const std::string& name)
     {
-        if (!read_) {
-            read_ = true;
-            ReadNames(folder_, [this](const char* listed) {
+        if (!m_read) {
+            m_read = true;
+            ReadNames(m_folder, [this](const char* listed) {
                 if (IsTempName(listed))
-                    names_.insert(listed);
+                    m_names.insert(listed);
                 return true;
             });
         }
         struct stat st {};
-        return names_.count(name) != 0 && StatAt(folder_.Fd(), name, st);
+        return m_names.count(name) != 0 && StatAt(m_folder.Fd(), name, st);
     }
 
 private:
-    const OpenFolder& folder_;
-    bool read_ = false;
-    std::set<std::string> names_;
+    const OpenFolder& m_folder;
+    bool m_read = false;
+    std::set<std::string> m_names;
 };
 
 // Whether the folder holds the record's entry: parked under its hidden name,
