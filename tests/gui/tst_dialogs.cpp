@@ -6,7 +6,7 @@
 #include "gui/Dialogs.h"
 #include "gui/TMessageForm.h"
 #include "platform/ProgramInfo.h"
-#include "tests/platform/DialogAnswer.h"
+#include "tests/gui/DialogAnswer.h"
 
 using DialogAnswer::Seen;
 

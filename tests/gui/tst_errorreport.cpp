@@ -10,7 +10,7 @@
 #include "gui/TApplication.h"
 #include "platform/PlatformErrors.h"
 #include "platform/ProgramInfo.h"
-#include "tests/platform/DialogAnswer.h"
+#include "tests/gui/DialogAnswer.h"
 
 using DialogAnswer::Seen;
 

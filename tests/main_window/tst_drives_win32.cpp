@@ -6,7 +6,7 @@
 #include "platform/ProgramInfo.h"
 #include "tests/main_window/FormControls.h"
 #include "tests/main_window/PlatformErrorText.h"
-#include "tests/platform/DialogAnswer.h"
+#include "tests/gui/DialogAnswer.h"
 
 #include <QTabWidget>
 #include <QTemporaryDir>

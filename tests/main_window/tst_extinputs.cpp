@@ -5,7 +5,7 @@
 #include "gui/TApplication.h"
 #include "platform/ProgramInfo.h"
 #include "tests/main_window/FormControls.h"
-#include "tests/platform/DialogAnswer.h"
+#include "tests/gui/DialogAnswer.h"
 
 #include <QFile>
 #include <QLineEdit>

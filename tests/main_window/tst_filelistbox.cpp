@@ -3,7 +3,7 @@
 #include "main_window/panel/TFilterComboBox.h"
 #include "platform/NameTable.h"
 #include "tests/main_window/PlatformErrorText.h"
-#include "tests/platform/DialogAnswer.h"
+#include "tests/gui/DialogAnswer.h"
 #include "tests/support/MakeFile.h"
 
 #include <QtTest>

@@ -8,7 +8,7 @@
 #include "gui/TApplication.h"
 #include "platform/ProgramInfo.h"
 #include "tests/main_window/FormControls.h"
-#include "tests/platform/DialogAnswer.h"
+#include "tests/gui/DialogAnswer.h"
 
 #include <QAbstractButton>
 #include <QAction>

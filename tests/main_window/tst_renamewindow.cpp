@@ -10,7 +10,7 @@
 #include "renaming/RenameTexts.h"
 #include "renaming/WalkTally.h"
 #include "tests/main_window/FormControls.h"
-#include "tests/platform/DialogAnswer.h"
+#include "tests/gui/DialogAnswer.h"
 #include "tests/renaming/ScriptedDialogs.h"
 #include "tests/renaming/SmallTmpfs.h"
 #include "tests/renaming/TestFolder.h"
