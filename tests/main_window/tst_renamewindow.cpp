@@ -12,7 +12,7 @@
 #include "tests/main_window/FormControls.h"
 #include "tests/gui/DialogAnswer.h"
 #include "tests/renaming/ScriptedDialogs.h"
-#include "tests/renaming/SmallTmpfs.h"
+#include "tests/support/SmallTmpfs.h"
 #include "tests/renaming/TestFolder.h"
 
 #include <QAction>

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <string>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -34,14 +35,26 @@ int main(int argc, char** argv)
         ++argv;
     }
     // "--walk DIR N": a walk's moves IMG_<i>.JPG -> IMG_<i>.jpeg inside the
-    // held folder, printing 1 or 0 for each as it ends.
-    if (argc == 4 && std::strcmp(argv[1], "--walk") == 0) {
+    // held folder, printing 1 or 0 for each as it ends; with "--fds" after
+    // that, then a line with the count of descriptors the process has open.
+    const bool countFds = argc == 5 && std::strcmp(argv[4], "--fds") == 0;
+    if ((argc == 4 || countFds) && std::strcmp(argv[1], "--walk") == 0) {
         const OpenFolder folder(argv[2]);
         const int count = std::atoi(argv[3]);
         for (int i = 0; i < count; ++i) {
             const std::string stem = "IMG_" + std::to_string(i);
             const bool moved = MoveFileNoReplaceAt(folder, stem + ".JPG", stem + ".jpeg").Moved();
             std::putchar(moved ? '1' : '0');
+        }
+        if (countFds) {
+            int open = 0;
+            if (DIR* fds = ::opendir("/proc/self/fd")) {
+                while (const dirent* entry = ::readdir(fds))
+                    open += entry->d_name[0] != '.';
+                ::closedir(fds);
+                --open; // the listing's own
+            }
+            std::printf("\n%d", open);
         }
         std::fflush(stdout);
         return 0;

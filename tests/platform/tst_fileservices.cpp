@@ -1,10 +1,12 @@
 #include <QtTest>
 
 #include "platform/FileServices.h"
+#include "platform/StateFiles.h"
 #include "platform/OpenFolder.h"
 #include "tests/platform/FuseVolume.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/ScanTree.h"
+#include "tests/support/SmallTmpfs.h"
 
 #include <cerrno>
 #include <csignal>
@@ -14,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <ctime>
@@ -714,6 +717,97 @@ private Q_SLOTS:
         RecoverMoves(dir);
         if (ScanTree(dir) != moved)
             QFAIL(qPrintable("after recovery: " + TreeText(ScanTree(dir))));
+    }
+
+    // A process killed while it made its journal leaves a temporary in the
+    // state folder; a recovery removes it once it is a minute old, and leaves
+    // alone one that a process still holds locked, a young one (between its
+    // making and its lock) and whatever is not named like one.
+    void staleJournalTemporaries_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("ageSeconds");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<bool>("removed");
+        const QString temp = "new-0123456789abcdef0123456789abcdef.tmp";
+        QTest::newRow("old") << temp << 120 << false << false << true;
+        QTest::newRow("old, any name between") << "new-x.tmp" << 120 << false << false << true;
+        QTest::newRow("young") << temp << 10 << false << false << false;
+        QTest::newRow("old, locked") << temp << 120 << true << false << false;
+        QTest::newRow("old, no .tmp") << "new-0123456789abcdef" << 120 << false << false << false;
+        QTest::newRow("old, not new-") << "other.tmp" << 120 << false << false << false;
+        QTest::newRow("old folder") << temp << 120 << false << true << false;
+    }
+    void staleJournalTemporaries()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, ageSeconds);
+        QFETCH(bool, locked);
+        QFETCH(bool, folder);
+        QFETCH(bool, removed);
+        const std::string state = StateFiles::Folder();
+        QVERIFY(!state.empty());
+        ::mkdir(state.c_str(), 0700);
+        const std::string path = state + "/" + name.toStdString();
+        if (folder)
+            QCOMPARE(::mkdir(path.c_str(), 0700), 0);
+        else
+            WriteFile(path, "");
+        const timespec when[2] = {{std::time(nullptr) - ageSeconds, 0}, {std::time(nullptr) - ageSeconds, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, path.c_str(), when, 0), 0);
+        const int holder = locked ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+        if (locked)
+            QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0);
+        RecoverMoves(QFile::encodeName(m_hostWork.path()).toStdString());
+        struct stat st {};
+        const bool there = ::lstat(path.c_str(), &st) == 0;
+        if (holder >= 0)
+            ::close(holder);
+        folder ? ::rmdir(path.c_str()) : ::unlink(path.c_str());
+        QCOMPARE(!there, removed);
+    }
+
+    // The move journal cannot be made (the state folder takes no new file):
+    // every move of a walk fails before it begins and the file keeps its
+    // name, and each failed try lets go of what it opened, so a long walk
+    // does not run the process out of descriptors.
+    void unmadeJournalHoldsNothing()
+    {
+        QString skip;
+        const std::string root = FolderOn("exfat", skip);
+        if (root.empty())
+            QSKIP(qPrintable(skip));
+        const std::string stateAt = QFile::encodeName(m_hostWork.path()).toStdString() + "/ro-state";
+        ::mkdir(stateAt.c_str(), 0700);
+        const SmallTmpfs state(stateAt, "64k");
+        if (!state.ok())
+            QSKIP(qPrintable(state.skipReason()));
+        QCOMPARE(::mkdir((stateAt + "/korvalo").c_str(), 0700), 0);
+        QVERIFY(state.ReadOnly());
+        const int count = 40;
+        for (int i = 0; i < count; ++i)
+            WriteFile(root + "/IMG_" + std::to_string(i) + ".JPG", std::to_string(i));
+        const Tree before = ScanTree(root);
+        // The descriptors open after one failed move and after all of them.
+        const auto openAfter = [&](int moves) {
+            QProcess walker;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("XDG_STATE_HOME", QFile::decodeName(stateAt.c_str()));
+            walker.setProcessEnvironment(env);
+            walker.start(MOVE_HELPER, {"--walk", QFile::decodeName(root.c_str()), QString::number(moves), "--fds"});
+            if (!walker.waitForFinished(60000) || walker.exitCode() != 0)
+                return std::pair<QByteArray, int>{"helper failed", -1};
+            const QList<QByteArray> lines = walker.readAllStandardOutput().split('\n');
+            return std::pair<QByteArray, int>{lines.value(0), lines.value(1).toInt()};
+        };
+        const auto [one, afterOne] = openAfter(1);
+        const auto [all, afterAll] = openAfter(count);
+        QCOMPARE(one, QByteArray("0"));
+        QCOMPARE(all, QByteArray(count, '0'));
+        QCOMPARE(ScanTree(root), before);
+        QVERIFY(afterOne > 0);
+        QCOMPARE(afterAll, afterOne);
     }
 
     // Two windows on one folder: one walks while the other lists it again and

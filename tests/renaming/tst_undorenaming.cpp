@@ -3,7 +3,7 @@
 // program started again would.
 #ifndef _WIN32
 #include "tests/platform/FuseVolume.h"
-#include "tests/renaming/SmallTmpfs.h"
+#include "tests/support/SmallTmpfs.h"
 #endif
 #include "platform/StateFiles.h"
 #include "renaming/CaseRenaming.h"

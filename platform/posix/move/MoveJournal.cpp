@@ -166,6 +166,21 @@ public:
         m_stateFd = OpenStateFolder();
         if (m_stateFd < 0)
             return false;
+        if (Make())
+            return true;
+        // The next move tries afresh; a walk of many files must not hold a
+        // descriptor for each of them.
+        const int saved = errno;
+        ::close(m_stateFd);
+        m_stateFd = -1;
+        errno = saved;
+        return false;
+    }
+
+    // Makes the journal in the open state folder; false, with errno set,
+    // when it cannot.
+    bool Make()
+    {
         const std::string token = NewMoveToken();
         // Made under a name no recovery reads, locked, then named: no other
         // process can take it for a journal whose owner is gone.

@@ -1,7 +1,7 @@
 #pragma once
 // A state folder on a volume of a few pages (tmpfs of the given size), for
-// the tests of a plan that does not fit. Needs root; otherwise skipReason()
-// says why. Unmounted when it goes away.
+// the tests of a plan or a journal that does not fit. Needs root; otherwise
+// skipReason() says why. Unmounted when it goes away.
 #include <QString>
 
 #include <cerrno>
@@ -49,6 +49,12 @@ public:
         }
         ::close(fd);
         return full;
+    }
+
+    // Takes no more writes at all, as a volume remounted read-only.
+    bool ReadOnly() const
+    {
+        return ::mount(nullptr, m_at.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
     }
 
 private:
