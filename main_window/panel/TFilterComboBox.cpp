@@ -8,6 +8,9 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QStringList>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 #include <cmath>
 
@@ -57,9 +60,11 @@ void TFilterComboBox::SetColor(const QColor& color)
         pal.setColor(role, color);
     // Text stays readable whatever the desktop's palette: dark on a light field.
     const QColor text = ReadableTextColor(color, QApplication::palette().color(QPalette::Text));
+    m_text = text;
     for (const QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
         pal.setColor(role, text);
     setPalette(pal);
+    update();
 
     // The drop-down list: where the style draws it as a menu, the rows take
     // their colours from the items rather than from the selector.
@@ -70,6 +75,41 @@ void TFilterComboBox::SetColor(const QColor& color)
     view()->setPalette(pal);
     if (QWidget* popup = view()->window(); popup != window())
         popup->setPalette(pal);
+}
+
+// Not every style paints the closed selector from the palette: the Windows
+// style fills its field with the selection colour while it has the focus, and
+// Windows' own theme (windowsvista) draws it as the system's button whatever
+// the palette says. So the frame and the arrow are the style's, and the field
+// with its text is painted here in the colour, a focus frame marking the focus.
+void TFilterComboBox::paintEvent(QPaintEvent* event)
+{
+    if (!m_colored) {
+        QComboBox::paintEvent(event);
+        return;
+    }
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    painter.fillRect(field, m_color);
+    if (option.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = field.adjusted(1, 1, -1, -1);
+        focus.backgroundColor = m_color;
+        focus.palette.setColor(QPalette::WindowText, m_text);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+    // The text in the colour readable on the field, also where a style would
+    // write a focused field's text in the colour of a selection.
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::HighlightedText})
+        option.palette.setColor(role, m_text);
+    option.state &= ~QStyle::State_HasFocus;
+    painter.setPen(m_text);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
 QColor ReadableTextColor(const QColor& background, const QColor& preferred)

@@ -26,12 +26,16 @@ public:
 Q_SIGNALS:
     void Change();
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void Pick(int index);
 
     TFileListBox* m_fileList = nullptr;
     std::vector<std::string> m_masks;
     QColor m_color;
+    QColor m_text;   // readable on m_color
     bool m_colored = false;
 };
 

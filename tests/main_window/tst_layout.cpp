@@ -43,6 +43,8 @@ private Q_SLOTS:
     void accessibleNames();
     void everyFocusableControlHasAName();
     void filterListIsYellow();
+    void exactlyOneIsYellow_data();
+    void exactlyOneIsYellow();
     void darkPaletteStaysReadable();
 
 private:
@@ -102,6 +104,20 @@ QWidget* WaitForPopup()
     QWidget* popup = nullptr;
     [&] { QTRY_VERIFY((popup = QApplication::activePopupWidget()) != nullptr); }();
     return popup;
+}
+
+// Whether the control, as the style paints it, shows the yellow: a good part
+// of its pixels are yellow or close to it (a style may shade the field).
+bool PaintedYellow(QWidget* w)
+{
+    const QImage image = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    qsizetype yellow = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            yellow += c.red() >= 200 && c.green() >= 200 && c.blue() <= 90;
+        }
+    return yellow * 4 >= qsizetype(image.width()) * image.height();
 }
 
 } // namespace
@@ -347,6 +363,50 @@ void tst_layout::filterListIsYellow()
     const QPoint sample(qRound(x * ratio), qRound(r.center().y() * ratio));
     QCOMPARE(image.pixelColor(sample), QColor(255, 255, 0));
     filter->hidePopup();
+}
+
+void tst_layout::exactlyOneIsYellow_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<bool>("dark");
+    for (const QString& key : {QStringLiteral("Fusion"), QStringLiteral("Windows"), QStringLiteral("windowsvista")})
+        if (QStyleFactory::keys().contains(key, Qt::CaseInsensitive))
+            for (const bool dark : {false, true})
+                QTest::newRow(qPrintable(key + (dark ? QStringLiteral(", dark") : QStringLiteral(", light"))))
+                    << key << dark;
+}
+
+// On the extension page exactly one of the mask edit and the filter selector
+// is yellow, as the style paints them: the selector until the mask is
+// entered, the mask while it is edited, the selector again once it is left.
+void tst_layout::exactlyOneIsYellow()
+{
+    QFETCH(QString, style);
+    QFETCH(bool, dark);
+    QApplication::setStyle(style);
+    QApplication::setPalette(dark ? DarkPalette() : QApplication::style()->standardPalette());
+    Open();
+    TN1(*m_form)->setCurrentIndex(1);
+    TFilterComboBox* filter = FilterComboBox2(*m_form);
+    QLineEdit* mask = EditFExt(*m_form);
+    QVERIFY(PaintedYellow(filter));
+    QVERIFY(!PaintedYellow(mask));
+
+    mask->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(m_form->EditFExtFocused());
+    QVERIFY(PaintedYellow(mask));
+    QVERIFY(!PaintedYellow(filter));
+
+    FileListBox2(*m_form)->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(!m_form->EditFExtFocused());
+    QVERIFY(PaintedYellow(filter));
+    QVERIFY(!PaintedYellow(mask));
+
+    // The selector keeps its yellow while it has the focus.
+    filter->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(filter->hasFocus());
+    QVERIFY(PaintedYellow(filter));
+    QVERIFY(!PaintedYellow(mask));
 }
 
 // With a dark desktop palette the yellow fields keep dark text, and the

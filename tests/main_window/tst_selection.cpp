@@ -1,6 +1,7 @@
 #include "main_window/panel/TDirectoryListBox.h"
 #include "main_window/panel/TDriveComboBox.h"
 #include "main_window/panel/TFileListBox.h"
+#include "main_window/panel/TFilterComboBox.h"
 #include "tests/support/DarkPalette.h"
 
 #include <QAbstractItemView>
@@ -9,6 +10,7 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -107,7 +109,9 @@ RowLook Measure(const QImage& row, int textLeft)
 
 // A selected row of the drive selector's open list, of the folder list and of
 // the file list can be read under every style and palette: its text stands
-// out from the selection it is drawn on.
+// out from the selection it is drawn on. The yellow filter selector, closed
+// and with the focus, stays yellow where a style would draw its field as a
+// selection, and its text can be read on it.
 class tst_selection : public QObject {
     Q_OBJECT
 
@@ -150,7 +154,7 @@ void tst_selection::selectedRowReadable_data()
     QTest::addColumn<bool>("dark");
     QTest::addColumn<QString>("list");
 
-    const QStringList lists{"drives", "folders", "files"};
+    const QStringList lists{"drives", "folders", "files", "yellow filter"};
     for (const auto& [style, dark] : {std::pair{QStringLiteral("Fusion"), false}, {QStringLiteral("Fusion"), true},
                                       {QStringLiteral("Windows"), false}, {QStringLiteral("Windows"), true},
                                       {QStringLiteral("own"), false}}) {
@@ -210,6 +214,29 @@ void tst_selection::selectedRowReadable()
         row = dirs.viewport()->grab(dirs.visualItemRect(dirs.item(current))).toImage();
         textLeft = dirs.RowIndent(current) + picture + 12;
         base = dirs.palette().color(QPalette::Base);
+    } else if (list == QLatin1String("yellow filter")) {
+        TFilterComboBox filter;
+        filter.SetFilter(QStringLiteral("Все файлы (*.*)|*.*|Тексты (*.txt)|*.txt"));
+        filter.SetColor(QColor(255, 255, 0));
+        filter.resize(200, filter.sizeHint().height());
+        filter.show();
+        filter.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&filter));
+        filter.setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(filter.hasFocus());
+        QStyleOptionComboBox option;
+        option.initFrom(&filter);
+        option.editable = false;
+        option.subControls = QStyle::SC_All;
+        const QRect field = filter.style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                           QStyle::SC_ComboBoxEditField, &filter);
+        row = filter.grab(field).toImage();
+        textLeft = 2;
+        base = QColor(255, 255, 0);
+        const RowLook look = Measure(row, textLeft);
+        QVERIFY2(look.background == base.rgb(), qPrintable(QColor(look.background).name()));
+        QVERIFY2(look.contrast >= 3.0, qPrintable(QStringLiteral("contrast %1").arg(look.contrast, 0, 'f', 2)));
+        return;
     } else {
         TFileListBox files;
         files.resize(220, 160);
