@@ -3,9 +3,19 @@
 #include "platform/NameTable.h"
 
 #include <string>
+#include <string_view>
 
 enum class EntryKind { File, Folder };
 
 // The entries of one kind that a user sees (see ReadFolderEntries). Throws
 // EInOutError when the folder cannot be read.
 NameTable ReadEntries(const std::string& folder, EntryKind kind);
+
+// Whether the system handed the name over with letters lost, so that it
+// cannot be given back: renamed, the file would take the stand-ins as its
+// letters. On Windows a name holding U+FFFD (UTF-8 EF BF BD), which a
+// conversion puts where it met bytes it could not read (wine with a name not
+// in UTF-8, a volume's driver with a name out of its code page): no program
+// there can name the file by its own bytes. Never on Linux, where names are
+// bytes and U+FFFD is a character like any other.
+bool NameHandedOverLossily(std::string_view name);

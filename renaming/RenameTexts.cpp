@@ -83,6 +83,13 @@ QString LeftUnderText(const std::string& folderPrefix, const std::string& leftNa
         + QStringLiteral("\"; его прежнее имя \"") + DisplayPath(std::string(), oldName) + QStringLiteral("\".");
 }
 
+QString LossyNameText(const std::string& folderPrefix, const std::string& name)
+{
+    return QStringLiteral("Имя файла \"") + DisplayPath(folderPrefix, name)
+        + QStringLiteral("\" пришло от системы с потерянными буквами (на их месте знаки \"\uFFFD\"). ")
+        + QStringLiteral("Файл оставлен под прежним именем: переименованный, он потерял бы его буквы навсегда.");
+}
+
 QString RemoveExtQuestionText()
 {
     return QStringLiteral("Вы желаете удалить РАСШИРЕНИЯ у файлов ?");

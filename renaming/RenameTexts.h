@@ -21,6 +21,9 @@ QString ParkedText(const std::string& folderPrefix, const std::string& parkedNam
 // Said after the problem when a failed move left its file under a name of
 // the program's own that nothing will change back, so the user knows where it is.
 QString LeftUnderText(const std::string& folderPrefix, const std::string& leftName, const std::string& oldName);
+// Why a file whose name the system handed over with letters lost (see
+// NameHandedOverLossily) was left under it.
+QString LossyNameText(const std::string& folderPrefix, const std::string& name);
 QString RemoveExtQuestionText();
 // The walk's conflict question (Yes goes on, Abort ends the walk). newName
 // ends with ext; the two are decoded apart, since the typed extension is

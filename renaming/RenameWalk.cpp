@@ -1,11 +1,14 @@
 #include "RenameWalk.h"
 
 #include "name_rules/NameRules.h"
+#include "platform/FolderEntries.h"
+#include "renaming/IDialogs.h"
 #include "renaming/HoldFolder.h"
 #include "renaming/IWalkStatus.h"
 #include "renaming/PlanRecorder.h"
 #include "renaming/RenamePanel.h"
 #include "renaming/IWalkInput.h"
+#include "renaming/RenameTexts.h"
 #include "renaming/WalkScope.h"
 #include "renaming/WalkState.h"
 
@@ -42,7 +45,7 @@ private:
 } // namespace
 
 RenameWalk::RenameWalk(const RenameContext& context)
-    : m_panel(context.panel), m_files(context.files), m_state(context.state), m_status(context.status)
+    : m_panel(context.panel), m_dialogs(context.dialogs), m_files(context.files), m_state(context.state), m_status(context.status)
 {
 }
 
@@ -106,7 +109,7 @@ void RenameWalk::RunFile(const FileStep& step)
         const std::unique_ptr<IHeldFolder> held = HoldFolder(m_files, m_panel, prefix);
         if (m_recorder)
             m_recorder->Plan(*held, {name}, {m_panel.ItemId(index)});
-        const Step done = step(*held, name);
+        const Step done = Handle(*held, name, step);
         if (m_recorder) {
             m_recorder->AfterMove(0, done.outcome == FileOutcome::Renamed);
             m_recorder->Finish();
@@ -176,7 +179,7 @@ void RenameWalk::RunOver(IHeldFolder& folder, const std::vector<std::string>& ro
         m_current = i;
         if (m_recorder)
             m_recorder->BeforeMove(static_cast<std::size_t>(i), rows[static_cast<std::size_t>(i)]);
-        const Step done = step(folder, rows[static_cast<std::size_t>(i)]);
+        const Step done = Handle(folder, rows[static_cast<std::size_t>(i)], step);
         m_tally.Count(done.outcome);
         if (m_recorder)
             m_recorder->AfterMove(static_cast<std::size_t>(i), done.outcome == FileOutcome::Renamed);
@@ -185,4 +188,15 @@ void RenameWalk::RunOver(IHeldFolder& folder, const std::vector<std::string>& ro
         if (m_state.StopRequested())
             break;
     }
+}
+
+// Here, not in each command's step: every command, its undo and redo pass
+// here, and a name such as this one names no file the system can find by it.
+RenameWalk::Step RenameWalk::Handle(IHeldFolder& folder, const std::string& name, const FileStep& step)
+{
+    if (NameHandedOverLossily(name)) {
+        m_dialogs.ShowMessage(LossyNameText(folder.Prefix(), name));
+        return {FileOutcome::Skipped};
+    }
+    return step(folder, name);
 }

@@ -17,7 +17,9 @@ class PlanRecorder;
 // meanwhile is dropped, except Escape, which stops the walk after the current
 // file, and input to the walk's own dialogs. Before such a dialog shows, the
 // row of its file is highlighted. The status, when there is one, follows the
-// count at the same rate and learns the outcome at the end.
+// count at the same rate and learns the outcome at the end. A name the system
+// handed over with letters lost (NameHandedOverLossily) is never given to a
+// step: the walk tells why and leaves the file as it is, in every command.
 class RenameWalk {
 public:
     struct Step {
@@ -59,8 +61,11 @@ private:
     void RunWalk(IHeldFolder* held, const std::vector<std::string>& names, const std::vector<int>* rowOf,
                  const FileStep& step);
     void RunOver(IHeldFolder& folder, const std::vector<std::string>& names, const FileStep& step);
+    // The step for one name, or the walk's own word on a name it leaves.
+    Step Handle(IHeldFolder& folder, const std::string& name, const FileStep& step);
 
     IRenamePanel& m_panel;
+    IDialogs& m_dialogs;
     IFileServices& m_files;
     WalkState& m_state;
     IWalkStatus* m_status;

@@ -59,3 +59,8 @@ NameTable ReadEntries(const std::string& folder, EntryKind kind)
     }
     return names;
 }
+
+bool NameHandedOverLossily(std::string_view)
+{
+    return false;
+}

@@ -55,3 +55,9 @@ NameTable ReadEntries(const std::string& folder, EntryKind kind)
         ThrowListingError(error);
     return names;
 }
+
+bool NameHandedOverLossily(std::string_view name)
+{
+    // NarrowName writes U+FFFD as these bytes, the one spelling WideName takes.
+    return name.find("\xEF\xBF\xBD") != std::string_view::npos;
+}

@@ -32,3 +32,10 @@ QString RemoveQuestion()
 {
     return QStringLiteral("Вы желаете удалить РАСШИРЕНИЯ у файлов ?");
 }
+
+QString LossyNameMessage(const QString& shownPath)
+{
+    return QStringLiteral("Имя файла \"%1\" пришло от системы с потерянными буквами (на их месте знаки \"\uFFFD\"). "
+                          "Файл оставлен под прежним именем: переименованный, он потерял бы его буквы навсегда.")
+        .arg(shownPath);
+}

@@ -30,3 +30,5 @@ public:
 // The renaming questions, spelled out here so that a changed text fails the tests.
 QString ExistsQuestion(const QString& newName);
 QString RemoveQuestion();
+// Why a name the system handed over with letters lost was left; path as shown.
+QString LossyNameMessage(const QString& shownPath);

@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 #ifdef _WIN32
 #include "platform/win32/WideNames.h"
 
@@ -49,6 +51,9 @@ private Q_SLOTS:
         // Windows-1251 bytes change by the Windows-1251 pairs; Windows' names
         // are always Unicode.
         QTest::newRow("not UTF-8") << NameCase::Upper << Names{"\xE0\xE1 ab.txt"} << Names{"\xC0\xC1 AB.TXT"};
+        // On Linux U+FFFD is a character of the name's own, like any other.
+        QTest::newRow("U+FFFD") << NameCase::Lower << Names{"\xEF\xBF\xBD ОТЧЁТ.TXT"}
+                                << Names{"\xEF\xBF\xBD отчёт.txt"};
 #endif
     }
 
@@ -180,6 +185,41 @@ private Q_SLOTS:
         QCOMPARE(panel.highlights, std::vector<int>{0});
         QCOMPARE(panel.rereads, 1);
         QVERIFY(m_dialogs.calls.isEmpty());
+    }
+
+    // On Windows a name holding U+FFFD came with letters lost (wine gives
+    // the bytes of a Windows-1251 name so): shown, never renamed, and the walk
+    // and the single file say why. On Linux it is renamed like any other.
+    void nameHandedOverLossily_data()
+    {
+        QTest::addColumn<bool>("single");
+        QTest::newRow("walk") << false;
+        QTest::newRow("single file") << true;
+    }
+
+    void nameHandedOverLossily()
+    {
+        QFETCH(bool, single);
+        const std::string lossy = "\xEF\xBF\xBD\xEF\xBF\xBD \xEF\xBF\xBD.TXT";
+        MakeFiles(m_folder, {lossy, "b.TXT"});
+        FakePanel panel(m_folder);
+        const auto row = std::find(panel.rows.begin(), panel.rows.end(), lossy);
+        QVERIFY(row != panel.rows.end());
+        panel.SetItemIndex(int(row - panel.rows.begin()));
+
+        CaseRenaming command({panel, m_dialogs, m_files, m_state}, [] { return NameCase::Lower; });
+        single ? command.RenameFile() : command.RenameList();
+
+#ifdef _WIN32
+        QCOMPARE(FileNames(m_folder), Sorted(Names{single ? "b.TXT" : "b.txt", lossy}));
+        QCOMPARE(m_dialogs.Texts(),
+                 QStringList{LossyNameMessage(Shown(m_tmp->path() + QLatin1Char('/') + QString::fromStdString(lossy)))});
+        QVERIFY(m_dialogs.calls[0].plain);
+#else
+        QCOMPARE(FileNames(m_folder), Sorted(Names{single ? "b.TXT" : "b.txt", "\xEF\xBF\xBD\xEF\xBF\xBD \xEF\xBF\xBD.txt"}));
+        QVERIFY(m_dialogs.calls.isEmpty());
+#endif
+        QCOMPARE(panel.rereads, 1);
     }
 
     void singleFile_data()

@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 class tst_extrenaming : public RenamingFixture {
     Q_OBJECT
 
@@ -175,6 +177,41 @@ private Q_SLOTS:
         ExtRenaming({panel, m_dialogs, m_files, m_state}, [] { return std::string(); }).RenameList();
 
         QCOMPARE(m_dialogs.Texts(), QStringList{RemoveQuestion()});
+        QCOMPARE(panel.rereads, 1);
+    }
+
+    // On Windows a name holding U+FFFD came with letters lost (wine gives
+    // the bytes of a Windows-1251 name so): shown, never renamed, and the walk
+    // and the single file say why. On Linux it is renamed like any other.
+    void nameHandedOverLossily_data()
+    {
+        QTest::addColumn<bool>("single");
+        QTest::newRow("walk") << false;
+        QTest::newRow("single file") << true;
+    }
+
+    void nameHandedOverLossily()
+    {
+        QFETCH(bool, single);
+        const std::string lossy = "\xEF\xBF\xBD\xEF\xBF\xBD \xEF\xBF\xBD.TXT";
+        MakeFiles(m_folder, {lossy, "b.TXT"});
+        FakePanel panel(m_folder);
+        const auto row = std::find(panel.rows.begin(), panel.rows.end(), lossy);
+        QVERIFY(row != panel.rows.end());
+        panel.SetItemIndex(int(row - panel.rows.begin()));
+
+        ExtRenaming command({panel, m_dialogs, m_files, m_state}, [] { return std::string("doc"); });
+        single ? command.RenameFile() : command.RenameList();
+
+#ifdef _WIN32
+        QCOMPARE(FileNames(m_folder), Sorted(Names{single ? "b.TXT" : "b.doc", lossy}));
+        QCOMPARE(m_dialogs.Texts(),
+                 QStringList{LossyNameMessage(Shown(m_tmp->path() + QLatin1Char('/') + QString::fromStdString(lossy)))});
+        QVERIFY(m_dialogs.calls[0].plain);
+#else
+        QCOMPARE(FileNames(m_folder), Sorted(Names{single ? "b.TXT" : "b.doc", "\xEF\xBF\xBD\xEF\xBF\xBD \xEF\xBF\xBD.doc"}));
+        QVERIFY(m_dialogs.calls.isEmpty());
+#endif
         QCOMPARE(panel.rereads, 1);
     }
 

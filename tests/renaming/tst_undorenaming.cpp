@@ -223,6 +223,10 @@ private Q_SLOTS:
             << "case-list" << QString(Upper) << Names{"\xEF\xF0\xE8.txt"} << QList<int>{}
             << Names{"\xCF\xD0\xC8.TXT"} << int(Nothing) << QByteArray() << 1 << Names{"\xEF\xF0\xE8.txt"}
             << QStringList{};
+        // U+FFFD is a character of the name's own on Linux: renamed and taken back.
+        QTest::newRow("extension walk, U+FFFD")
+            << "ext-list" << "txt" << Names{"\xEF\xBF\xBD.doc"} << QList<int>{} << Names{"\xEF\xBF\xBD.txt"}
+            << int(Nothing) << QByteArray() << 1 << Names{"\xEF\xBF\xBD.doc"} << QStringList{};
 #endif
         QTest::newRow("another program renamed one")
             << "ext-list" << "txt" << abc << QList<int>{} << abcTxt << int(RenameOne) << QByteArray("b.txt") << 2
@@ -287,6 +291,45 @@ private Q_SLOTS:
         for (const std::string& file : after)
             if (std::find(before.begin(), before.end(), file) != before.end())
                 QCOMPARE(FileContent(m_folder, file), file);
+    }
+
+    // A plan whose names hold U+FFFD, as an older version left it under wine
+    // (a Windows-1251 name comes through as such characters): on Windows the
+    // undo moves no such name, and its walk says why; on Linux U+FFFD is a
+    // character of the name's own, and the name goes back.
+    void lossyNameNeverMovedBack()
+    {
+        const std::string old = "\xEF\xBF\xBD\xEF\xBF\xBD \xEF\xBF\xBD.TXT";
+        const std::string now = "\xEF\xBF\xBD\xEF\xBF\xBD \xEF\xBF\xBD.doc";
+        MakeFiles(m_folder, {now});
+        {
+            const std::unique_ptr<IHeldFolder> held = m_files.Hold(m_folder + "/");
+            const std::optional<FolderIdentity> identity = held->Identity();
+            QVERIFY(identity);
+            FileIdMap ids;
+            QVERIFY(held->ReadIds(ids));
+            QVERIFY(ids.count(now) == 1);
+            RenamePlan plan;
+            plan.folder = m_folder + "/";
+            plan.identity = *identity;
+            plan.command = "ext-list";
+            plan.time = QDateTime::currentSecsSinceEpoch();
+            plan.moves = {{old, now, ids.at(now)}};
+            RenameHistory history;
+            QVERIFY(!history.Record(plan).empty());
+        }
+
+        QVERIFY(TakeBack(true));
+
+#ifdef _WIN32
+        QCOMPARE(FileNames(m_folder), Names{now});
+        QCOMPARE(m_dialogs.Texts(),
+                 (QStringList{Question(1, m_folder),
+                              LossyNameMessage(Shown(m_tmp->path() + QLatin1Char('/') + QString::fromStdString(now)))}));
+#else
+        QCOMPARE(FileNames(m_folder), Names{old});
+        QCOMPARE(m_dialogs.Texts(), QStringList{Question(1, m_folder)});
+#endif
     }
 
     // "No" leaves everything as it is, and the command can still be undone.
