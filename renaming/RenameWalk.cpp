@@ -45,7 +45,8 @@ private:
 } // namespace
 
 RenameWalk::RenameWalk(const RenameContext& context)
-    : m_panel(context.panel), m_dialogs(context.dialogs), m_files(context.files), m_state(context.state), m_status(context.status)
+    : m_panel(context.panel), m_dialogs(context.dialogs), m_files(context.files), m_state(context.state),
+      m_status(context.status)
 {
 }
 
@@ -190,8 +191,9 @@ void RenameWalk::RunOver(IHeldFolder& folder, const std::vector<std::string>& ro
     }
 }
 
-// Here, not in each command's step: every command, its undo and redo pass
-// here, and a name such as this one names no file the system can find by it.
+// Here, not in each command's step: every command, its single file, undo and
+// redo pass here. Given back to the system, such a name would be written to
+// the disk with its stand-ins in place of the letters lost.
 RenameWalk::Step RenameWalk::Handle(IHeldFolder& folder, const std::string& name, const FileStep& step)
 {
     if (NameHandedOverLossily(name)) {

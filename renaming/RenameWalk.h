@@ -32,7 +32,8 @@ public:
     // The least time between two highlights, counted from the end of the last repaint.
     static constexpr int DisplayIntervalMs = 16;
 
-    // Its dialogs and history are the steps' and the plan's business.
+    // Its dialogs and history are the steps' and the plan's business, but
+    // for the walk's own word on a name it leaves.
     explicit RenameWalk(const RenameContext& context);
 
     // The plan of the walk's moves is written to recorder before the first.
