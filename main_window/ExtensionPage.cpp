@@ -1,12 +1,16 @@
 #include "ExtensionPage.h"
 
+#include "main_window/PreviewWindow.h"
 #include "main_window/panel/TFileListBox.h"
 #include "main_window/panel/TFilterComboBox.h"
 #include "name_rules/__Str.h"
 #include "name_rules/NameRules.h"
 #include "gui/ReportErrors.h"
+#include "platform/FileServices.h"
+#include "platform/FolderPaths.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
@@ -170,4 +174,29 @@ void ExtensionPage::FilterChanged()
 {
     if (!m_maskFocused)
         m_mask->setText(QString::fromStdString(m_panel->Files()->Mask()));
+}
+
+RenamePreview ExtensionPage::Preview() const
+{
+    const std::string prefix = FolderPrefix(m_panel->Files()->Directory());
+    return RenamePreview::OfExtension(ListedNames(*m_panel->Files()), m_extension->text().toStdString(),
+                                      [&prefix](const std::string& name, std::size_t patternLength) {
+                                          return FileExists(prefix + name, patternLength);
+                                      });
+}
+
+QString ExtensionPage::PreviewHeading() const
+{
+    std::string ext = m_extension->text().toStdString();
+    ext = NormalizeExt(ext);
+    return QStringLiteral("Папка «%1» · маска %2 · новое расширение: %3")
+        .arg(QDir::toNativeSeparators(DisplayText(m_panel->Files()->Directory())),
+             QString::fromStdString(m_panel->Files()->Mask()),
+             ext.empty() ? QStringLiteral("нет (расширения удалятся)") : QString::fromStdString(ext));
+}
+
+void ExtensionPage::FollowChanges(const std::function<void()>& changed)
+{
+    connect(m_extension, &QLineEdit::textChanged, this, changed);
+    connect(m_panel->Files(), &TFileListBox::filled, this, changed);
 }
