@@ -8,6 +8,7 @@
 #include "gui/ReportErrors.h"
 #include "platform/FileServices.h"
 #include "platform/FolderPaths.h"
+#include "platform/OpenFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -178,10 +180,13 @@ void ExtensionPage::FilterChanged()
 
 RenamePreview ExtensionPage::Preview() const
 {
+    // The walk's own test, in the folder opened once as the walk holds it.
     const std::string prefix = FolderPrefix(m_panel->Files()->Directory());
+    const OpenFolder folder(prefix);
     return RenamePreview::OfExtension(ListedNames(*m_panel->Files()), m_extension->text().toStdString(),
-                                      [&prefix](const std::string& name, std::size_t patternLength) {
-                                          return FileExists(prefix + name, patternLength);
+                                      [&](const std::string& name, std::size_t patternLength) {
+                                          return folder.IsOpen() ? FileExistsAt(folder, name, patternLength)
+                                                                 : FileExists(prefix + name, patternLength);
                                       });
 }
 
@@ -197,6 +202,15 @@ QString ExtensionPage::PreviewHeading() const
 
 void ExtensionPage::FollowChanges(const std::function<void()>& changed)
 {
-    connect(m_extension, &QLineEdit::textChanged, this, changed);
-    connect(m_panel->Files(), &TFileListBox::filled, this, changed);
+    // Each new name is asked of the folder: while the extension is typed,
+    // once the typing pauses.
+    auto* typed = new QTimer(this);
+    typed->setSingleShot(true);
+    typed->setInterval(TypingPauseMs);
+    connect(typed, &QTimer::timeout, this, changed);
+    connect(m_extension, &QLineEdit::textChanged, typed, qOverload<>(&QTimer::start));
+    connect(m_panel->Files(), &TFileListBox::filled, this, [typed, changed] {
+        typed->stop();
+        changed();
+    });
 }

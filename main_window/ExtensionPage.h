@@ -44,9 +44,11 @@ public:
     RenamePreview Preview() const;
     // The folder, the mask and the new extension, above the preview.
     QString PreviewHeading() const;
-    // changed is called when the new extension is edited or the list is
-    // filled again (another folder, mask or filter, or changes on disk).
+    // changed is called when the new extension is edited (once the typing
+    // pauses for TypingPauseMs) or the list is filled again (another folder,
+    // mask or filter, or changes on disk).
     void FollowChanges(const std::function<void()>& changed);
+    static constexpr int TypingPauseMs = 150;
 
     // Whether the mask edit holds the focus as far as the page is concerned:
     // from entering it until the focus moves to another control of the window.

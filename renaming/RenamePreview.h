@@ -69,7 +69,8 @@ public:
     static bool HasUntouchedLetters(const std::string& name);
 
 private:
-    void Count(PreviewRow row);
+    // The counts of the rows made.
+    void Count();
 
     std::vector<PreviewRow> m_rows;
     PreviewCounts m_counts;

@@ -122,9 +122,9 @@ private Q_SLOTS:
         MakeFiles(m_folder, {"a.doc", "a.rtf", "b.txt", "c.doc"});
         Open(1);
         EditExt(*m_form)->setText(QStringLiteral("txt"));
-        QCOMPARE(StatusText(*m_form), QStringLiteral("Изменятся 2 имени из 4 · 2 пропустятся: такие имена уже есть"));
+        QTRY_COMPARE(StatusText(*m_form), QStringLiteral("Изменятся 2 имени из 4 · 2 пропустятся: такие имена уже есть"));
         EditExt(*m_form)->setText(QStringLiteral("htm"));
-        QCOMPARE(StatusText(*m_form), QStringLiteral("Изменятся 3 имени из 4 · 1 пропустится: такое имя уже есть"));
+        QTRY_COMPARE(StatusText(*m_form), QStringLiteral("Изменятся 3 имени из 4 · 1 пропустится: такое имя уже есть"));
         FileListBox2(*m_form)->SetMask("*.doc");
         QCOMPARE(StatusText(*m_form), QStringLiteral("Изменятся 2 имени из 2"));
     }
@@ -179,7 +179,7 @@ private Q_SLOTS:
         TN1(*m_form)->setCurrentIndex(1);
         Open(1);
         EditExt(*m_form)->setText(QStringLiteral("txt"));
-        QCOMPARE(PreviewRows(*window),
+        QTRY_COMPARE(PreviewRows(*window),
                  (QStringList{"a.doc > a.txt: изменится", "b.txt > b.txt: уже с этим расширением: пропустится",
                               "CAFÉ.TXT > CAFÉ.txt: изменится"}));
         auto* summary = window->findChild<QLabel*>(QStringLiteral("PreviewSummary"));
