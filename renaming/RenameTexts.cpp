@@ -241,8 +241,9 @@ QString PreviewFateText(const PreviewRow& row, bool extensionPage)
     case PreviewFate::Already:
         return QStringLiteral("уже так");
     case PreviewFate::InTheWay:
+        // The walk finds the file itself under its new name.
         if (row.newName == row.oldName)
-            return QStringLiteral("уже с этим расширением: пропустится");
+            return QStringLiteral("уже так: пропустится");
         return extensionPage ? QStringLiteral("пропустится: такое имя уже есть")
                              : QStringLiteral("не переименуется: такое имя уже есть");
     case PreviewFate::Refused:

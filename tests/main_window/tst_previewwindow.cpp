@@ -180,7 +180,7 @@ private Q_SLOTS:
         Open(1);
         EditExt(*m_form)->setText(QStringLiteral("txt"));
         QTRY_COMPARE(PreviewRows(*window),
-                 (QStringList{"a.doc > a.txt: изменится", "b.txt > b.txt: уже с этим расширением: пропустится",
+                 (QStringList{"a.doc > a.txt: изменится", "b.txt > b.txt: уже так: пропустится",
                               "CAFÉ.TXT > CAFÉ.txt: изменится"}));
         auto* summary = window->findChild<QLabel*>(QStringLiteral("PreviewSummary"));
         QVERIFY(summary);
@@ -191,9 +191,9 @@ private Q_SLOTS:
         QCOMPARE(FileNames(m_folder), (Names{"CAFÉ.txt", "a.txt", "b.txt"}));
         QCOMPARE(StatusText(*m_form), QStringLiteral("Переименовано 2 из 3, пропущено 1 · Ctrl+Z — отменить"));
         QCOMPARE(PreviewRows(*window),
-                 (QStringList{"a.txt > a.txt: уже с этим расширением: пропустится",
-                              "b.txt > b.txt: уже с этим расширением: пропустится",
-                              "CAFÉ.txt > CAFÉ.txt: уже с этим расширением: пропустится"}));
+                 (QStringList{"a.txt > a.txt: уже так: пропустится",
+                              "b.txt > b.txt: уже так: пропустится",
+                              "CAFÉ.txt > CAFÉ.txt: уже так: пропустится"}));
     }
 
     // The file lists' menu offers the preview, with its key.
