@@ -2,6 +2,13 @@
 
 #include "main_window/CaseModeItems.h"
 #include "main_window/TRadioGroup.h"
+#include "main_window/PreviewWindow.h"
+#include "main_window/panel/TDirectoryListBox.h"
+#include "main_window/panel/TFileListBox.h"
+#include "platform/FolderPaths.h"
+
+#include <QAbstractButton>
+#include <QDir>
 
 #include <QFrame>
 #include <QPushButton>
@@ -54,4 +61,27 @@ QList<QWidget*> CasePage::TabOrder() const
     QList<QWidget*> order = {m_modes->Button(0), m_modes->Button(1), m_modes->Button(2)};
     order << m_panel->TabOrder() << m_run;
     return order;
+}
+
+RenamePreview CasePage::Preview() const
+{
+    return RenamePreview::OfCase(ListedNames(*m_panel->Files()), CaseModeOfItem(m_modes->ItemIndex()));
+}
+
+QString CasePage::PreviewHeading() const
+{
+    return QStringLiteral("Папка «%1» · %2")
+        .arg(QDir::toNativeSeparators(DisplayText(m_panel->Files()->Directory())),
+             CaseModeItemTexts().value(std::max(0, m_modes->ItemIndex())));
+}
+
+void CasePage::FollowChanges(const std::function<void()>& changed)
+{
+    for (int i = 0; i < m_modes->Count(); ++i)
+        if (auto* button = qobject_cast<QAbstractButton*>(m_modes->Button(i)))
+            QObject::connect(button, &QAbstractButton::toggled, m_modes, [changed](bool on) {
+                if (on)
+                    changed();
+            });
+    QObject::connect(m_panel->Files(), &TFileListBox::filled, m_modes, changed);
 }

@@ -1,9 +1,13 @@
 #pragma once
 #include "main_window/FilePanel.h"
 #include "renaming/NameChange.h"
+#include "renaming/RenamePreview.h"
+
+#include <QString>
 
 #include <QList>
 
+#include <functional>
 #include <memory>
 
 class QPushButton;
@@ -31,6 +35,13 @@ public:
     QWidget* ChosenMode() const;
     // The keyboard order: the modes, the panel, the run button.
     QList<QWidget*> TabOrder() const;
+
+    // What the run button would make of the listed names now.
+    RenamePreview Preview() const;
+    // The folder and the mode, above the preview.
+    QString PreviewHeading() const;
+    // changed is called when another mode is chosen or the list is filled again.
+    void FollowChanges(const std::function<void()>& changed);
 
 private:
     TRadioGroup* m_modes;

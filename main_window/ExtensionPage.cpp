@@ -1,18 +1,24 @@
 #include "ExtensionPage.h"
 
+#include "main_window/PreviewWindow.h"
 #include "main_window/panel/TFileListBox.h"
 #include "main_window/panel/TFilterComboBox.h"
 #include "name_rules/__Str.h"
 #include "name_rules/NameRules.h"
 #include "gui/ReportErrors.h"
+#include "platform/FileServices.h"
+#include "platform/FolderPaths.h"
+#include "platform/OpenFolder.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -170,4 +176,41 @@ void ExtensionPage::FilterChanged()
 {
     if (!m_maskFocused)
         m_mask->setText(QString::fromStdString(m_panel->Files()->Mask()));
+}
+
+RenamePreview ExtensionPage::Preview() const
+{
+    // The walk's own test, in the folder opened once as the walk holds it.
+    const std::string prefix = FolderPrefix(m_panel->Files()->Directory());
+    const OpenFolder folder(prefix);
+    return RenamePreview::OfExtension(ListedNames(*m_panel->Files()), m_extension->text().toStdString(),
+                                      [&](const std::string& name, std::size_t patternLength) {
+                                          return folder.IsOpen() ? FileExistsAt(folder, name, patternLength)
+                                                                 : FileExists(prefix + name, patternLength);
+                                      });
+}
+
+QString ExtensionPage::PreviewHeading() const
+{
+    std::string ext = m_extension->text().toStdString();
+    ext = NormalizeExt(ext);
+    return QStringLiteral("Папка «%1» · маска %2 · новое расширение: %3")
+        .arg(QDir::toNativeSeparators(DisplayText(m_panel->Files()->Directory())),
+             QString::fromStdString(m_panel->Files()->Mask()),
+             ext.empty() ? QStringLiteral("нет (расширения удалятся)") : QString::fromStdString(ext));
+}
+
+void ExtensionPage::FollowChanges(const std::function<void()>& changed)
+{
+    // Each new name is asked of the folder: while the extension is typed,
+    // once the typing pauses.
+    auto* typed = new QTimer(this);
+    typed->setSingleShot(true);
+    typed->setInterval(TypingPauseMs);
+    connect(typed, &QTimer::timeout, this, changed);
+    connect(m_extension, &QLineEdit::textChanged, typed, qOverload<>(&QTimer::start));
+    connect(m_panel->Files(), &TFileListBox::filled, this, [typed, changed] {
+        typed->stop();
+        changed();
+    });
 }

@@ -1,10 +1,12 @@
 #pragma once
 #include "main_window/FilePanel.h"
 #include "renaming/NameChange.h"
+#include "renaming/RenamePreview.h"
 
 #include <QList>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 class QEvent;
@@ -36,6 +38,17 @@ public:
     QToolButton* HelpButton() const { return m_help; }
     // The keyboard order: the panel, the run button, the new extension, the mask.
     QList<QWidget*> TabOrder() const;
+
+    // What the run button would make of the listed names now, the files in
+    // the way asked of the folder as the walk asks.
+    RenamePreview Preview() const;
+    // The folder, the mask and the new extension, above the preview.
+    QString PreviewHeading() const;
+    // changed is called when the new extension is edited (once the typing
+    // pauses for TypingPauseMs) or the list is filled again (another folder,
+    // mask or filter, or changes on disk).
+    void FollowChanges(const std::function<void()>& changed);
+    static constexpr int TypingPauseMs = 150;
 
     // Whether the mask edit holds the focus as far as the page is concerned:
     // from entering it until the focus moves to another control of the window.

@@ -32,6 +32,8 @@ public:
     void Start() { m_session.Start(); }
     // A close asked for while a command runs is noted, and made once it returns.
     bool MayClose() { return m_session.MayClose(); }
+    // Whether a command is running now.
+    bool Running() const { return m_session.Running(); }
 
     // A walk over the panel's list, with the progress shown as it goes.
     CommandEnd RenameList(FilePanel& panel, const NameChange& change);

@@ -39,6 +39,12 @@ void StatusLine::ShowState(const QString& state)
     Show();
 }
 
+void StatusLine::ShowPreview(const QString& summary)
+{
+    m_state = summary;
+    Show();
+}
+
 void StatusLine::Show()
 {
     setText(m_state.isEmpty() ? m_hints.join(QStringLiteral(" · ")) : StatusLineText(m_state, m_hints));

@@ -3,8 +3,9 @@
 
 #include <QLabel>
 
-// The strip along the bottom of the main window: how far a renaming walk has
-// got while it runs, and how it ended afterwards. One line of plain text.
+// The strip along the bottom of the main window: what the shown page's
+// command would do, how far a renaming walk has got while it runs, and how
+// it ended afterwards. One line of plain text.
 class StatusLine : public QLabel, public IWalkStatus {
     Q_OBJECT
 public:
@@ -17,6 +18,9 @@ public:
     void SetHints(const QStringList& hints);
     // A short note in place of a walk's outcome, without hints.
     void ShowState(const QString& state);
+    // What the shown page's command would do now, in place of what was
+    // shown; the hints stay, being about the same folder.
+    void ShowPreview(const QString& summary);
 
 private:
     void Show();

@@ -9,6 +9,7 @@
 #include "main_window/panel/TDirectoryListBox.h"
 #include "main_window/panel/TDriveComboBox.h"
 #include "main_window/panel/TFileListBox.h"
+#include "main_window/PreviewWindow.h"
 #include "main_window/RenameCommands.h"
 #include "main_window/StatusLine.h"
 #include "gui/Dialogs.h"
@@ -17,6 +18,7 @@
 #include "platform/PathRoot.h"
 #include "platform/PlatformErrors.h"
 #include "platform/ProgramInfo.h"
+#include "renaming/RenameTexts.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -112,6 +114,11 @@ TForm1::TForm1(std::optional<std::string> openFolder, QWidget* parent)
     m_undo->setObjectName(QStringLiteral("N2"));
     m_undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     m_undo->setShortcutVisibleInContextMenu(true);
+    m_menu->addSeparator();
+    m_showPreview = m_menu->addAction(QStringLiteral("Что изменится…"));
+    m_showPreview->setObjectName(QStringLiteral("N3"));
+    m_showPreview->setShortcut(QKeySequence(Qt::Key_F3));
+    m_showPreview->setShortcutVisibleInContextMenu(true);
     for (TFileListBox* list : {m_casePage->Panel().Files(), m_extensionPage->Panel().Files()}) {
         list->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(list, &QWidget::customContextMenuRequested, this,
@@ -123,6 +130,18 @@ TForm1::TForm1(std::optional<std::string> openFolder, QWidget* parent)
     connect(m_extensionPage->RunButton(), &QPushButton::clicked, this, &TForm1::BitBtn2Click);
     connect(m_renameFile, &QAction::triggered, this, &TForm1::N1Click);
     connect(m_undo, &QAction::triggered, this, &TForm1::UndoClick);
+    connect(m_showPreview, &QAction::triggered, this, &TForm1::OpenPreview);
+    connect(new QShortcut(QKeySequence(Qt::Key_F3), this), &QShortcut::activated, this, &TForm1::OpenPreview);
+    // The status line tells what the shown page's command would do, as its choices change.
+    m_casePage->FollowChanges([this] {
+        if (m_notebook->currentIndex() == 0)
+            FollowPreview(true);
+    });
+    m_extensionPage->FollowChanges([this] {
+        if (m_notebook->currentIndex() == 1)
+            FollowPreview(true);
+    });
+    connect(m_notebook, &QTabWidget::currentChanged, this, [this] { FollowPreview(true); });
     // The status line offers what Ctrl+Z would take back where the user now is.
     const auto showHints = [this] { Finish(m_commands->TakeBackHints()); };
     connect(m_notebook, &QTabWidget::currentChanged, this, showHints);
@@ -270,6 +289,8 @@ void TForm1::Finish(const CommandEnd& end)
         m_status->ShowState(*end.state);
     if (end.hints)
         m_status->SetHints(*end.hints);
+    if (m_previewWindow && m_previewWindow->isVisible())
+        FollowPreview(false);
     if (end.close)
         close();
 }
@@ -319,4 +340,34 @@ void TForm1::SpeedButton1Click()
 void TForm1::FilterComboBox2Change()
 {
     m_extensionPage->FilterChanged();
+}
+
+void TForm1::FollowPreview(bool statusToo)
+{
+    // A command re-reads its list on the way; its outcome is what the line tells then.
+    if (m_commands->Running())
+        return;
+    ReportErrors([&] {
+        const bool extensionPage = m_notebook->currentIndex() == 1;
+        RenamePreview preview = OnShownPage([](auto& page) { return page.Preview(); });
+        if (statusToo)
+            m_status->ShowPreview(PreviewSummaryText(preview.Counts(), extensionPage));
+        if (m_previewWindow && m_previewWindow->isVisible())
+            m_previewWindow->SetPreview(OnShownPage([](auto& page) { return page.PreviewHeading(); }),
+                                        std::move(preview), extensionPage);
+    });
+}
+
+void TForm1::OpenPreview()
+{
+    if (!m_previewWindow) {
+        m_previewWindow = new PreviewWindow(this);
+        // The button of the page showing, as if pressed there.
+        connect(m_previewWindow, &PreviewWindow::runRequested, this,
+                [this] { OnShownPage([](auto& page) { page.RunButton()->click(); }); });
+    }
+    m_previewWindow->show();
+    FollowPreview(false);
+    m_previewWindow->raise();
+    m_previewWindow->activateWindow();
 }

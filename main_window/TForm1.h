@@ -10,6 +10,7 @@ class CasePage;
 class ExtensionPage;
 class FilePanel;
 class IDialogs;
+class PreviewWindow;
 class QAction;
 class QCloseEvent;
 class QMenu;
@@ -54,6 +55,8 @@ public Q_SLOTS:
     // Undo and redo in the folder of the page that is showing.
     void UndoClick();
     void RedoClick();
+    // The fuller view of what the shown page's command will do (F3).
+    void OpenPreview();
     void SpeedButton1Click();
     void FilterComboBox2Change();
 
@@ -72,6 +75,9 @@ private:
     template <typename F>
     decltype(auto) OnShownPage(F f) const;
     FilePanel& ShownPanel() const;
+    // What the shown page's command would do now: in the status line when
+    // statusToo, and in the preview window while it is open.
+    void FollowPreview(bool statusToo);
     // The drive selector and both folder lists go to folder; throws as SetFolder does.
     void EnterStartFolder(const std::string& folder);
 
@@ -85,10 +91,13 @@ private:
     std::unique_ptr<CasePage> m_casePage;
     std::unique_ptr<ExtensionPage> m_extensionPage;
     // The file lists' menu (PopupMenu1): the highlighted file alone (N1),
-    // and undo of the newest rename in the list's folder (N2).
+    // undo of the newest rename in the list's folder (N2) and the preview (N3).
     QMenu* m_menu;
     QAction* m_renameFile;
     QAction* m_undo;
+    // Opens the preview window (N3, F3); the window is made when first opened.
+    QAction* m_showPreview;
+    PreviewWindow* m_previewWindow = nullptr;
     std::unique_ptr<RenameCommands> m_commands;
     // The folder named on the command line, if any.
     std::optional<std::string> m_openFolder;

@@ -16,8 +16,8 @@ CaseRenaming::CaseRenaming(const RenameContext& context, std::function<NameCase(
 {
 }
 
-// No comparison with the old name: a name already in the chosen case is a
-// rename onto itself, which succeeds quietly.
+// A name already in the chosen case is a rename onto itself, which succeeds
+// quietly; it is counted as one that was so already.
 RenameWalk::Step CaseRenaming::RenameOne(IHeldFolder& folder, const std::string& name)
 {
     const std::string newName = ApplyNameCase(name, m_caseMode());
@@ -28,7 +28,7 @@ RenameWalk::Step CaseRenaming::RenameOne(IHeldFolder& folder, const std::string&
     }
     if (const MoveResult moved = folder.Move(name, newName); !moved)
         return {FileOutcome::Failed, ReportMoveFailure(m_context.dialogs, folder, name, moved)};
-    return {FileOutcome::Renamed};
+    return {newName == name ? FileOutcome::Already : FileOutcome::Renamed};
 }
 
 std::string CaseRenaming::Target(const std::string& name) const

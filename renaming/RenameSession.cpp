@@ -69,7 +69,7 @@ bool RenameSession::MayClose()
     return false;
 }
 
-// A walk over the list shows its progress; the single file does not.
+// A walk over the list shows its progress; the single file only how it ended.
 CommandEnd RenameSession::Rename(IRenamePanel& panel, IRenamePanel& shown, const NameChange& change, bool wholeList)
 {
     // The commands take no second start while one runs: its dialogs and the
@@ -78,8 +78,7 @@ CommandEnd RenameSession::Rename(IRenamePanel& panel, IRenamePanel& shown, const
         return {};
     CheckHistory();
     const UnplannedNotice notice(m_history, [this] { HistoryOff(); });
-    const RenameContext context{panel, *m_dialogs, m_fileServices, m_walkState, wholeList ? &m_progress : nullptr,
-                                m_history};
+    const RenameContext context{panel, *m_dialogs, m_fileServices, m_walkState, &m_progress, m_history};
     const auto rename = [wholeList](auto command) { wholeList ? command.RenameList() : command.RenameFile(); };
     std::visit(Overloaded{
                    [&](const CaseChange& mode) { rename(CaseRenaming(context, mode)); },

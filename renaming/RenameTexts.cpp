@@ -4,6 +4,7 @@
 #include "platform/DamagedJournalText.h"
 #include "platform/FileServices.h"
 #include "platform/StateFiles.h"
+#include "renaming/RenamePreview.h"
 #include "renaming/WalkTally.h"
 
 #include <QDir>
@@ -208,7 +209,60 @@ QString WalkOutcomeText(const WalkTally& tally)
         text += QStringLiteral(", пропущено ") + GroupedNumber(tally.skipped);
     if (tally.failed > 0)
         text += QStringLiteral(", не удалось ") + GroupedNumber(tally.failed);
+    if (tally.already > 0)
+        text += QStringLiteral(" · ") + GroupedNumber(tally.already) + QStringLiteral(" уже так");
     return text;
+}
+
+QString PreviewSummaryText(const PreviewCounts& counts, bool extensionPage)
+{
+    if (counts.total == 0)
+        return QStringLiteral("Файлов нет");
+    const auto number = [](long long n) { return GroupedNumber(n) + QLatin1Char(' '); };
+    const auto one = [](long long n) { return n % 10 == 1 && n % 100 != 11; };
+    QString text = (one(counts.changes) ? QStringLiteral("Изменится ") : QStringLiteral("Изменятся "))
+        + number(counts.changes) + QString::fromUtf8(ByCount(counts.changes, "имя", "имени", "имён"))
+        + QStringLiteral(" из ") + GroupedNumber(counts.total);
+    if (counts.already > 0)
+        text += QStringLiteral(" · ") + number(counts.already) + QStringLiteral("уже так");
+    if (counts.inTheWay > 0) {
+        text += QStringLiteral(" · ") + number(counts.inTheWay);
+        if (extensionPage)
+            text += one(counts.inTheWay) ? QStringLiteral("пропустится") : QStringLiteral("пропустятся");
+        else
+            text += one(counts.inTheWay) ? QStringLiteral("не переименуется") : QStringLiteral("не переименуются");
+        text += one(counts.inTheWay) ? QStringLiteral(": такое имя уже есть") : QStringLiteral(": такие имена уже есть");
+    }
+    if (counts.refused > 0)
+        text += QStringLiteral(" · ") + number(counts.refused)
+            + (one(counts.refused) ? QStringLiteral("не переименуется") : QStringLiteral("не переименуются"))
+            + (extensionPage ? QStringLiteral(": «/» в расширении") : QStringLiteral(": буквы показались бы другими"));
+    return text;
+}
+
+QString PreviewFateText(const PreviewRow& row, bool extensionPage)
+{
+    switch (row.fate) {
+    case PreviewFate::Changes:
+        return QStringLiteral("изменится");
+    case PreviewFate::Already:
+        return QStringLiteral("уже так");
+    case PreviewFate::InTheWay:
+        // The walk finds the file itself under its new name.
+        if (row.newName == row.oldName)
+            return QStringLiteral("уже так: пропустится");
+        return extensionPage ? QStringLiteral("пропустится: такое имя уже есть")
+                             : QStringLiteral("не переименуется: такое имя уже есть");
+    case PreviewFate::Refused:
+        return extensionPage ? QStringLiteral("не переименуется: «/» в расширении")
+                             : QStringLiteral("не переименуется: буквы показались бы другими");
+    }
+    return {};
+}
+
+QString UntouchedLettersText()
+{
+    return QStringLiteral("буквы вне русского и латинского алфавитов останутся как есть");
 }
 
 QString UndoHintText()

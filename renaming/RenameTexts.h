@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+struct PreviewCounts;
+struct PreviewRow;
 struct WalkTally;
 enum class WalkKind;
 
@@ -55,8 +57,20 @@ QString WalkProgressText(const WalkTally& tally);
 QString StopHintText();
 // How a walk ended: "Переименовано 1 204 из 1 210", then ", пропущено N" and
 // ", не удалось N" when there are any; "Прервано: переименовано ..." for a
-// walk that ended before its last row.
+// walk that ended before its last row; then " · 2 уже так" for the names
+// that were in the chosen form already.
 QString WalkOutcomeText(const WalkTally& tally);
+// The status line before a command, about the files listed: "Изменятся 35
+// имён из 37", then " · 2 уже так", " · 3 пропустятся: такие имена уже есть"
+// (the extension page; "не переименуются" on the case page) and " · 1 не
+// переименуется: ..." with the walk's reason, where there are any; "Файлов
+// нет" for an empty list.
+QString PreviewSummaryText(const PreviewCounts& counts, bool extensionPage);
+// What becomes of one row, for the preview's list: "изменится", "уже так",
+// "пропустится: такое имя уже есть" ...
+QString PreviewFateText(const PreviewRow& row, bool extensionPage);
+// Said of a row whose letters the case tables leave as they are.
+QString UntouchedLettersText();
 // "Ctrl+Z — отменить" and "Ctrl+Shift+Z — повторить".
 QString UndoHintText();
 QString RedoHintText();

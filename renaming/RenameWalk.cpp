@@ -111,11 +111,17 @@ void RenameWalk::RunFile(const FileStep& step)
         if (m_recorder)
             m_recorder->Plan(*held, {name}, {m_panel.ItemId(index)});
         const Step done = Handle(*held, name, step);
+        m_tally = WalkTally{};
+        m_tally.kind = m_kind;
+        m_tally.total = 1;
+        m_tally.Count(done.outcome);
         if (m_recorder) {
             m_recorder->AfterMove(0, done.outcome == FileOutcome::Renamed);
             m_recorder->Finish();
         }
     }
+    if (m_status)
+        m_status->WalkFinished(m_tally);
     m_panel.Reread();
     m_panel.SetItemIndex(index);
 }

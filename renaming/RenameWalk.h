@@ -48,8 +48,8 @@ public:
     // the end as well.
     void RunNames(IHeldFolder& folder, const std::vector<std::string>& names, const FileStep& step);
     // The file at the list's current index alone, planned like a walk: no
-    // highlighting between, no status; then the list is re-read and the index
-    // set again. Throws EListError when the current index names no row; then
+    // highlighting between, the status told only how it ended; then the list
+    // is re-read and the index set again. Throws EListError when the current index names no row; then
     // nothing is renamed or re-read.
     void RunFile(const FileStep& step);
     // How the last run went.

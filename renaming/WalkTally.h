@@ -1,8 +1,9 @@
 #pragma once
 
 // How one file of a walk went. Skipped: left alone on the user's word (an
-// existing file under the new name).
-enum class FileOutcome { Renamed, Skipped, Failed };
+// existing file under the new name). Already: the name was in the chosen
+// form already, so nothing changed.
+enum class FileOutcome { Renamed, Skipped, Failed, Already };
 
 // What a walk does: the command's renames, or taking back the last ones.
 enum class WalkKind { Rename, Undo, Redo };
@@ -14,6 +15,7 @@ struct WalkTally {
     int renamed = 0;
     int skipped = 0;
     int failed = 0;
+    int already = 0;
 
     void Count(FileOutcome outcome)
     {
@@ -27,9 +29,12 @@ struct WalkTally {
         case FileOutcome::Failed:
             ++failed;
             break;
+        case FileOutcome::Already:
+            ++already;
+            break;
         }
     }
-    int Handled() const { return renamed + skipped + failed; }
+    int Handled() const { return renamed + skipped + failed + already; }
     // Escape, a close of the window, Abort or a failed folder ended the walk before its last row.
     bool Stopped() const { return Handled() < total; }
 };

@@ -235,7 +235,9 @@ private Q_SLOTS:
         QCOMPARE(m_dialogs.Texts(), (QStringList{"Проблема с файлом : \"" + prefix + "A.TXT\"",
                                        "Проблема с файлом : \"" + prefix + "B.TXT\""}));
         QVERIFY(m_dialogs.calls[0].plain && m_dialogs.calls[1].plain);
-        QCOMPARE(StatusText(m_form.get()), QStringLiteral("Переименовано 2 из 4, не удалось 2 · Ctrl+Z — отменить"));
+        // "a.txt" was in lower case already: it counts as such, not as renamed.
+        QCOMPARE(StatusText(m_form.get()),
+                 QStringLiteral("Переименовано 1 из 4, не удалось 2 · 1 уже так · Ctrl+Z — отменить"));
     }
 
     // The outcome stays after the list is re-read; counts are grouped by thousands.
@@ -355,7 +357,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
         MakeFiles(m_folder, {"a.doc", "b.doc"});
         Open(1);
-        QCOMPARE(StatusText(m_form.get()), HistoryOffHintText());
+        // The folder's preview, then the hint.
+        QCOMPARE(StatusText(m_form.get()), QStringLiteral("Изменятся 2 имени из 2 · ") + HistoryOffHintText());
         EditExt(*m_form)->setText(QStringLiteral("txt"));
 
         QTest::mouseClick(BitBtn2(*m_form), Qt::LeftButton);
@@ -534,7 +537,8 @@ private Q_SLOTS:
         // The status line offers the undo where there is one: on the page that shows it.
         QCOMPARE(StatusText(m_form.get()), QStringLiteral("Переименовано 2 из 2 · Ctrl+Z — отменить"));
         TN1(*m_form)->setCurrentIndex(0);
-        QCOMPARE(StatusText(m_form.get()), QStringLiteral("Переименовано 2 из 2"));
+        // About the first page's folder now, which is empty: no stale count of the other page.
+        QCOMPARE(StatusText(m_form.get()), QStringLiteral("Файлов нет"));
         TN1(*m_form)->setCurrentIndex(1);
 
         m_dialogs.answers = {mrYes};

@@ -1,0 +1,216 @@
+// The preview of a command: for each listed name, what the walk will make of
+// it. Each row is also walked for real afterwards, and the walk must do what
+// the preview said, row by row and in its counts.
+#include "name_rules/NameDecoding.h"
+#include "renaming/CaseRenaming.h"
+#include "renaming/ExtRenaming.h"
+#include "renaming/HoldFolder.h"
+#include "renaming/RenamePreview.h"
+#include "renaming/RenameTexts.h"
+#include "tests/renaming/FakePanel.h"
+#include "tests/renaming/FakeStatus.h"
+#include "tests/renaming/RenamingFixture.h"
+
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+enum Page { CasePage, ExtensionPage };
+
+QString FateLetter(PreviewFate fate)
+{
+    switch (fate) {
+    case PreviewFate::Changes:
+        return QStringLiteral("changes");
+    case PreviewFate::Already:
+        return QStringLiteral("already");
+    case PreviewFate::InTheWay:
+        return QStringLiteral("in the way");
+    case PreviewFate::Refused:
+        return QStringLiteral("refused");
+    }
+    return {};
+}
+
+// "old > new (fate)", with "!" after the fate for untouched letters.
+QString Described(const PreviewRow& row)
+{
+    return QString::fromStdString(DisplayNameUtf8(row.oldName)) + QStringLiteral(" > ")
+        + QString::fromStdString(DisplayNameUtf8(row.newName)) + QStringLiteral(" (") + FateLetter(row.fate)
+        + QStringLiteral(")") + (row.untouchedLetters ? QStringLiteral("!") : QString());
+}
+
+bool Present(const std::vector<std::string>& names, const std::string& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+} // namespace
+
+class tst_renamepreview : public RenamingFixture {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { QVERIFY(Begin()); }
+    void cleanup() { End(); }
+
+    void followsTheWalk_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<NameCase>("mode");
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<Names>("files");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("summary");
+
+        QTest::newRow("lower, two already so")
+            << int(CasePage) << NameCase::Lower << QString() << "*.*" << Names{"Korvalo", "readme.txt", "ёж", "ОТЧЁТ.TXT"}
+            << QStringList{"Korvalo > korvalo (changes)", "readme.txt > readme.txt (already)",
+                           "ОТЧЁТ.TXT > отчёт.txt (changes)", "ёж > ёж (already)"}
+            << "Изменятся 2 имени из 4 · 2 уже так";
+        QTest::newRow("letters outside the tables")
+            << int(CasePage) << NameCase::Lower << QString() << "*.*" << Names{"CAFÉ MENU.TXT"}
+            << QStringList{"CAFÉ MENU.TXT > cafÉ menu.txt (changes)!"} << "Изменится 1 имя из 1";
+        QTest::newRow("first capital, Ukrainian letters")
+            << int(CasePage) << NameCase::FirstCapital << QString() << "*.*" << Names{"ЇЖАК І ЄНОТ.DOCX", "note"}
+            << QStringList{"note > Note (changes)", "ЇЖАК І ЄНОТ.DOCX > Їжак І Єнот.docx (changes)!"}
+            << "Изменятся 2 имени из 2";
+#ifndef _WIN32
+        QTest::newRow("two names, one case")
+            << int(CasePage) << NameCase::Lower << QString() << "*.*" << Names{"A.TXT", "a.txt", "Bb", "bB"}
+            << QStringList{"A.TXT > a.txt (in the way)", "a.txt > a.txt (already)", "Bb > bb (changes)",
+                           "bB > bb (in the way)"}
+            << "Изменится 1 имя из 4 · 1 уже так · 2 не переименуются: такие имена уже есть";
+        // Windows-1251 bytes that would read as UTF-8 once upper-cased.
+        QTest::newRow("letters would change")
+            << int(CasePage) << NameCase::Upper << QString() << "*.*" << Names{"\xE8\xB8x", "ok"}
+            << QStringList{"ok > OK (changes)", "иёx > ȨX (refused)"}
+            << "Изменится 1 имя из 2 · 1 не переименуется: буквы показались бы другими";
+#endif
+        QTest::newRow("extension, itself and a listed file in the way")
+            << int(ExtensionPage) << NameCase::Lower << "txt" << "*.*" << Names{"a.doc", "a.rtf", "b.txt", "c"}
+            << QStringList{"a.doc > a.txt (changes)", "a.rtf > a.txt (in the way)", "b.txt > b.txt (in the way)",
+                           "c > c.txt (changes)"}
+            << "Изменятся 2 имени из 4 · 2 пропустятся: такие имена уже есть";
+        QTest::newRow("extension, an unlisted file in the way")
+            << int(ExtensionPage) << NameCase::Lower << " .log " << "*.doc" << Names{"a.doc", "a.log", "b.doc"}
+            << QStringList{"a.doc > a.log (in the way)", "b.doc > b.log (changes)"}
+            << "Изменится 1 имя из 2 · 1 пропустится: такое имя уже есть";
+        QTest::newRow("extension removed")
+            << int(ExtensionPage) << NameCase::Lower << "" << "*.*" << Names{"a.doc", "b"}
+            << QStringList{"a.doc > a (changes)", "b > b (in the way)"}
+            << "Изменится 1 имя из 2 · 1 пропустится: такое имя уже есть";
+#ifndef _WIN32
+        // Windows refuses "?" in a name: there the move itself fails.
+        QTest::newRow("extension pattern")
+            << int(ExtensionPage) << NameCase::Lower << "t?t" << "*.doc" << Names{"a.doc", "a.TXT", "b.doc"}
+            << QStringList{"a.doc > a.t?t (in the way)", "b.doc > b.t?t (changes)"}
+            << "Изменится 1 имя из 2 · 1 пропустится: такое имя уже есть";
+#endif
+        QTest::newRow("extension with a slash")
+            << int(ExtensionPage) << NameCase::Lower << "a/b" << "*.*" << Names{"x.doc"}
+            << QStringList{"x.doc > x.a/b (refused)"} << "Изменятся 0 имён из 1 · 1 не переименуется: «/» в расширении";
+        QTest::newRow("empty list")
+            << int(CasePage) << NameCase::Lower << QString() << "*.doc" << Names{"a.txt"} << QStringList{}
+            << "Файлов нет";
+    }
+
+    void followsTheWalk()
+    {
+        QFETCH(int, page);
+        QFETCH(NameCase, mode);
+        QFETCH(QString, ext);
+        QFETCH(QString, mask);
+        QFETCH(Names, files);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, summary);
+        MakeFiles(m_folder, files);
+        FakePanel panel(m_folder, mask.toStdString());
+        const std::vector<std::string> listed = panel.rows;
+
+        RenamePreview preview;
+        if (page == CasePage) {
+            preview = RenamePreview::OfCase(listed, mode);
+        } else {
+            const std::unique_ptr<IHeldFolder> held = HoldFolder(m_files, panel, FolderPrefix(m_folder));
+            preview = RenamePreview::OfExtension(
+                listed, ext.toStdString(),
+                [&held](const std::string& name, std::size_t pattern) { return held->Exists(name, pattern); });
+        }
+        QStringList described;
+        for (const PreviewRow& row : preview.Rows())
+            described << Described(row);
+        QCOMPARE(described, rows);
+        QCOMPARE(PreviewSummaryText(preview.Counts(), page == ExtensionPage), summary);
+        QCOMPARE(preview.RemovesExtensions(), page == ExtensionPage && ext.trimmed().isEmpty());
+
+        // The walk does what the preview said.
+        FakeStatus status;
+        const RenameContext context{panel, m_dialogs, m_files, m_state, &status};
+        if (page == CasePage) {
+            CaseRenaming(context, [mode] { return mode; }).RenameList();
+        } else {
+            if (preview.RemovesExtensions())
+                m_dialogs.answers << mrOk;
+            ExtRenaming(context, [ext] { return ext.toStdString(); }).RenameList();
+        }
+        const std::vector<std::string> after = FileNames(m_folder);
+        for (const PreviewRow& row : preview.Rows()) {
+            if (row.fate == PreviewFate::Changes) {
+                QVERIFY2(Present(after, row.newName) && !Present(after, row.oldName), qPrintable(Described(row)));
+            } else {
+                QVERIFY2(Present(after, row.oldName), qPrintable(Described(row)));
+            }
+        }
+        QCOMPARE(status.finished.size(), std::size_t(1));
+        const WalkTally& tally = status.finished[0];
+        const PreviewCounts& counts = preview.Counts();
+        QCOMPARE(tally.total, int(counts.total));
+        QCOMPARE(tally.renamed, int(counts.changes));
+        QCOMPARE(tally.already, int(counts.already));
+        if (page == CasePage) {
+            QCOMPARE(tally.skipped, 0);
+            QCOMPARE(tally.failed, int(counts.inTheWay + counts.refused));
+        } else {
+            QCOMPARE(tally.skipped, int(counts.inTheWay));
+            QCOMPARE(tally.failed, int(counts.refused));
+        }
+    }
+
+    void untouchedLetters_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("untouched");
+        QTest::newRow("Latin") << "Report 2024.TXT" << false;
+        QTest::newRow("Russian with Ё") << "Ёлка и ЯБЛОКО" << false;
+        QTest::newRow("É") << "CAFÉ" << true;
+        QTest::newRow("Ukrainian Ї") << "Їжак" << true;
+        QTest::newRow("Greek") << "ΑΒΓ" << true;
+        QTest::newRow("no case: digits, CJK, symbols") << "漢字 №5 ©" << false;
+    }
+
+    void untouchedLetters()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, untouched);
+        QCOMPARE(RenamePreview::HasUntouchedLetters(name.toStdString()), untouched);
+    }
+
+    // "Переименовано 35 из 37 · 2 уже так": what undo will then offer.
+    void walkOutcomeCountsAlreadySo()
+    {
+        MakeFiles(m_folder, {"A.txt", "b.txt", "C.TXT"});
+        FakePanel panel(m_folder);
+        FakeStatus status;
+        CaseRenaming({panel, m_dialogs, m_files, m_state, &status}, [] { return NameCase::Lower; }).RenameList();
+        QCOMPARE(status.finished.size(), std::size_t(1));
+        QCOMPARE(WalkOutcomeText(status.finished[0]), QStringLiteral("Переименовано 2 из 3 · 1 уже так"));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_renamepreview)
+#include "tst_renamepreview.moc"
