@@ -13,6 +13,7 @@
 #include <memory>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -101,6 +102,8 @@ private Q_SLOTS:
             QTest::newRow(qPrintable(command + ", deleted before the walk")) << command << "deleted" << "папка удалена";
             QTest::newRow(qPrintable(command + ", deleted during the walk")) << command << "deleted during" << "папка удалена";
             QTest::newRow(qPrintable(command + ", read-only")) << command << "read-only" << "том доступен только для чтения";
+            // Another user's folder: one message with the reason, not one per file.
+            QTest::newRow(qPrintable(command + ", another user's folder")) << command << "not ours" << "нет прав на запись в неё";
             // On exFAT every move but a case-only one needs a record in the state folder first.
             QTest::newRow(qPrintable(command + ", no journal on exFAT")) << command << "no journal" << "";
         }
@@ -145,10 +148,30 @@ private Q_SLOTS:
             if (::mount(nullptr, m_walked.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
                 QSKIP("the bind mount cannot be made read-only here");
         }
+        // As another user, in this thread alone (the raw call, not glibc's
+        // for every thread), so that root's own rights come back after.
+        bool actsAsOther = false;
+        const auto backToRoot = qScopeGuard([&] {
+            if (actsAsOther)
+                QCOMPARE(::syscall(SYS_setresuid, -1, 0, -1), 0L);
+        });
+        if (failure == "not ours") {
+            if (::geteuid() != 0)
+                QSKIP("acting as another user needs root");
+            QCOMPARE(::chmod(m_folder.c_str(), 0755), 0);
+            QCOMPARE(::chmod(m_walked.c_str(), 0755), 0);
+            QCOMPARE(::syscall(SYS_setresuid, -1, 65534, -1), 0L);
+            actsAsOther = true;
+        }
         const int rereads = panel.rereads;
         FakeStatus status;
 
         RunCommand(command, panel, status);
+        if (actsAsOther) {
+            QCOMPARE(::syscall(SYS_setresuid, -1, 0, -1), 0L);
+            actsAsOther = false;
+            QCOMPARE(FileNames(m_walked), Sorted(Many()));
+        }
 
         // Without its journal the message names the state folder, not the volume.
         const QString folderText = failure == "no journal"
