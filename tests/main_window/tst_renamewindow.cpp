@@ -32,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -81,6 +82,21 @@ QString Spaced(QString text)
     return text.replace(QLatin1Char('_'), QChar(0x202F));
 }
 
+// Runs once when the next dialog is about to show, before the filters
+// installed earlier see it.
+class OnDialogShow : public QObject {
+public:
+    std::function<void()> run;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<QDialog*>(watched) && run)
+            std::exchange(run, nullptr)();
+        return false;
+    }
+};
+
 bool RowInView(const TFileListBox* list, int row)
 {
     return list->viewport()->rect().contains(list->visualRect(list->model()->index(row, 0)));
@@ -96,6 +112,7 @@ private:
     std::string m_folder;
     std::unique_ptr<TForm1> m_form;
     ScriptedDialogs m_dialogs;
+    OnDialogShow m_onShow;
 
     // The page's panel on the fixture folder, with the files made so far.
     void Open(int page)
@@ -938,6 +955,57 @@ private Q_SLOTS:
         QTest::keyClick(m_form->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(m_dialogs.calls.last().text, TakeBackQuestionText(WalkKind::Undo, count - back, m_folder + "/"));
         QCOMPARE(FileNames(m_folder), Numbered(count, ".doc"));
+    }
+
+    // Escape stops a walk also while its messages come: answering one of them
+    // with Escape, or pressing it between two, ends the walk after the file at hand.
+    void escapeStopsWalkInItsMessages_data()
+    {
+        QTest::addColumn<bool>("between");
+        QTest::newRow("answered in a message") << false;
+        QTest::newRow("pressed between messages") << true;
+    }
+
+    void escapeStopsWalkInItsMessages()
+    {
+        QFETCH(bool, between);
+        const int count = 50;
+        const Names names = Numbered(count, ".doc");
+        MakeFiles(m_folder, names);
+        Open(0);
+        RadioGroup1(*m_form)->SetItemIndex(1);
+        // Every listed file goes before the walk: one message for each.
+        for (const std::string& name : names)
+            QCOMPARE(::unlink((m_folder + "/" + name).c_str()), 0);
+        m_form->SetRenameDialogs(nullptr);
+        int shown = 0;
+        QPointer<QTimer> waiting;
+        std::function<void(QDialog*)> answer = [&](QDialog* d) {
+            ++shown;
+            if (shown < count)
+                waiting = DialogAnswer::Next(answer);
+            if (shown != 3) {
+                DialogAnswer::Key(d, Qt::Key_Return);
+            } else if (between) {
+                // Pressed in the window after this message has gone, and
+                // still on its way when the next one shows.
+                m_onShow.run = [this] { QueueKey(Qt::Key_Escape, QStringLiteral("\x1b")); };
+                qApp->installEventFilter(&m_onShow);
+                DialogAnswer::Key(d, Qt::Key_Return);
+            } else {
+                DialogAnswer::Key(d, Qt::Key_Escape);
+            }
+        };
+        waiting = DialogAnswer::Next(answer);
+
+        BitBtn1(*m_form)->click();
+        // The answer to a message that did not come must not answer another test's.
+        DialogAnswer::Cancel(waiting);
+
+        qApp->removeEventFilter(&m_onShow);
+        QVERIFY2(shown >= 3 && shown <= (between ? 4 : 3), qPrintable(QString::number(shown)));
+        QCOMPARE(StatusText(m_form.get()),
+                 QStringLiteral("Прервано: переименовано 0 из %1, не удалось %2").arg(count).arg(shown));
     }
 
     // The other page lists the walk's new names when it is opened, and its own walk finds them.
