@@ -17,10 +17,15 @@ public:
     void SetHints(const QStringList& hints);
     // A short note in place of a walk's outcome, without hints.
     void ShowState(const QString& state);
+    // What became of the folder shown (it went away, another shows): added
+    // to a walk's outcome that was the last thing shown, else in place of
+    // what was said; the hints stay.
+    void AddNote(const QString& note);
 
 private:
     void Show();
 
     QString m_state;
     QStringList m_hints;
+    bool m_outcomeLast = false;
 };

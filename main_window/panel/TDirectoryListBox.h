@@ -26,6 +26,13 @@ public:
     // their folder and rows.
     void SetFolder(const std::string& path);
 
+    // The folder shown went away (its file list found it gone): the nearest
+    // folder above it that can be entered is shown instead, and folderGone
+    // tells the user's note. Nothing changes where none can be entered.
+    void LeaveGoneFolder();
+    // The status line's note when the folder gone went away and now is shown.
+    static QString FolderGoneText(const std::string& gone, const std::string& now);
+
     // Full path of a row (exact bytes); "" for a row that does not exist.
     std::string RowPath(int row) const;
     // Enters the folder of a row, as a double click does; a folder that
@@ -48,6 +55,8 @@ public:
 
 Q_SIGNALS:
     void folderChanged();
+    // After LeaveGoneFolder has shown another folder (folderChanged came first).
+    void folderGone(const QString& note);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -56,6 +65,11 @@ protected:
 
 private:
     void ShowRows(const std::string& folder, const std::vector<std::string>& subfolders);
+    // The folder's subfolders as they are now, sorted; throws as reading does.
+    static std::vector<std::string> ReadSubfolders(const std::string& folder);
+    // After the folder's entries changed on disk: its subfolder rows follow,
+    // the highlighted row (by path) and the scroll position stay.
+    void FollowSubfolders();
     void ScrollToFolder();
 
     TFileListBox* m_fileList = nullptr;

@@ -283,8 +283,9 @@ private Q_SLOTS:
         QVERIFY(m_dialogs.calls.isEmpty());
     }
 
-    // The folder goes during the walk, so the list cannot be re-read after it:
-    // the error ends the command, and the status line still tells the outcome.
+    // The folder goes during the walk: its one message tells so, and no other
+    // report follows; the panel moves to the folder above, and the status line
+    // tells the outcome and where the panel is now.
     void statusWhenTheFolderGoes()
     {
         MakeFiles(m_folder, {"a.doc", "b.doc", "c.doc"});
@@ -296,12 +297,38 @@ private Q_SLOTS:
             ::rmdir(m_folder.c_str());
         };
 
-        // The re-read of the folder fails, and the command reports it.
         const QString report = ErrorReportOf([&] { m_form->BitBtn1Click(); });
-        QVERIFY2(!report.isEmpty(), "the list was re-read");
-        QCOMPARE(report, ReportText(EInOutError(ENOENT).what()));
+        QCOMPARE(report, QString());
         QCOMPARE(m_dialogs.calls.size(), 2);
-        QCOMPARE(StatusText(m_form.get()), QStringLiteral("Прервано: переименовано 0 из 3, не удалось 2"));
+        QCOMPARE(m_dialogs.calls.last().text, FolderProblemText(m_folder + "/", ENOENT));
+        const std::string above = m_tmp->path().toStdString();
+        QCOMPARE(DirectoryListBox1(*m_form)->Folder(), above);
+        QCOMPARE(FileListBox1(*m_form)->Directory(), above);
+        QCOMPARE(StatusText(m_form.get()),
+                 QStringLiteral("Прервано: переименовано 0 из 3, не удалось 2 · Папки «%1» больше нет; открыта «%2»")
+                     .arg(QString::fromStdString(m_folder), QString::fromStdString(above)));
+    }
+
+    // A folder deleted while shown, with no command running: the page moves
+    // to the folder above and the status line says so, once; the other page
+    // on the same folder moves too, without a word.
+    void folderGoneWhileShown()
+    {
+        MakeFiles(m_folder, {"a.doc"});
+        Open(1);
+        Open(0);
+        const std::string above = m_tmp->path().toStdString();
+        EmptyFolder(m_folder);
+        QCOMPARE(::rmdir(m_folder.c_str()), 0);
+
+        QTRY_COMPARE_WITH_TIMEOUT(DirectoryListBox1(*m_form)->Folder(), above, 3000);
+        const QString note = QStringLiteral("Папки «%1» больше нет; открыта «%2»")
+                                 .arg(QString::fromStdString(m_folder), QString::fromStdString(above));
+        QCOMPARE(StatusText(m_form.get()), note);
+        QTRY_COMPARE_WITH_TIMEOUT(DirectoryListBox2(*m_form)->Folder(), above, 3000);
+        QCOMPARE(StatusText(m_form.get()), note);
+        QCOMPARE(Rows(FileListBox1(*m_form)), Names{});
+        QVERIFY(m_dialogs.calls.isEmpty());
     }
 
     void caseSingleFile()
