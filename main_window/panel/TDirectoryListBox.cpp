@@ -158,8 +158,15 @@ void TDirectoryListBox::SetFileList(TFileListBox* list)
 
 QString TDirectoryListBox::FolderGoneText(const std::string& gone, const std::string& now)
 {
+    // Names only, as the folder list shows them: whole paths would not fit
+    // the line. A root is shown as the system writes it.
     const auto shown = [](const std::string& path) {
-        return QStringLiteral("«") + QDir::toNativeSeparators(DisplayText(path)) + QStringLiteral("»");
+        const std::string root = PathRoot(path);
+        const std::size_t slash = path.rfind('/');
+        const QString name = path.size() <= root.size() || slash == std::string::npos
+            ? QDir::toNativeSeparators(DisplayText(root))
+            : DisplayText(std::string_view(path).substr(slash + 1));
+        return QStringLiteral("«") + name + QStringLiteral("»");
     };
     return QStringLiteral("Папки %1 больше нет; открыта %2").arg(shown(gone), shown(now));
 }

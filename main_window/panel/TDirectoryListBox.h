@@ -30,7 +30,8 @@ public:
     // folder above it that can be entered is shown instead, and folderGone
     // tells the user's note. Nothing changes where none can be entered.
     void LeaveGoneFolder();
-    // The status line's note when the folder gone went away and now is shown.
+    // The status line's note when the folder gone went away and now is shown:
+    // "Папки «Отчёты» больше нет; открыта «Документы»", by their names.
     static QString FolderGoneText(const std::string& gone, const std::string& now);
 
     // Full path of a row (exact bytes); "" for a row that does not exist.

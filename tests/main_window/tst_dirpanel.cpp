@@ -660,11 +660,12 @@ void tst_dirpanel::folderGoneIsLeft()
     QCOMPARE(panel.files.Directory(), expected);
     QCOMPARE(FileRows(panel.files), files);
     QCOMPARE(gone.count(), 1);
-    QCOMPARE(gone.at(0).at(0).toString(), QStringLiteral("Папки «%1» больше нет; открыта «%2»")
-                                              .arg(QString::fromStdString(shownFolder), QString::fromStdString(expected)));
+    QCOMPARE(gone.at(0).at(0).toString(), QStringLiteral("Папки «deep» больше нет; открыта «%1»")
+                                              .arg(QFileInfo(QString::fromStdString(expected)).fileName()));
     // Told once: nothing more comes of it.
     QTest::qWait(2 * TFileListBox::FollowDelayMs);
     QCOMPARE(gone.count(), 1);
+    QCOMPARE(TDirectoryListBox::FolderGoneText("/a", "/"), QStringLiteral("Папки «a» больше нет; открыта «/»"));
 }
 
 // The folder made again at the same path: its row comes back in the folder

@@ -305,8 +305,8 @@ private Q_SLOTS:
         QCOMPARE(DirectoryListBox1(*m_form)->Folder(), above);
         QCOMPARE(FileListBox1(*m_form)->Directory(), above);
         QCOMPARE(StatusText(m_form.get()),
-                 QStringLiteral("Прервано: переименовано 0 из 3, не удалось 2 · Папки «%1» больше нет; открыта «%2»")
-                     .arg(QString::fromStdString(m_folder), QString::fromStdString(above)));
+                 QStringLiteral("Прервано: переименовано 0 из 3, не удалось 2 · Папки «files» больше нет; открыта «%1»")
+                     .arg(QFileInfo(m_tmp->path()).fileName()));
     }
 
     // A folder deleted while shown, with no command running: the page moves
@@ -322,8 +322,8 @@ private Q_SLOTS:
         QCOMPARE(::rmdir(m_folder.c_str()), 0);
 
         QTRY_COMPARE_WITH_TIMEOUT(DirectoryListBox1(*m_form)->Folder(), above, 3000);
-        const QString note = QStringLiteral("Папки «%1» больше нет; открыта «%2»")
-                                 .arg(QString::fromStdString(m_folder), QString::fromStdString(above));
+        const QString note
+            = QStringLiteral("Папки «files» больше нет; открыта «%1»").arg(QFileInfo(m_tmp->path()).fileName());
         QCOMPARE(StatusText(m_form.get()), note);
         QTRY_COMPARE_WITH_TIMEOUT(DirectoryListBox2(*m_form)->Folder(), above, 3000);
         QCOMPARE(StatusText(m_form.get()), note);
