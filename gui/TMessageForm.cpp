@@ -176,8 +176,8 @@ int TMessageForm::CaptionWidth(const QString& caption, const QWidget* widget)
     QFont font = QApplication::font("QMdiSubWindowTitleBar");
     font.setBold(true);
     const QFontMetrics metrics(font);
-    const int titleBar = std::max(widget->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, widget),
-                                  metrics.height() + 8);
+    const int titleBar =
+        std::max(widget->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, widget), metrics.height() + 8);
     return metrics.horizontalAdvance(caption) + 4 * titleBar;
 }
 

@@ -68,8 +68,8 @@ public:
         if (const int cause = VolumeErrorCause(failed.error))
             return cause;
         // A folder that takes no new names refuses every file alike.
-        if (const int refused = m_folder ? FolderWritesRefused(*m_folder, failed.error)
-                                         : FolderWritesRefused(m_prefix, failed.error))
+        if (const int refused =
+                m_folder ? FolderWritesRefused(*m_folder, failed.error) : FolderWritesRefused(m_prefix, failed.error))
             return refused;
         if (failed.error != ENOENT)
             return 0;
