@@ -11,6 +11,8 @@
 #include <QtTest>
 #include <fcntl.h>
 #include <memory>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -104,6 +106,7 @@ private Q_SLOTS:
             QTest::newRow(qPrintable(command + ", read-only")) << command << "read-only" << "том доступен только для чтения";
             // Another user's folder: one message with the reason, not one per file.
             QTest::newRow(qPrintable(command + ", another user's folder")) << command << "not ours" << "нет прав на запись в неё";
+            QTest::newRow(qPrintable(command + ", immutable folder")) << command << "immutable" << "изменения в ней запрещены";
             // On exFAT every move but a case-only one needs a record in the state folder first.
             QTest::newRow(qPrintable(command + ", no journal on exFAT")) << command << "no journal" << "";
         }
@@ -155,6 +158,27 @@ private Q_SLOTS:
             if (actsAsOther)
                 QCOMPARE(::syscall(SYS_setresuid, -1, 0, -1), 0L);
         });
+        // Made immutable (chattr +i): not even root may add or remove a name.
+        const auto setImmutable = [&](bool on) {
+            const int fd = ::open(m_walked.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            int flags = 0;
+            bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+            done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+            if (fd >= 0)
+                ::close(fd);
+            return done;
+        };
+        bool immutable = false;
+        const auto mutableAgain = qScopeGuard([&] {
+            if (immutable)
+                setImmutable(false);
+        });
+        if (failure == "immutable") {
+            if (::geteuid() != 0 || !setImmutable(true))
+                QSKIP("the folder cannot be made immutable here (needs root and a file system that has the flag)");
+            immutable = true;
+        }
         if (failure == "not ours") {
             if (::geteuid() != 0)
                 QSKIP("acting as another user needs root");
@@ -170,8 +194,9 @@ private Q_SLOTS:
         if (actsAsOther) {
             QCOMPARE(::syscall(SYS_setresuid, -1, 0, -1), 0L);
             actsAsOther = false;
-            QCOMPARE(FileNames(m_walked), Sorted(Many()));
         }
+        if (failure == "not ours" || failure == "immutable")
+            QCOMPARE(FileNames(m_walked), Sorted(Many()));
 
         // Without its journal the message names the state folder, not the volume.
         const QString folderText = failure == "no journal"
