@@ -189,7 +189,8 @@ void TDirectoryListBox::LeaveGoneFolder()
         } catch (const EPlatformError&) {
             continue;
         }
-        Q_EMIT folderGone(FolderGoneText(gone, m_folder));
+        m_goneNote = FolderGoneText(gone, m_folder);
+        Q_EMIT folderGone(m_goneNote);
         return;
     }
 }
@@ -256,6 +257,7 @@ void TDirectoryListBox::SetFolder(const std::string& path)
         m_fileList->SetDirectory(folder);
 
     m_folder = folder;
+    m_goneNote.clear();
     ShowRows(folder, subfolders);
     // The selector only follows: it must not enter a folder of its own.
     if (m_drive)

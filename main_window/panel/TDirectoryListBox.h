@@ -2,6 +2,7 @@
 #include <QIcon>
 #include <QListWidget>
 #include <string>
+#include <utility>
 
 class TFileListBox;
 class TDriveComboBox;
@@ -30,6 +31,9 @@ public:
     // folder above it that can be entered is shown instead, and folderGone
     // tells the user's note. Nothing changes where none can be entered.
     void LeaveGoneFolder();
+    // The note of the last LeaveGoneFolder, once; "" when another folder has
+    // been entered since, or it was taken already.
+    QString TakeGoneNote() { return std::exchange(m_goneNote, QString()); }
     // The status line's note when the folder gone went away and now is shown:
     // "Папки «Отчёты» больше нет; открыта «Документы»", by their names.
     static QString FolderGoneText(const std::string& gone, const std::string& now);
@@ -78,4 +82,5 @@ private:
     std::string m_folder;
     int m_folderRow = -1;
     bool m_scrollPending = false;
+    QString m_goneNote;
 };

@@ -310,24 +310,34 @@ private Q_SLOTS:
     }
 
     // A folder deleted while shown, with no command running: the page moves
-    // to the folder above and the status line says so, once; the other page
-    // on the same folder moves too, without a word.
+    // to the folder above and the status line says so, once. The other page,
+    // not showing, moves without a word, and says so when it is turned to.
     void folderGoneWhileShown()
     {
         MakeFiles(m_folder, {"a.doc"});
-        Open(1);
+        MakeFolder(m_folder, "sub");
         Open(0);
+        TN1(*m_form)->setCurrentIndex(1);
+        DirectoryListBox2(*m_form)->SetFolder(m_folder + "/sub");
+        TN1(*m_form)->setCurrentIndex(0);
+        const QString before = StatusText(m_form.get());
+        QCOMPARE(::rmdir((m_folder + "/sub").c_str()), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(DirectoryListBox2(*m_form)->Folder(), m_folder, 3000);
+        QCOMPARE(StatusText(m_form.get()), before);
+        TN1(*m_form)->setCurrentIndex(1);
+        QCOMPARE(StatusText(m_form.get()), QStringLiteral("Папки «sub» больше нет; открыта «files»"));
+        TN1(*m_form)->setCurrentIndex(0);
+
         const std::string above = m_tmp->path().toStdString();
         EmptyFolder(m_folder);
         QCOMPARE(::rmdir(m_folder.c_str()), 0);
-
         QTRY_COMPARE_WITH_TIMEOUT(DirectoryListBox1(*m_form)->Folder(), above, 3000);
         const QString note
             = QStringLiteral("Папки «files» больше нет; открыта «%1»").arg(QFileInfo(m_tmp->path()).fileName());
         QCOMPARE(StatusText(m_form.get()), note);
+        QCOMPARE(Rows(FileListBox1(*m_form)), Names{});
         QTRY_COMPARE_WITH_TIMEOUT(DirectoryListBox2(*m_form)->Folder(), above, 3000);
         QCOMPARE(StatusText(m_form.get()), note);
-        QCOMPARE(Rows(FileListBox1(*m_form)), Names{});
         QVERIFY(m_dialogs.calls.isEmpty());
     }
 
