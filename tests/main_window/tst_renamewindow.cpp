@@ -309,6 +309,30 @@ private Q_SLOTS:
                      .arg(QFileInfo(m_tmp->path()).fileName()));
     }
 
+    // The single file's folder goes while its message shows: the list moves
+    // to the folder above, and none of the files there is highlighted, so
+    // that the next single-file command renames none of them.
+    void singleFileWhenTheFolderGoes()
+    {
+        MakeFiles(m_folder, {"A.txt", "B.txt"});
+        MakeFiles(m_tmp->path().toStdString(), {"X.TXT", "Y.TXT"});
+        Open(0);
+        RadioGroup1(*m_form)->SetItemIndex(0);
+        FileListBox1(*m_form)->SetItemIndex(1);
+        QCOMPARE(::unlink((m_folder + "/B.txt").c_str()), 0);
+        m_dialogs.onCall = [&] {
+            m_dialogs.onCall = nullptr;
+            EmptyFolder(m_folder);
+            ::rmdir(m_folder.c_str());
+        };
+
+        const QString report = ErrorReportOf([&] { N1(*m_form)->trigger(); });
+        QCOMPARE(report, QString());
+        QCOMPARE(m_dialogs.calls.size(), 1);
+        QCOMPARE(DirectoryListBox1(*m_form)->Folder(), m_tmp->path().toStdString());
+        QCOMPARE(FileListBox1(*m_form)->ItemIndex(), -1);
+    }
+
     // A folder deleted while shown, with no command running: the page moves
     // to the folder above and the status line says so, once. The other page,
     // not showing, moves without a word, and says so when it is turned to.
