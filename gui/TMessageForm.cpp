@@ -10,7 +10,6 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QShowEvent>
-#include <QSpacerItem>
 #include <QStyle>
 #include <QTextBoundaryFinder>
 #include <QVBoxLayout>
@@ -135,8 +134,7 @@ TMessageForm::TMessageForm(const QString& caption, const QString& text, TMsgDlgT
     // A short text and one button would make a window too narrow for its
     // caption, which the title bar then cuts ("Ko… lo").
     const QMargins margins = outer->contentsMargins();
-    outer->addItem(new QSpacerItem(CaptionWidth(caption, this) - margins.left() - margins.right(), 0,
-                                   QSizePolicy::Fixed, QSizePolicy::Fixed));
+    outer->addStrut(CaptionWidth(caption, this) - margins.left() - margins.right());
 
     // Buttons side by side, centred under the text
     auto* row = new QHBoxLayout();
