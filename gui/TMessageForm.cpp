@@ -14,6 +14,8 @@
 #include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 struct ButtonInfo {
@@ -129,6 +131,11 @@ TMessageForm::TMessageForm(const QString& caption, const QString& text, TMsgDlgT
     message->setFixedWidth(qMin(wrapWidth, textRect.width() + 1));
     body->addWidget(message, 1, Qt::AlignTop);
 
+    // A short text and one button would make a window too narrow for its
+    // caption, which the title bar then cuts ("Ko… lo").
+    const QMargins margins = outer->contentsMargins();
+    outer->addStrut(CaptionWidth(caption, this) - margins.left() - margins.right());
+
     // Buttons side by side, centred under the text
     auto* row = new QHBoxLayout();
     outer->addSpacing(style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing));
@@ -159,6 +166,17 @@ TMessageForm::TMessageForm(const QString& caption, const QString& text, TMsgDlgT
         Buttons.first()->setDefault(true);
         Buttons.first()->setFocus(Qt::OtherFocusReason);
     }
+}
+
+int TMessageForm::CaptionWidth(const QString& caption, const QWidget* widget)
+{
+    // The platform's title bar font where it tells one (Windows does).
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int titleBar =
+        std::max(widget->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, widget), metrics.height() + 8);
+    return metrics.horizontalAdvance(caption) + 4 * titleBar;
 }
 
 int TMessageForm::Execute()

@@ -13,6 +13,11 @@ public:
                  TMsgDlgButtons buttons, QWidget* parent = nullptr);
     // Runs modally; returns the button's value, mrCancel for the close box.
     int Execute();
+    // The least width at which a title bar shows caption whole: its width in
+    // the title bar's font made bold, as many window managers draw it, and
+    // room for the window's icon, its close box and their margins (four
+    // title bar heights). The window is never narrower.
+    static int CaptionWidth(const QString& caption, const QWidget* widget);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -62,7 +62,7 @@ WalkInputGuard::~WalkInputGuard()
         QGuiApplication::restoreOverrideCursor();
 }
 
-bool WalkInputGuard::InDialog(QObject* target) const
+QWidget* WalkInputGuard::DialogOf(QObject* target) const
 {
     QWidget* top = nullptr;
     if (auto* widget = qobject_cast<QWidget*>(target)) {
@@ -70,11 +70,12 @@ bool WalkInputGuard::InDialog(QObject* target) const
     } else if (auto* window = qobject_cast<QWindow*>(target)) {
         for (const QPointer<QWidget>& dialog : m_dialogs)
             if (dialog && dialog->windowHandle() == window)
-                return true;
-        return false;
+                return dialog;
+        return nullptr;
     }
-    return top && std::any_of(m_dialogs.begin(), m_dialogs.end(),
-                              [top](const QPointer<QWidget>& dialog) { return dialog == top; });
+    const auto known = std::find_if(m_dialogs.begin(), m_dialogs.end(),
+                                    [top](const QPointer<QWidget>& dialog) { return top && dialog == top; });
+    return known == m_dialogs.end() ? nullptr : known->data();
 }
 
 bool WalkInputGuard::eventFilter(QObject* watched, QEvent* event)
@@ -86,6 +87,14 @@ bool WalkInputGuard::eventFilter(QObject* watched, QEvent* event)
             return false;
         const auto known = std::find(m_dialogs.begin(), m_dialogs.end(), widget);
         if (type == QEvent::Show && widget->isModal() && known == m_dialogs.end()) {
+            // An Escape pressed since the walk last let input through is still
+            // on its way; once this dialog shows, the window it was pressed in
+            // would be blocked and the key lost. It stops the walk now.
+            if (!m_flushing) {
+                m_flushing = true;
+                QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+                m_flushing = false;
+            }
             if (m_beforeDialog)
                 m_beforeDialog();
             m_dialogs.emplace_back(widget);
@@ -93,11 +102,28 @@ bool WalkInputGuard::eventFilter(QObject* watched, QEvent* event)
         } else if (type == QEvent::Hide && known != m_dialogs.end()) {
             m_dialogs.erase(known);
             QGuiApplication::restoreOverrideCursor();
+            // The dialog went on the Escape that answered it.
+            if (m_escapeIn == widget)
+                m_state.RequestStop();
+            m_escapeIn = nullptr;
         }
         return false;
     }
-    if (!IsUserInput(type) || InDialog(watched))
+    if (!IsUserInput(type))
         return false;
+    if (QWidget* dialog = DialogOf(watched)) {
+        // The dialog gets its input. An Escape that answers it (a message's
+        // OK, a question's Cancel) also stops the walk; any other answer, or
+        // an Escape the dialog does not take, is the dialog's alone.
+        if (type == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool escape = key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier;
+            m_escapeIn = escape ? dialog : nullptr;
+        } else if (type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) {
+            m_escapeIn = nullptr;
+        }
+        return false;
+    }
     if (type == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier)

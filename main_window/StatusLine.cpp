@@ -15,6 +15,7 @@ void StatusLine::WalkProgress(const WalkTally& tally)
 {
     m_state = WalkProgressText(tally);
     m_hints = QStringList{StopHintText()};
+    m_outcomeLast = false;
     Show();
 }
 
@@ -23,12 +24,14 @@ void StatusLine::WalkFinished(const WalkTally& tally)
 {
     m_state = WalkOutcomeText(tally);
     m_hints.clear();
+    m_outcomeLast = true;
     Show();
 }
 
 void StatusLine::SetHints(const QStringList& hints)
 {
     m_hints = hints;
+    m_outcomeLast = false;
     Show();
 }
 
@@ -36,12 +39,21 @@ void StatusLine::ShowState(const QString& state)
 {
     m_state = state;
     m_hints.clear();
+    m_outcomeLast = false;
+    Show();
+}
+
+void StatusLine::AddNote(const QString& note)
+{
+    m_state = m_outcomeLast && !m_state.isEmpty() ? StatusLineText(m_state, {note}) : note;
+    m_outcomeLast = false;
     Show();
 }
 
 void StatusLine::ShowPreview(const QString& summary)
 {
     m_state = summary;
+    m_outcomeLast = false;
     Show();
 }
 

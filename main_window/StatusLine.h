@@ -21,10 +21,15 @@ public:
     // What the shown page's command would do now, in place of what was
     // shown; the hints stay, being about the same folder.
     void ShowPreview(const QString& summary);
+    // What became of the folder shown (it went away, another shows): added
+    // to a walk's outcome that was the last thing shown, else in place of
+    // what was said; the hints stay.
+    void AddNote(const QString& note);
 
 private:
     void Show();
 
     QString m_state;
     QStringList m_hints;
+    bool m_outcomeLast = false;
 };

@@ -147,6 +147,17 @@ TForm1::TForm1(std::optional<std::string> openFolder, QWidget* parent)
     connect(m_notebook, &QTabWidget::currentChanged, this, showHints);
     connect(m_casePage->Panel().Folders(), &TDirectoryListBox::folderChanged, this, showHints);
     connect(m_extensionPage->Panel().Folders(), &TDirectoryListBox::folderChanged, this, showHints);
+    // A folder gone from under a page is told once, where the page now is:
+    // at once on the page showing, when the other one is turned to.
+    for (FilePanel* panel : {&m_casePage->Panel(), &m_extensionPage->Panel()})
+        connect(panel->Folders(), &TDirectoryListBox::folderGone, this, [this, panel] {
+            if (&ShownPanel() == panel)
+                m_status->AddNote(panel->Folders()->TakeGoneNote());
+        });
+    connect(m_notebook, &QTabWidget::currentChanged, this, [this] {
+        if (const QString note = ShownPanel().Folders()->TakeGoneNote(); !note.isEmpty())
+            m_status->AddNote(note);
+    });
     connect(m_casePage->HelpButton(), &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
     connect(m_extensionPage->HelpButton(), &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
 

@@ -14,6 +14,14 @@ int VolumeErrorCause(int errnoValue);
 bool FolderRemoved(const OpenFolder& folder);
 // True when no folder is at path.
 bool FolderMissing(const std::string& path);
+// For a move that failed with errnoValue: when the folder itself takes no new
+// names from this program (no write or search permission, made immutable,
+// read-only), the errno value that names why (EACCES, EPERM, EROFS); 0 when
+// the refusal may be about the file alone (a sticky folder, a file of its
+// own) or the value speaks of no refusal. The open folder is asked where
+// there is one; the path otherwise.
+int FolderWritesRefused(const OpenFolder& folder, int errnoValue);
+int FolderWritesRefused(const std::string& path, int errnoValue);
 
 // What is at a path that should name a folder to open.
 enum class FolderAccess { Readable, Missing, NotFolder, NotReadable };

@@ -46,7 +46,8 @@ public:
     // patternLength bytes are a pattern and everything before them literal.
     virtual bool Exists(const std::string& name, std::size_t patternLength) const = 0;
     // Why the failed move of name failed for the whole folder rather than
-    // for its file (folder gone, volume read-only, unreachable or failing),
+    // for its file (folder gone, refusing new names, volume read-only,
+    // unreachable or failing),
     // as an errno value; 0 when it was about the file alone.
     virtual int FolderFailure(const std::string& name, const MoveResult& failed) const = 0;
 };

@@ -67,6 +67,10 @@ public:
     {
         if (const int cause = VolumeErrorCause(failed.error))
             return cause;
+        // A folder that takes no new names refuses every file alike.
+        if (const int refused =
+                m_folder ? FolderWritesRefused(*m_folder, failed.error) : FolderWritesRefused(m_prefix, failed.error))
+            return refused;
         if (failed.error != ENOENT)
             return 0;
         // The file missing is the file's problem; the folder missing is not.

@@ -57,6 +57,12 @@ QString FolderProblemText(const std::string& folderPrefix, int cause)
     case EIO:
         why = QStringLiteral("ошибка ввода-вывода");
         break;
+    case EACCES:
+        why = QStringLiteral("нет прав на запись в неё");
+        break;
+    case EPERM:
+        why = QStringLiteral("изменения в ней запрещены");
+        break;
     default:
         why = QStringLiteral("том отключён");
         break;

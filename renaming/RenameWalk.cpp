@@ -123,7 +123,10 @@ void RenameWalk::RunFile(const FileStep& step)
     if (m_status)
         m_status->WalkFinished(m_tally);
     m_panel.Reread();
-    m_panel.SetItemIndex(index);
+    // A list that left its folder meanwhile (gone) shows other files: none of
+    // them is the one renamed.
+    if (FolderPrefix(m_panel.Folder()) == prefix)
+        m_panel.SetItemIndex(index);
 }
 
 void RenameWalk::RunWalk(IHeldFolder* held, const std::vector<std::string>& names, const std::vector<int>* rowOf,

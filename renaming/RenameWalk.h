@@ -49,7 +49,8 @@ public:
     void RunNames(IHeldFolder& folder, const std::vector<std::string>& names, const FileStep& step);
     // The file at the list's current index alone, planned like a walk: no
     // highlighting between, the status told only how it ended; then the list
-    // is re-read and the index set again. Throws EListError when the current index names no row; then
+    // is re-read and the index set again, unless the list then shows another
+    // folder (its own went away). Throws EListError when the current index names no row; then
     // nothing is renamed or re-read.
     void RunFile(const FileStep& step);
     // How the last run went.

@@ -5,7 +5,9 @@
 #include "main_window/panel/TDriveComboBox.h"
 #include "main_window/panel/TFileListBox.h"
 #include "gui/ReportErrors.h"
+#include "platform/FolderCheck.h"
 #include "platform/PathRoot.h"
+#include "platform/PlatformErrors.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -13,6 +15,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
 
@@ -144,7 +147,89 @@ int TDirectoryListBox::RowDepth(int row) const
 
 void TDirectoryListBox::SetFileList(TFileListBox* list)
 {
+    if (m_fileList)
+        disconnect(m_fileList, nullptr, this, nullptr);
     m_fileList = list;
+    if (!list)
+        return;
+    connect(list, &TFileListBox::folderGone, this, &TDirectoryListBox::LeaveGoneFolder);
+    connect(list, &TFileListBox::diskFollowed, this, &TDirectoryListBox::FollowSubfolders);
+}
+
+QString TDirectoryListBox::FolderGoneText(const std::string& gone, const std::string& now)
+{
+    // Names only, as the folder list shows them: whole paths would not fit
+    // the line. A root is shown as the system writes it.
+    const auto shown = [](const std::string& path) {
+        const std::string root = PathRoot(path);
+        const std::size_t slash = path.rfind('/');
+        const QString name = path.size() <= root.size() || slash == std::string::npos
+            ? QDir::toNativeSeparators(DisplayText(root))
+            : DisplayText(std::string_view(path).substr(slash + 1));
+        return QStringLiteral("«") + name + QStringLiteral("»");
+    };
+    return QStringLiteral("Папки %1 больше нет; открыта %2").arg(shown(gone), shown(now));
+}
+
+// Called from the file list's handlers: nothing is thrown from here.
+void TDirectoryListBox::LeaveGoneFolder()
+{
+    const std::string gone = m_folder;
+    if (gone.empty())
+        return;
+    const std::string root = PathRoot(gone);
+    std::string up = gone;
+    while (up.size() > root.size()) {
+        const std::size_t slash = up.rfind('/');
+        up = slash == std::string::npos || slash < root.size() ? root : up.substr(0, slash);
+        if (CheckFolderAccess(up) != FolderAccess::Readable)
+            continue;
+        try {
+            SetFolder(up);
+        } catch (const EPlatformError&) {
+            continue;
+        }
+        m_goneNote = FolderGoneText(gone, m_folder);
+        Q_EMIT folderGone(m_goneNote);
+        return;
+    }
+}
+
+std::vector<std::string> TDirectoryListBox::ReadSubfolders(const std::string& folder)
+{
+    const NameTable names = ReadFolderEntries(folder, EntryKind::Folder);
+    std::vector<std::uint32_t> all(names.Size());
+    for (std::uint32_t i = 0; i < all.size(); ++i)
+        all[i] = i;
+    std::vector<std::string> subfolders;
+    subfolders.reserve(names.Size());
+    for (const std::uint32_t i : SortedOrder(names, std::move(all)))
+        subfolders.emplace_back(names.At(i));
+    return subfolders;
+}
+
+void TDirectoryListBox::FollowSubfolders()
+{
+    if (m_folder.empty() || m_fileList == nullptr || m_fileList->Directory() != m_folder)
+        return;
+    std::vector<std::string> subfolders;
+    try {
+        subfolders = ReadSubfolders(m_folder);
+    } catch (const EPlatformError&) {
+        return;
+    }
+    bool same = count() - (m_folderRow + 1) == static_cast<int>(subfolders.size());
+    for (std::size_t i = 0; same && i < subfolders.size(); ++i)
+        same = RowPath(m_folderRow + 1 + static_cast<int>(i)) == JoinPath(m_folder, subfolders[i]);
+    if (same)
+        return;
+    const std::string highlighted = RowPath(currentRow());
+    const int scrolled = verticalScrollBar()->value();
+    ShowRows(m_folder, subfolders);
+    for (int row = 0; row < count(); ++row)
+        if (RowPath(row) == highlighted)
+            setCurrentRow(row);
+    verticalScrollBar()->setValue(scrolled);
 }
 
 void TDirectoryListBox::SetDriveComboBox(TDriveComboBox* drive)
@@ -167,18 +252,12 @@ void TDirectoryListBox::SetFolder(const std::string& path)
         return;
 
     // Everything that can fail comes before anything is changed.
-    const NameTable names = ReadFolderEntries(folder, EntryKind::Folder);
-    std::vector<std::uint32_t> all(names.Size());
-    for (std::uint32_t i = 0; i < all.size(); ++i)
-        all[i] = i;
-    std::vector<std::string> subfolders;
-    subfolders.reserve(names.Size());
-    for (const std::uint32_t i : SortedOrder(names, std::move(all)))
-        subfolders.emplace_back(names.At(i));
+    const std::vector<std::string> subfolders = ReadSubfolders(folder);
     if (m_fileList)
         m_fileList->SetDirectory(folder);
 
     m_folder = folder;
+    m_goneNote.clear();
     ShowRows(folder, subfolders);
     // The selector only follows: it must not enter a folder of its own.
     if (m_drive)

@@ -2,6 +2,7 @@
 #include <QIcon>
 #include <QListWidget>
 #include <string>
+#include <utility>
 
 class TFileListBox;
 class TDriveComboBox;
@@ -26,6 +27,17 @@ public:
     // their folder and rows.
     void SetFolder(const std::string& path);
 
+    // The folder shown went away (its file list found it gone): the nearest
+    // folder above it that can be entered is shown instead, and folderGone
+    // tells the user's note. Nothing changes where none can be entered.
+    void LeaveGoneFolder();
+    // The note of the last LeaveGoneFolder, once; "" when another folder has
+    // been entered since, or it was taken already.
+    QString TakeGoneNote() { return std::exchange(m_goneNote, QString()); }
+    // The status line's note when the folder gone went away and now is shown:
+    // "Папки «Отчёты» больше нет; открыта «Документы»", by their names.
+    static QString FolderGoneText(const std::string& gone, const std::string& now);
+
     // Full path of a row (exact bytes); "" for a row that does not exist.
     std::string RowPath(int row) const;
     // Enters the folder of a row, as a double click does; a folder that
@@ -48,6 +60,8 @@ public:
 
 Q_SIGNALS:
     void folderChanged();
+    // After LeaveGoneFolder has shown another folder (folderChanged came first).
+    void folderGone(const QString& note);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -56,6 +70,11 @@ protected:
 
 private:
     void ShowRows(const std::string& folder, const std::vector<std::string>& subfolders);
+    // The folder's subfolders as they are now, sorted; throws as reading does.
+    static std::vector<std::string> ReadSubfolders(const std::string& folder);
+    // After the folder's entries changed on disk: its subfolder rows follow,
+    // the highlighted row (by path) and the scroll position stay.
+    void FollowSubfolders();
     void ScrollToFolder();
 
     TFileListBox* m_fileList = nullptr;
@@ -63,4 +82,5 @@ private:
     std::string m_folder;
     int m_folderRow = -1;
     bool m_scrollPending = false;
+    QString m_goneNote;
 };

@@ -7,6 +7,7 @@
 #include "platform/DamagedJournalText.h"
 #include "platform/UnfinishedMoveText.h"
 #include "gui/Dialogs.h"
+#include "platform/FolderCheck.h"
 #include "platform/FolderWatch.h"
 #include "platform/PlatformErrors.h"
 
@@ -97,7 +98,32 @@ void TFileListBox::SetItemIndex(int i)
 
 void TFileListBox::Reread()
 {
-    Fill(m_directory, m_mask);
+    WatchAgain();
+    try {
+        Fill(m_directory, m_mask);
+    } catch (const EPlatformError&) {
+        if (!LeftGoneFolder())
+            throw;
+    }
+}
+
+void TFileListBox::WatchAgain()
+{
+    // Not watched meanwhile: Fill watches it again.
+    if (!m_unwatched && !m_directory.empty())
+        m_watch->SetFolder(m_directory);
+}
+
+bool TFileListBox::LeftGoneFolder()
+{
+    if (m_directory.empty())
+        return false;
+    const FolderAccess access = CheckFolderAccess(m_directory);
+    if (access != FolderAccess::Missing && access != FolderAccess::NotFolder)
+        return false;
+    const std::string gone = m_directory;
+    Q_EMIT folderGone();
+    return m_directory != gone;
 }
 
 const std::string& TFileListBox::Mask() const
@@ -252,13 +278,17 @@ void TFileListBox::FollowDisk()
 
     QElapsedTimer cost;
     cost.start();
+    WatchAgain();
     try {
         Fill(m_directory, m_mask);
     } catch (const EPlatformError&) {
-        // The folder went away or cannot be read now: the rows stay, as after
-        // any fill that fails; nobody asked, so nothing is reported.
+        // The folder went away: the folder list leaves it. One that cannot be
+        // read now keeps its rows, as after any fill that fails; nobody
+        // asked, so nothing is reported.
+        LeftGoneFolder();
         return;
     }
+    Q_EMIT diskFollowed();
 
     if (kept.second >= 0) {
         const int row = m_model->FindRow(kept.first, kept.second);

@@ -34,6 +34,9 @@ public:
 
     // Reads the folder again; afterwards no row is highlighted.
     // Throws EInOutError when the folder cannot be read; the rows then stay.
+    // A folder that is gone is told by folderGone first: when the list has
+    // been given another folder meanwhile (by its folder list), that one is
+    // shown and nothing is thrown.
     void Reread();
 
     const std::string& Mask() const;
@@ -61,6 +64,12 @@ public:
 
 Q_SIGNALS:
     void filled();
+    // The list's folder is no longer there (deleted, moved away, or no folder
+    // now): found by a re-read or by following the disk. The rows stay unless
+    // a handler gives the list another folder.
+    void folderGone();
+    // A refill for changes on disk is done: the folder's entries changed.
+    void diskFollowed();
 
 protected:
     // A right click highlights the row under the pointer, or none below the
@@ -70,6 +79,11 @@ protected:
 
 private:
     void Fill(const std::string& folder, const std::string& mask);
+    // Watched anew: a folder made again at the same path is another one.
+    void WatchAgain();
+    // After a re-read failed: true when the folder is gone and the list now
+    // shows another one (see folderGone).
+    bool LeftGoneFolder();
     void OnDiskChanged();
     // The refill for changes on disk: keeps the highlighted row (by name),
     // the rows in view and the focus.

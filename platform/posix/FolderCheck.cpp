@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <memory>
 #include <string_view>
 #include <sys/stat.h>
@@ -35,6 +36,46 @@ bool FolderMissing(const std::string& path)
 {
     struct stat st {};
     return ::stat(path.c_str(), &st) != 0;
+}
+
+namespace {
+
+// What the check of the folder's own permissions said, for a refusal.
+int WritesRefusedCause(int checked)
+{
+    if (checked == 0)
+        return 0;
+    switch (errno) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return errno;
+    default:
+        return 0;
+    }
+}
+
+bool IsRefusal(int errnoValue)
+{
+    return errnoValue == EACCES || errnoValue == EPERM;
+}
+
+} // namespace
+
+// A new name in a folder needs write and search permission on it, as the
+// effective user; the kernel's check also says EPERM for an immutable folder.
+int FolderWritesRefused(const OpenFolder& folder, int errnoValue)
+{
+    if (!IsRefusal(errnoValue))
+        return 0;
+    return WritesRefusedCause(::faccessat(folder.Fd(), ".", W_OK | X_OK, AT_EACCESS));
+}
+
+int FolderWritesRefused(const std::string& path, int errnoValue)
+{
+    if (!IsRefusal(errnoValue))
+        return 0;
+    return WritesRefusedCause(::faccessat(AT_FDCWD, path.empty() ? "." : path.c_str(), W_OK | X_OK, AT_EACCESS));
 }
 
 FolderAccess CheckFolderAccess(const std::string& path)

@@ -33,6 +33,18 @@ bool FolderMissing(const std::string& path)
     return attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// Access denied on Windows is as often about one file (open elsewhere, read
+// only, its own access list) as about the folder: it stays the file's.
+int FolderWritesRefused(const OpenFolder&, int)
+{
+    return 0;
+}
+
+int FolderWritesRefused(const std::string&, int)
+{
+    return 0;
+}
+
 FolderAccess CheckFolderAccess(const std::string& path)
 {
     std::wstring wide;

@@ -38,6 +38,8 @@ private Q_SLOTS:
     void textWrapsAtHalfTheScreen_data();
     void textWrapsAtHalfTheScreen();
     void centredOnScreenAboveActiveWindow();
+    void captionNeverCut_data();
+    void captionNeverCut();
     void platformDialogsForward();
 };
 
@@ -255,6 +257,33 @@ void tst_dialogs::textWrapsAtHalfTheScreen()
         QVERIFY(width >= naturalWidth);
         QVERIFY(width <= naturalWidth + 8);
     }
+}
+
+// A short text and one button: the window is still wide enough for its
+// caption in a title bar, with the icon and the close box beside it.
+void tst_dialogs::captionNeverCut_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("the program's title, a short report") << "Korvalo" << "File not found.";
+    QTest::newRow("a long caption, one letter") << "Манипуляция с именами файлов" << "!";
+}
+
+void tst_dialogs::captionNeverCut()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, text);
+    TMessageForm form(caption, text, mtError, mbOK);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int titleBar = std::max(form.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &form),
+                                  metrics.height() + 8);
+    QVERIFY2(form.width() >= metrics.horizontalAdvance(caption) + 4 * titleBar,
+             qPrintable(QStringLiteral("%1 < %2 + 4 × %3").arg(form.width()).arg(metrics.horizontalAdvance(caption)).arg(titleBar)));
+    QCOMPARE(TMessageForm::CaptionWidth(caption, &form), metrics.horizontalAdvance(caption) + 4 * titleBar);
 }
 
 void tst_dialogs::centredOnScreenAboveActiveWindow()

@@ -14,6 +14,9 @@
 
 #include <QTemporaryDir>
 
+#include <QSignalSpy>
+
+#include <filesystem>
 #include <fstream>
 
 #include <fcntl.h>
@@ -94,6 +97,9 @@ private Q_SLOTS:
     void volumeNames();
     void volumePictures_data();
     void volumePictures();
+    void folderGoneIsLeft_data();
+    void folderGoneIsLeft();
+    void folderMadeAgainIsFollowed();
 
 private:
     std::unique_ptr<QTemporaryDir> m_tmp;
@@ -613,6 +619,85 @@ void tst_dirpanel::volumePictures()
     QCOMPARE(Picture(drive.itemIcon(index)), pictures[names.indexOf(picture)]);
     // The root of an overlay is on no device: a fixed disk.
     QCOMPARE(Picture(drive.itemIcon(drive.VolumeIndexOf("/"))), pictures[0]);
+}
+
+// A folder that goes away while shown: the panel moves to the nearest folder
+// above it that is still there, lists it, and tells so once.
+void tst_dirpanel::folderGoneIsLeft_data()
+{
+    QTest::addColumn<QString>("removed");
+    QTest::addColumn<QString>("nearest");
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("deleted") << "b/deep" << "b" << QStringList{"inner.txt"};
+    QTest::newRow("deleted with the folder above") << "b" << "" << QStringList{"notafolder", "top.txt"};
+    QTest::newRow("moved away") << "b/deep>c2/deep" << "b" << QStringList{"inner.txt"};
+    QTest::newRow("a file in its place") << "b/deep=" << "b" << QStringList{"deep", "inner.txt"};
+}
+
+void tst_dirpanel::folderGoneIsLeft()
+{
+    QFETCH(QString, removed);
+    QFETCH(QString, nearest);
+    QFETCH(QStringList, files);
+    const std::string shownFolder = m_root + "/b/deep";
+    MakeFile(shownFolder + "/x.txt");
+    Panel panel;
+    panel.dirs.SetFolder(shownFolder);
+    QCOMPARE(FileRows(panel.files), QStringList{"x.txt"});
+    QSignalSpy gone(&panel.dirs, &TDirectoryListBox::folderGone);
+
+    const std::string what = removed.section(QRegularExpression("[>=]"), 0, 0).toStdString();
+    if (removed.contains('>')) {
+        QCOMPARE(::rename((m_root + "/" + what).c_str(), (m_root + "/" + removed.section('>', 1).toStdString()).c_str()), 0);
+    } else {
+        std::filesystem::remove_all(m_root + "/" + what);
+        if (removed.endsWith('='))
+            MakeFile(m_root + "/" + what);
+    }
+
+    const std::string expected = nearest.isEmpty() ? m_root : m_root + "/" + nearest.toStdString();
+    QTRY_COMPARE_WITH_TIMEOUT(panel.dirs.Folder(), expected, 3000);
+    QCOMPARE(panel.files.Directory(), expected);
+    QCOMPARE(FileRows(panel.files), files);
+    QCOMPARE(gone.count(), 1);
+    QCOMPARE(gone.at(0).at(0).toString(), QStringLiteral("Папки «deep» больше нет; открыта «%1»")
+                                              .arg(QFileInfo(QString::fromStdString(expected)).fileName()));
+    // Told once: nothing more comes of it.
+    QTest::qWait(2 * TFileListBox::FollowDelayMs);
+    QCOMPARE(gone.count(), 1);
+    QCOMPARE(TDirectoryListBox::FolderGoneText("/a", "/"), QStringLiteral("Папки «a» больше нет; открыта «/»"));
+}
+
+// The folder made again at the same path: its row comes back in the folder
+// above, and opened, it shows and follows the new folder's files.
+void tst_dirpanel::folderMadeAgainIsFollowed()
+{
+    const std::string shownFolder = m_root + "/b/deep";
+    MakeFile(shownFolder + "/old.txt");
+    Panel panel;
+    panel.dirs.SetFolder(shownFolder);
+    std::filesystem::remove_all(shownFolder);
+    QTRY_COMPARE_WITH_TIMEOUT(panel.dirs.Folder(), m_root + "/b", 3000);
+    QVERIFY(!RowTexts(panel.dirs).contains("deep"));
+
+    MakeFolder(shownFolder);
+    MakeFile(shownFolder + "/new.txt");
+    QTRY_VERIFY_WITH_TIMEOUT(RowTexts(panel.dirs).contains("deep"), 3000);
+    panel.dirs.OpenRow(int(RowTexts(panel.dirs).indexOf("deep")));
+    QCOMPARE(panel.dirs.Folder(), shownFolder);
+    QCOMPARE(FileRows(panel.files), QStringList{"new.txt"});
+    MakeFile(shownFolder + "/newer.txt");
+    QTRY_COMPARE_WITH_TIMEOUT(FileRows(panel.files), (QStringList{"new.txt", "newer.txt"}), 3000);
+
+    // Gone and made again faster than the list follows: the new folder's
+    // files show, and its changes are followed.
+    std::filesystem::remove_all(shownFolder);
+    MakeFolder(shownFolder);
+    MakeFile(shownFolder + "/again.txt");
+    QTRY_COMPARE_WITH_TIMEOUT(FileRows(panel.files), QStringList{"again.txt"}, 3000);
+    QCOMPARE(panel.dirs.Folder(), shownFolder);
+    MakeFile(shownFolder + "/later.txt");
+    QTRY_COMPARE_WITH_TIMEOUT(FileRows(panel.files), (QStringList{"again.txt", "later.txt"}), 3000);
 }
 
 QTEST_MAIN(tst_dirpanel)

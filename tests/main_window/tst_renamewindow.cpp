@@ -32,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -81,6 +82,21 @@ QString Spaced(QString text)
     return text.replace(QLatin1Char('_'), QChar(0x202F));
 }
 
+// Runs once when the next dialog is about to show, before the filters
+// installed earlier see it.
+class OnDialogShow : public QObject {
+public:
+    std::function<void()> run;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<QDialog*>(watched) && run)
+            std::exchange(run, nullptr)();
+        return false;
+    }
+};
+
 bool RowInView(const TFileListBox* list, int row)
 {
     return list->viewport()->rect().contains(list->visualRect(list->model()->index(row, 0)));
@@ -96,6 +112,7 @@ private:
     std::string m_folder;
     std::unique_ptr<TForm1> m_form;
     ScriptedDialogs m_dialogs;
+    OnDialogShow m_onShow;
 
     // The page's panel on the fixture folder, with the files made so far.
     void Open(int page)
@@ -268,8 +285,9 @@ private Q_SLOTS:
         QVERIFY(m_dialogs.calls.isEmpty());
     }
 
-    // The folder goes during the walk, so the list cannot be re-read after it:
-    // the error ends the command, and the status line still tells the outcome.
+    // The folder goes during the walk: its one message tells so, and no other
+    // report follows; the panel moves to the folder above, and the status line
+    // tells the outcome and where the panel is now.
     void statusWhenTheFolderGoes()
     {
         MakeFiles(m_folder, {"a.doc", "b.doc", "c.doc"});
@@ -281,12 +299,72 @@ private Q_SLOTS:
             ::rmdir(m_folder.c_str());
         };
 
-        // The re-read of the folder fails, and the command reports it.
         const QString report = ErrorReportOf([&] { m_form->BitBtn1Click(); });
-        QVERIFY2(!report.isEmpty(), "the list was re-read");
-        QCOMPARE(report, ReportText(EInOutError(ENOENT).what()));
+        QCOMPARE(report, QString());
         QCOMPARE(m_dialogs.calls.size(), 2);
-        QCOMPARE(StatusText(m_form.get()), QStringLiteral("Прервано: переименовано 0 из 3, не удалось 2"));
+        QCOMPARE(m_dialogs.calls.last().text, FolderProblemText(m_folder + "/", ENOENT));
+        const std::string above = m_tmp->path().toStdString();
+        QCOMPARE(DirectoryListBox1(*m_form)->Folder(), above);
+        QCOMPARE(FileListBox1(*m_form)->Directory(), above);
+        QCOMPARE(StatusText(m_form.get()),
+                 QStringLiteral("Прервано: переименовано 0 из 3, не удалось 2 · Папки «files» больше нет; открыта «%1»")
+                     .arg(QFileInfo(m_tmp->path()).fileName()));
+    }
+
+    // The single file's folder goes while its message shows: the list moves
+    // to the folder above, and none of the files there is highlighted, so
+    // that the next single-file command renames none of them.
+    void singleFileWhenTheFolderGoes()
+    {
+        MakeFiles(m_folder, {"A.txt", "B.txt"});
+        MakeFiles(m_tmp->path().toStdString(), {"X.TXT", "Y.TXT"});
+        Open(0);
+        RadioGroup1(*m_form)->SetItemIndex(0);
+        FileListBox1(*m_form)->SetItemIndex(1);
+        QCOMPARE(::unlink((m_folder + "/B.txt").c_str()), 0);
+        m_dialogs.onCall = [&] {
+            m_dialogs.onCall = nullptr;
+            EmptyFolder(m_folder);
+            ::rmdir(m_folder.c_str());
+        };
+
+        const QString report = ErrorReportOf([&] { N1(*m_form)->trigger(); });
+        QCOMPARE(report, QString());
+        QCOMPARE(m_dialogs.calls.size(), 1);
+        QCOMPARE(DirectoryListBox1(*m_form)->Folder(), m_tmp->path().toStdString());
+        QCOMPARE(FileListBox1(*m_form)->ItemIndex(), -1);
+    }
+
+    // A folder deleted while shown, with no command running: the page moves
+    // to the folder above and the status line says so, once. The other page,
+    // not showing, moves without a word, and says so when it is turned to.
+    void folderGoneWhileShown()
+    {
+        MakeFiles(m_folder, {"a.doc"});
+        MakeFolder(m_folder, "sub");
+        Open(0);
+        TN1(*m_form)->setCurrentIndex(1);
+        DirectoryListBox2(*m_form)->SetFolder(m_folder + "/sub");
+        TN1(*m_form)->setCurrentIndex(0);
+        const QString before = StatusText(m_form.get());
+        QCOMPARE(::rmdir((m_folder + "/sub").c_str()), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(DirectoryListBox2(*m_form)->Folder(), m_folder, 3000);
+        QCOMPARE(StatusText(m_form.get()), before);
+        TN1(*m_form)->setCurrentIndex(1);
+        QCOMPARE(StatusText(m_form.get()), QStringLiteral("Папки «sub» больше нет; открыта «files»"));
+        TN1(*m_form)->setCurrentIndex(0);
+
+        const std::string above = m_tmp->path().toStdString();
+        EmptyFolder(m_folder);
+        QCOMPARE(::rmdir(m_folder.c_str()), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(DirectoryListBox1(*m_form)->Folder(), above, 3000);
+        const QString note
+            = QStringLiteral("Папки «files» больше нет; открыта «%1»").arg(QFileInfo(m_tmp->path()).fileName());
+        QCOMPARE(StatusText(m_form.get()), note);
+        QCOMPARE(Rows(FileListBox1(*m_form)), Names{});
+        QTRY_COMPARE_WITH_TIMEOUT(DirectoryListBox2(*m_form)->Folder(), above, 3000);
+        QCOMPARE(StatusText(m_form.get()), note);
+        QVERIFY(m_dialogs.calls.isEmpty());
     }
 
     void caseSingleFile()
@@ -942,6 +1020,57 @@ private Q_SLOTS:
         QTest::keyClick(m_form->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(m_dialogs.calls.last().text, TakeBackQuestionText(WalkKind::Undo, count - back, m_folder + "/"));
         QCOMPARE(FileNames(m_folder), Numbered(count, ".doc"));
+    }
+
+    // Escape stops a walk also while its messages come: answering one of them
+    // with Escape, or pressing it between two, ends the walk after the file at hand.
+    void escapeStopsWalkInItsMessages_data()
+    {
+        QTest::addColumn<bool>("between");
+        QTest::newRow("answered in a message") << false;
+        QTest::newRow("pressed between messages") << true;
+    }
+
+    void escapeStopsWalkInItsMessages()
+    {
+        QFETCH(bool, between);
+        const int count = 50;
+        const Names names = Numbered(count, ".doc");
+        MakeFiles(m_folder, names);
+        Open(0);
+        RadioGroup1(*m_form)->SetItemIndex(1);
+        // Every listed file goes before the walk: one message for each.
+        for (const std::string& name : names)
+            QCOMPARE(::unlink((m_folder + "/" + name).c_str()), 0);
+        m_form->SetRenameDialogs(nullptr);
+        int shown = 0;
+        QPointer<QTimer> waiting;
+        std::function<void(QDialog*)> answer = [&](QDialog* d) {
+            ++shown;
+            if (shown < count)
+                waiting = DialogAnswer::Next(answer);
+            if (shown != 3) {
+                DialogAnswer::Key(d, Qt::Key_Return);
+            } else if (between) {
+                // Pressed in the window after this message has gone, and
+                // still on its way when the next one shows.
+                m_onShow.run = [this] { QueueKey(Qt::Key_Escape, QStringLiteral("\x1b")); };
+                qApp->installEventFilter(&m_onShow);
+                DialogAnswer::Key(d, Qt::Key_Return);
+            } else {
+                DialogAnswer::Key(d, Qt::Key_Escape);
+            }
+        };
+        waiting = DialogAnswer::Next(answer);
+
+        BitBtn1(*m_form)->click();
+        // The answer to a message that did not come must not answer another test's.
+        DialogAnswer::Cancel(waiting);
+
+        qApp->removeEventFilter(&m_onShow);
+        QVERIFY2(shown >= 3 && shown <= (between ? 4 : 3), qPrintable(QString::number(shown)));
+        QCOMPARE(StatusText(m_form.get()),
+                 QStringLiteral("Прервано: переименовано 0 из %1, не удалось %2").arg(count).arg(shown));
     }
 
     // The other page lists the walk's new names when it is opened, and its own walk finds them.

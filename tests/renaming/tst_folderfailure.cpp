@@ -11,8 +11,11 @@
 #include <QtTest>
 #include <fcntl.h>
 #include <memory>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -101,6 +104,9 @@ private Q_SLOTS:
             QTest::newRow(qPrintable(command + ", deleted before the walk")) << command << "deleted" << "папка удалена";
             QTest::newRow(qPrintable(command + ", deleted during the walk")) << command << "deleted during" << "папка удалена";
             QTest::newRow(qPrintable(command + ", read-only")) << command << "read-only" << "том доступен только для чтения";
+            // Another user's folder: one message with the reason, not one per file.
+            QTest::newRow(qPrintable(command + ", another user's folder")) << command << "not ours" << "нет прав на запись в неё";
+            QTest::newRow(qPrintable(command + ", immutable folder")) << command << "immutable" << "изменения в ней запрещены";
             // On exFAT every move but a case-only one needs a record in the state folder first.
             QTest::newRow(qPrintable(command + ", no journal on exFAT")) << command << "no journal" << "";
         }
@@ -145,10 +151,52 @@ private Q_SLOTS:
             if (::mount(nullptr, m_walked.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
                 QSKIP("the bind mount cannot be made read-only here");
         }
+        // As another user, in this thread alone (the raw call, not glibc's
+        // for every thread), so that root's own rights come back after.
+        bool actsAsOther = false;
+        const auto backToRoot = qScopeGuard([&] {
+            if (actsAsOther)
+                QCOMPARE(::syscall(SYS_setresuid, -1, 0, -1), 0L);
+        });
+        // Made immutable (chattr +i): not even root may add or remove a name.
+        const auto setImmutable = [&](bool on) {
+            const int fd = ::open(m_walked.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            int flags = 0;
+            bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+            done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+            if (fd >= 0)
+                ::close(fd);
+            return done;
+        };
+        bool immutable = false;
+        const auto mutableAgain = qScopeGuard([&] {
+            if (immutable)
+                setImmutable(false);
+        });
+        if (failure == "immutable") {
+            if (::geteuid() != 0 || !setImmutable(true))
+                QSKIP("the folder cannot be made immutable here (needs root and a file system that has the flag)");
+            immutable = true;
+        }
+        if (failure == "not ours") {
+            if (::geteuid() != 0)
+                QSKIP("acting as another user needs root");
+            QCOMPARE(::chmod(m_folder.c_str(), 0755), 0);
+            QCOMPARE(::chmod(m_walked.c_str(), 0755), 0);
+            QCOMPARE(::syscall(SYS_setresuid, -1, 65534, -1), 0L);
+            actsAsOther = true;
+        }
         const int rereads = panel.rereads;
         FakeStatus status;
 
         RunCommand(command, panel, status);
+        if (actsAsOther) {
+            QCOMPARE(::syscall(SYS_setresuid, -1, 0, -1), 0L);
+            actsAsOther = false;
+        }
+        if (failure == "not ours" || failure == "immutable")
+            QCOMPARE(FileNames(m_walked), Sorted(Many()));
 
         // Without its journal the message names the state folder, not the volume.
         const QString folderText = failure == "no journal"
