@@ -21,8 +21,9 @@ std::optional<std::string> DroppedPath(const QMimeData& data);
 // included, the drag is offered to open (the window's folder drops), and a
 // drop calls open with the path. Other drags (text into a text field) go on
 // as before. A drag is taken as a link or a copy, never as a move, so that
-// the file manager never takes the item away afterwards. Drops while a walk
-// runs never get here: the walk's input guard takes them first.
+// the file manager never takes the item away afterwards. While a walk runs
+// the pointer still offers the drop, but the drop itself never gets here: the
+// walk's input guard drops it with the rest of the user's input.
 class FolderDrop : public QObject {
     Q_OBJECT
 public:
