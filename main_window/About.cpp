@@ -3,6 +3,9 @@
 #include "main_window/panel/ResourcePicture.h"
 #include "platform/LicenceNote.h"
 
+// Made from main_window/ReleaseInfo.h.in in the build folder.
+#include "ReleaseInfo.h"
+
 #include <QFontDatabase>
 #include <QFrame>
 #include <QIcon>
@@ -44,7 +47,9 @@ TAboutBox::TAboutBox(QWidget* parent)
     ProductName = new QLabel(QStringLiteral("Korvalo"), Panel1);
     ProductName->setObjectName(QStringLiteral("ProductName"));
     ProductName->move(88, 16);
-    Version = new QLabel(QStringLiteral("Версия  1.02  от  14.12.1999"), Panel1);
+    Version = new QLabel(QStringLiteral("Версия  %1  от  %2")
+                             .arg(QLatin1String(KorvaloVersion), QLatin1String(KorvaloReleaseDay)),
+                         Panel1);
     Version->setObjectName(QStringLiteral("Version"));
     Version->move(88, 40);
 

@@ -5,6 +5,7 @@
 #include "main_window/CasePage.h"
 #include "main_window/ExtensionPage.h"
 #include "main_window/FilePanel.h"
+#include "main_window/FolderDrop.h"
 #include "renaming/FolderListing.h"
 #include "main_window/panel/TDirectoryListBox.h"
 #include "main_window/panel/TDriveComboBox.h"
@@ -34,16 +35,19 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
 
-// Why the folder named on the command line was not opened, and what was instead.
-QString OpenFolderProblemText(const std::string& folder, FolderAccess access, const std::string& instead)
+QString ShownPath(const std::string& path)
 {
-    const auto shown = [](const std::string& path) {
-        return QStringLiteral("«") + QDir::toNativeSeparators(DisplayText(path)) + QStringLiteral("»");
-    };
+    return QStringLiteral("«") + QDir::toNativeSeparators(DisplayText(path)) + QStringLiteral("»");
+}
+
+// Why a folder named on the command line or dropped onto the window was not opened.
+QString FolderProblemText(const std::string& folder, FolderAccess access)
+{
     QString why;
     switch (access) {
     case FolderAccess::NotFolder:
@@ -57,7 +61,13 @@ QString OpenFolderProblemText(const std::string& folder, FolderAccess access, co
         why = QStringLiteral("Папка %1 не найдена.");
         break;
     }
-    return why.arg(shown(folder)) + QStringLiteral(" Открыта папка %1.").arg(shown(instead));
+    return why.arg(ShownPath(folder));
+}
+
+// Why the folder named on the command line was not opened, and what was instead.
+QString OpenFolderProblemText(const std::string& folder, FolderAccess access, const std::string& instead)
+{
+    return FolderProblemText(folder, access) + QStringLiteral(" Открыта папка %1.").arg(ShownPath(instead));
 }
 
 } // namespace
@@ -162,6 +172,8 @@ TForm1::TForm1(std::optional<std::string> openFolder, QWidget* parent)
     connect(m_extensionPage->HelpButton(), &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
 
     SetTabOrder();
+    // Folders and files dropped from a file manager, over any control.
+    new FolderDrop(this, [this](const std::string& path) { ReportErrors([&] { OpenDropped(path); }); });
 
     // Centred on the screen
     if (const QScreen* s = screen())
@@ -263,6 +275,42 @@ void TForm1::FormCreate()
         QTimer::singleShot(0, this, [text] { ShowMessage(text); });
     }
     EnterStartFolder(start);
+}
+
+// As for the folder named on the command line, but on the page showing alone;
+// what cannot be opened is told in one message and the page stays where it was.
+void TForm1::OpenDropped(const std::string& path)
+{
+    std::string folder = ResolveFolder(path, CurrentFolder());
+    std::string file;
+    FolderAccess access = CheckFolderAccess(folder);
+    if (access == FolderAccess::NotFolder) {
+        // A file: its folder, with the file highlighted where the page's filter lists it.
+        const std::string root = PathRoot(folder);
+        const std::size_t cut = folder.find_last_of('/');
+        file = folder.substr(cut + 1);
+        folder.resize(std::max(cut, root.size()));
+        access = CheckFolderAccess(folder);
+    }
+    if (access == FolderAccess::Readable) {
+        try {
+            FilePanel& panel = ShownPanel();
+            panel.Folders()->SetFolder(folder);
+            activateWindow();
+            TFileListBox* files = panel.Files();
+            for (int i = 0; !file.empty() && i < files->Count(); ++i) {
+                if (files->Item(i) == file) {
+                    files->SetItemIndex(i);
+                    files->setFocus(Qt::OtherFocusReason);
+                    break;
+                }
+            }
+            return;
+        } catch (const EInOutError&) {
+            access = FolderAccess::NotReadable;
+        }
+    }
+    ShowMessage(FolderProblemText(folder, access));
 }
 
 void TForm1::EnterStartFolder(const std::string& folder)

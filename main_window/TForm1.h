@@ -80,6 +80,9 @@ private:
     void FollowPreview(bool statusToo);
     // The drive selector and both folder lists go to folder; throws as SetFolder does.
     void EnterStartFolder(const std::string& folder);
+    // A folder dropped onto the window opens on the page showing; a file
+    // dropped opens its folder there with the file highlighted.
+    void OpenDropped(const std::string& path);
 
     // How far a renaming walk has got, and how it ended (Panel1).
     StatusLine* m_status;

@@ -31,6 +31,7 @@
 #include <cerrno>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <unistd.h>
 #include <utility>
 
@@ -57,8 +58,13 @@ Names Numbered(int count, const std::string& ext)
 {
     Names names;
     for (int i = 0; i < count; ++i) {
-        std::string number = std::to_string(i);
-        names.push_back("f" + std::string(5 - number.size(), '0') + number + ext);
+        const std::string number = std::to_string(i);
+        // Appended: GCC 12 at -O3 takes "f" + a temporary for an overlapping copy (-Wrestrict).
+        std::string name = "f";
+        name.append(5 - number.size(), '0');
+        name += number;
+        name += ext;
+        names.push_back(std::move(name));
     }
     return names;
 }

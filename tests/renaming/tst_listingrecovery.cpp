@@ -43,8 +43,12 @@ std::map<std::string, std::string> Snapshot(const std::string& root)
             std::string what = std::to_string(st->st_mode) + ":" + std::to_string(st->st_size);
             if (S_ISREG(st->st_mode) && st->st_size < 4096) {
                 QFile f(QFile::decodeName(path));
-                if (f.open(QIODevice::ReadOnly))
-                    what += ":" + f.readAll().toStdString();
+                if (f.open(QIODevice::ReadOnly)) {
+                    // Appended piece by piece: GCC 12 at -O3 takes ":" + a
+                    // temporary for an overlapping copy (-Wrestrict, GCC bug 105329).
+                    what += ':';
+                    what += f.readAll().toStdString();
+                }
             }
             (*out)[path] = what;
             return 0;

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <memory>
+#include <utility>
 #include <sys/stat.h>
 
 class tst_renamewalk : public QObject {
@@ -167,8 +168,13 @@ private Q_SLOTS:
         const auto walk = static_cast<WalkKind>(kind);
         QCOMPARE(TakeBackQuestionText(walk, count, "/d/Папка/"), question);
         std::vector<std::pair<std::string, TakeBackSkip>> left;
-        for (int i = 0; i < count; ++i)
-            left.emplace_back("f" + std::to_string(i), TakeBackSkip::Gone);
+        for (int i = 0; i < count; ++i) {
+            // Appended, not "f" + std::to_string(i): GCC 12 at -O3 takes that
+            // insert at the front for an overlapping copy (-Wrestrict, GCC bug 105329).
+            std::string name = "f";
+            name += std::to_string(i);
+            left.emplace_back(std::move(name), TakeBackSkip::Gone);
+        }
         QCOMPARE(TakeBackSkippedText(walk, left).section(QLatin1Char('\n'), 0, 0), skipped);
     }
 

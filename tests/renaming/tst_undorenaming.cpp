@@ -22,6 +22,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <utility>
 #ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
@@ -778,8 +779,12 @@ private Q_SLOTS:
         QCOMPARE(Plans().size(), std::size_t(1));
         // A plan of some 100 KiB.
         Names many;
-        for (int i = 0; i < 3000; ++i)
-            many.push_back("f" + std::to_string(10000 + i));
+        for (int i = 0; i < 3000; ++i) {
+            // Appended: GCC 12 at -O3 takes "f" + a temporary for an overlapping copy (-Wrestrict).
+            std::string name = "f";
+            name += std::to_string(10000 + i);
+            many.push_back(std::move(name));
+        }
         MakeFiles(m_folder, many);
         if (noRoomAtAll)
             QVERIFY(volume.Fill());
