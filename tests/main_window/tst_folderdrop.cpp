@@ -402,10 +402,20 @@ private Q_SLOTS:
 
         const std::unique_ptr<QMimeData> data = DragData("text/uri-list", "file://%ROOT%/plain\r\n", m_root);
         std::optional<Qt::DropAction> duringWalk = Qt::IgnoreAction;
-        dialogs.onCall = [&] { duringWalk = DropThroughWindow(FileListBox1(*m_form), *data, Qt::LinkAction); };
+        bool draggedIn = true;
+        dialogs.onCall = [&] {
+            // The pointer says "no" over the window while the walk runs.
+            QWindow* window = m_form->windowHandle();
+            const QPoint at = FileListBox1(*m_form)->mapTo(m_form.get(), FileListBox1(*m_form)->rect().center());
+            draggedIn = QWindowSystemInterface::handleDrag(window, data.get(), at, Qt::LinkAction, Qt::LeftButton,
+                                                           Qt::NoModifier)
+                            .isAccepted();
+            duringWalk = DropThroughWindow(FileListBox1(*m_form), *data, Qt::LinkAction);
+        };
         BitBtn1(*m_form)->click();
 
         QCOMPARE(dialogs.calls.size(), 1);
+        QVERIFY(!draggedIn);
         QCOMPARE(duringWalk, std::nullopt);
         QTest::qWait(100);
         QCOMPARE(Bytes(Folders(0)->Folder()), Bytes(folder));
