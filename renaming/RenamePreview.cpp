@@ -92,6 +92,9 @@ void RenamePreview::Count()
         case PreviewFate::Refused:
             ++m_counts.refused;
             break;
+        case PreviewFate::LostLetters:
+            ++m_counts.lostLetters;
+            break;
         }
         if (row.untouchedLetters)
             ++m_counts.untouchedLetters;
@@ -110,8 +113,7 @@ RenamePreview RenamePreview::OfCase(const std::vector<std::string>& names, NameC
         PreviewRow& row = preview.m_rows[i];
         row.untouchedLetters = HasUntouchedLetters(row.oldName);
         if (NameHandedOverLossily(row.oldName))
-            // The walk tells why and leaves it (RenameWalk::Handle).
-            row.fate = PreviewFate::Refused;
+            row.fate = PreviewFate::LostLetters;
         else if (row.newName == row.oldName)
             row.fate = PreviewFate::Already;
         else if (!CaseChangeKeepsLetters(row.oldName, row.newName))
@@ -143,7 +145,11 @@ RenamePreview RenamePreview::OfExtension(const std::vector<std::string>& names, 
     PresentNames present(preview.m_rows);
     for (std::size_t i = 0; i < preview.m_rows.size(); ++i) {
         PreviewRow& row = preview.m_rows[i];
-        if (NameHandedOverLossily(row.oldName) || row.newName.find('/') != std::string::npos) {
+        if (NameHandedOverLossily(row.oldName)) {
+            row.fate = PreviewFate::LostLetters;
+            continue;
+        }
+        if (row.newName.find('/') != std::string::npos) {
             row.fate = PreviewFate::Refused;
             continue;
         }

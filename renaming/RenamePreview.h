@@ -15,7 +15,9 @@ enum class PreviewFate {
               // page also the file itself, when it has the new extension already): the extension
               // walk asks and skips it, the case walk tells and leaves it
     Refused,  // the walk refuses it with a message: a case change that would show other letters,
-              // a new extension holding "/", or a name the system handed over with letters lost
+              // or a new extension holding "/"
+    LostLetters, // the system handed the name over with letters lost (U+FFFD in their place):
+                 // the walk tells why and leaves it
 };
 
 // One listed name and what it becomes.
@@ -36,6 +38,7 @@ struct PreviewCounts {
     long long already = 0;
     long long inTheWay = 0;
     long long refused = 0;
+    long long lostLetters = 0;
     long long untouchedLetters = 0;
 };
 

@@ -243,6 +243,10 @@ QString PreviewSummaryText(const PreviewCounts& counts, bool extensionPage)
         text += QStringLiteral(" · ") + number(counts.refused)
             + (one(counts.refused) ? QStringLiteral("не переименуется") : QStringLiteral("не переименуются"))
             + (extensionPage ? QStringLiteral(": «/» в расширении") : QStringLiteral(": буквы показались бы другими"));
+    if (counts.lostLetters > 0)
+        text += QStringLiteral(" · ") + number(counts.lostLetters)
+            + (one(counts.lostLetters) ? QStringLiteral("не переименуется") : QStringLiteral("не переименуются"))
+            + QStringLiteral(": буквы имени потеряны системой");
     return text;
 }
 
@@ -262,6 +266,8 @@ QString PreviewFateText(const PreviewRow& row, bool extensionPage)
     case PreviewFate::Refused:
         return extensionPage ? QStringLiteral("не переименуется: «/» в расширении")
                              : QStringLiteral("не переименуется: буквы показались бы другими");
+    case PreviewFate::LostLetters:
+        return QStringLiteral("не переименуется: буквы имени потеряны системой");
     }
     return {};
 }

@@ -31,6 +31,8 @@ QString FateLetter(PreviewFate fate)
         return QStringLiteral("in the way");
     case PreviewFate::Refused:
         return QStringLiteral("refused");
+    case PreviewFate::LostLetters:
+        return QStringLiteral("letters lost");
     }
     return {};
 }
@@ -111,6 +113,23 @@ private Q_SLOTS:
             << QStringList{"a.doc > a.t?t (in the way)", "b.doc > b.t?t (changes)"}
             << "Изменится 1 имя из 2 · 1 пропустится: такое имя уже есть";
 #endif
+        // A name holding U+FFFD: on Windows one that came with letters lost,
+        // which no command renames; elsewhere a character like any other.
+#ifdef _WIN32
+        QTest::newRow("letters lost on the way")
+            << int(CasePage) << NameCase::Lower << QString() << "*.*" << Names{"\xEF\xBF\xBD\xEF\xBF\xBD.TXT", "B"}
+            << QStringList{"B > b (changes)", "\uFFFD\uFFFD.TXT > \uFFFD\uFFFD.txt (letters lost)"}
+            << "Изменится 1 имя из 2 · 1 не переименуется: буквы имени потеряны системой";
+        QTest::newRow("letters lost on the way, extension")
+            << int(ExtensionPage) << NameCase::Lower << "doc" << "*.*" << Names{"\xEF\xBF\xBD.TXT"}
+            << QStringList{"\uFFFD.TXT > \uFFFD.doc (letters lost)"}
+            << "Изменятся 0 имён из 1 · 1 не переименуется: буквы имени потеряны системой";
+#else
+        QTest::newRow("U+FFFD is a character")
+            << int(CasePage) << NameCase::Lower << QString() << "*.*" << Names{"\xEF\xBF\xBD\xEF\xBF\xBD.TXT", "B"}
+            << QStringList{"B > b (changes)", "\uFFFD\uFFFD.TXT > \uFFFD\uFFFD.txt (changes)"}
+            << "Изменятся 2 имени из 2";
+#endif
         QTest::newRow("extension with a slash")
             << int(ExtensionPage) << NameCase::Lower << "a/b" << "*.*" << Names{"x.doc"}
             << QStringList{"x.doc > x.a/b (refused)"} << "Изменятся 0 имён из 1 · 1 не переименуется: «/» в расширении";
@@ -173,10 +192,10 @@ private Q_SLOTS:
         QCOMPARE(tally.renamed, int(counts.changes));
         QCOMPARE(tally.already, int(counts.already));
         if (page == CasePage) {
-            QCOMPARE(tally.skipped, 0);
+            QCOMPARE(tally.skipped, int(counts.lostLetters));
             QCOMPARE(tally.failed, int(counts.inTheWay + counts.refused));
         } else {
-            QCOMPARE(tally.skipped, int(counts.inTheWay));
+            QCOMPARE(tally.skipped, int(counts.inTheWay + counts.lostLetters));
             QCOMPARE(tally.failed, int(counts.refused));
         }
     }
