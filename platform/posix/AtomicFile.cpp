@@ -1,5 +1,6 @@
 #include "AtomicFile.h"
 
+#include "platform/posix/DirStream.h"
 #include "platform/posix/StateFolderAccess.h"
 
 #include <cerrno>
@@ -139,17 +140,9 @@ bool AtomicFile::StartsTemp(std::string_view name)
 
 void AtomicFile::RemoveStale(int folderFd, long long maxAgeSeconds, Sweep sweep)
 {
-    const int listFd = ::dup(folderFd);
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(listFd >= 0 ? ::fdopendir(listFd) : nullptr, ::closedir);
-    if (!dir) {
-        if (listFd >= 0)
-            ::close(listFd);
-        return;
-    }
-    // The copy shares the folder's offset, which an earlier listing may have left at its end.
-    ::rewinddir(dir.get());
+    DirStream dir(folderFd);
     const long long now = static_cast<long long>(::time(nullptr));
-    while (const dirent* entry = ::readdir(dir.get())) {
+    while (const dirent* entry = dir.Next()) {
         const std::string name = entry->d_name;
         if (sweep.wholeName ? !IsWholeTempName(name) : !StartsTemp(name))
             continue;

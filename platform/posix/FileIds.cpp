@@ -1,5 +1,7 @@
 #include "platform/FileIds.h"
 
+#include "platform/posix/DirStream.h"
+
 #include <cstdint>
 #include <cstring>
 #include <dirent.h>
@@ -125,17 +127,12 @@ bool ReadFileIds(const OpenFolder& folder, FileIdMap& ids)
     if (!folder.IsOpen())
         return false;
     // A directory stream of its own, so the held folder's offset is never moved.
-    const int fd = ::openat(folder.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    DirStream dir(folder.Fd());
+    if (!dir.IsOpen())
         return false;
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(fd), ::closedir);
-    if (!dir) {
-        ::close(fd);
-        return false;
-    }
     const IdKind kind = KindOf(folder);
     const bool generations = kind == IdKind::Stamped && GenerationsChange(folder);
-    while (const dirent* entry = ::readdir(dir.get())) {
+    while (const dirent* entry = dir.Next()) {
         const char* name = entry->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             continue;

@@ -2,6 +2,7 @@
 #include "platform/FileServices.h"
 
 #include "name_rules/MaskMatch.h"
+#include "platform/posix/DirStream.h"
 #include "platform/posix/move/PathSplit.h"
 
 #include <algorithm>
@@ -11,26 +12,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
-
-namespace {
-
-// A listing of an open folder on a descriptor of its own, so that
-// closedir() leaves the caller's descriptor open.
-DIR* OpenListing(int dirFd)
-{
-    const int listFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listFd < 0)
-        return nullptr;
-    DIR* dir = ::fdopendir(listFd);
-    if (!dir) {
-        const int saved = errno;
-        ::close(listFd);
-        errno = saved;
-    }
-    return dir;
-}
-
-} // namespace
 
 namespace {
 
@@ -59,11 +40,9 @@ bool ExistsLiterally(int dirFd, const char* name)
 // A file whose name is literal followed by something pattern matches.
 bool ExistsMatching(int dirFd, const std::string& literal, const std::string& pattern)
 {
-    DIR* dir = OpenListing(dirFd);
-    if (!dir)
-        return false;
+    DirStream dir(dirFd);
     bool found = false;
-    while (const dirent* e = ::readdir(dir)) {
+    while (const dirent* e = dir.Next()) {
         const std::string name = e->d_name;
         if (name == "." || name == "..")
             continue;
@@ -76,7 +55,6 @@ bool ExistsMatching(int dirFd, const std::string& literal, const std::string& pa
             break;
         }
     }
-    ::closedir(dir);
     return found;
 }
 

@@ -2,6 +2,7 @@
 
 #include "name_rules/HexText.h"
 #include "platform/posix/AtomicFile.h"
+#include "platform/posix/DirStream.h"
 #include "platform/posix/StateFolderAccess.h"
 #include "platform/posix/VolumeIdentity.h"
 #include "platform/StateFiles.h"
@@ -402,11 +403,9 @@ std::vector<MoveRecord> HoldUnsettled()
 std::vector<std::string> OtherJournals(int stateFd)
 {
     std::vector<std::string> names;
-    if (DIR* dir = ::fdopendir(::dup(stateFd))) {
-        while (const dirent* e = ::readdir(dir))
-            names.emplace_back(e->d_name);
-        ::closedir(dir);
-    }
+    DirStream dir(stateFd);
+    while (const dirent* e = dir.Next())
+        names.emplace_back(e->d_name);
     const std::string ownName = [] {
         const std::lock_guard lock(journalMutex);
         return Own().m_name;

@@ -1,6 +1,7 @@
 #include "MoveSteps.h"
 
 #include "name_rules/Utf8.h"
+#include "platform/posix/DirStream.h"
 #include "platform/posix/move/MoveJournal.h"
 
 #include <cerrno>
@@ -460,15 +461,10 @@ bool PlaceholderStep(const OpenFolder& folder, const std::string& token, int fro
 
 bool ReadNames(const OpenFolder& folder, const std::function<bool(const char* name)>& each)
 {
-    const int fd = ::openat(folder.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    DirStream dir(folder.Fd());
+    if (!dir.IsOpen())
         return false;
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(fd), ::closedir);
-    if (!dir) {
-        ::close(fd);
-        return false;
-    }
-    while (const dirent* entry = ::readdir(dir.get()))
+    while (const dirent* entry = dir.Next())
         if (!each(entry->d_name))
             break;
     return true;
