@@ -31,6 +31,11 @@ T* FormControl(const QWidget& form, const char* name)
     inline Type* Name(const QWidget& form) { return FormControl<Type>(form, #Name); }
 
 KORVALO_FORM_CONTROL(QLabel, Panel1)
+// The status line's text, as the window shows it.
+inline QString StatusText(const QWidget& form)
+{
+    return Panel1(form)->text();
+}
 KORVALO_FORM_CONTROL(QTabWidget, TN1)
 KORVALO_FORM_CONTROL(QMenu, PopupMenu1)
 KORVALO_FORM_CONTROL(QAction, N1)

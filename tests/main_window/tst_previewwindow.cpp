@@ -26,12 +26,6 @@
 
 namespace {
 
-QString StatusText(const QWidget& form)
-{
-    const auto* status = form.findChild<QLabel*>(QStringLiteral("Panel1"));
-    return status ? status->text() : QStringLiteral("(no status line)");
-}
-
 QWidget* PreviewWindowOf(const QWidget& form)
 {
     return form.findChild<QWidget*>(QStringLiteral("PreviewWindow"), Qt::FindDirectChildrenOnly);

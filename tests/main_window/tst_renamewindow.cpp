@@ -75,13 +75,6 @@ std::string Highlighted(const TFileListBox* list)
     return list->ItemIndex() < 0 ? std::string() : list->Item(list->ItemIndex());
 }
 
-// The status line's text, as the window shows it.
-QString StatusText(const QWidget* form)
-{
-    const auto* status = form->findChild<QLabel*>(QStringLiteral("Panel1"));
-    return status ? status->text() : QStringLiteral("(no status line)");
-}
-
 // Digit groups are held together by a narrow no-break space.
 QString Spaced(QString text)
 {
@@ -259,7 +252,7 @@ private Q_SLOTS:
                                        "Проблема с файлом : \"" + prefix + "B.TXT\""}));
         QVERIFY(m_dialogs.calls[0].plain && m_dialogs.calls[1].plain);
         // "a.txt" was in lower case already: it counts as such, not as renamed.
-        QCOMPARE(StatusText(m_form.get()),
+        QCOMPARE(StatusText(*m_form),
                  QStringLiteral("Переименовано 1 из 4, не удалось 2 · 1 уже так · Ctrl+Z — отменить"));
     }
 
@@ -287,7 +280,7 @@ private Q_SLOTS:
         (page == 0 ? BitBtn1(*m_form) : BitBtn2(*m_form))->click();
 
         QCOMPARE(FileNames(m_folder).size(), std::size_t(files));
-        QCOMPARE(StatusText(m_form.get()), status);
+        QCOMPARE(StatusText(*m_form), status);
         QVERIFY(m_dialogs.calls.isEmpty());
     }
 
@@ -312,7 +305,7 @@ private Q_SLOTS:
         const std::string above = m_tmp->path().toStdString();
         QCOMPARE(DirectoryListBox1(*m_form)->Folder(), above);
         QCOMPARE(FileListBox1(*m_form)->Directory(), above);
-        QCOMPARE(StatusText(m_form.get()),
+        QCOMPARE(StatusText(*m_form),
                  QStringLiteral("Прервано: переименовано 0 из 3, не удалось 2 · Папки «files» больше нет; открыта «%1»")
                      .arg(QFileInfo(m_tmp->path()).fileName()));
     }
@@ -352,12 +345,12 @@ private Q_SLOTS:
         TN1(*m_form)->setCurrentIndex(1);
         DirectoryListBox2(*m_form)->SetFolder(m_folder + "/sub");
         TN1(*m_form)->setCurrentIndex(0);
-        const QString before = StatusText(m_form.get());
+        const QString before = StatusText(*m_form);
         QCOMPARE(::rmdir((m_folder + "/sub").c_str()), 0);
         QTRY_COMPARE_WITH_TIMEOUT(DirectoryListBox2(*m_form)->Folder(), m_folder, 3000);
-        QCOMPARE(StatusText(m_form.get()), before);
+        QCOMPARE(StatusText(*m_form), before);
         TN1(*m_form)->setCurrentIndex(1);
-        QCOMPARE(StatusText(m_form.get()), QStringLiteral("Папки «sub» больше нет; открыта «files»"));
+        QCOMPARE(StatusText(*m_form), QStringLiteral("Папки «sub» больше нет; открыта «files»"));
         TN1(*m_form)->setCurrentIndex(0);
 
         const std::string above = m_tmp->path().toStdString();
@@ -366,10 +359,10 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(DirectoryListBox1(*m_form)->Folder(), above, 3000);
         const QString note
             = QStringLiteral("Папки «files» больше нет; открыта «%1»").arg(QFileInfo(m_tmp->path()).fileName());
-        QCOMPARE(StatusText(m_form.get()), note);
+        QCOMPARE(StatusText(*m_form), note);
         QCOMPARE(Rows(FileListBox1(*m_form)), Names{});
         QTRY_COMPARE_WITH_TIMEOUT(DirectoryListBox2(*m_form)->Folder(), above, 3000);
-        QCOMPARE(StatusText(m_form.get()), note);
+        QCOMPARE(StatusText(*m_form), note);
         QVERIFY(m_dialogs.calls.isEmpty());
     }
 
@@ -422,7 +415,7 @@ private Q_SLOTS:
                  (Names{"README.txt", "archive.tar.txt", "b.txt", "c.txt", "report.txt"}));
         QCOMPARE(m_dialogs.Texts(), QStringList{ExistsQuestion("b.txt")});
         QCOMPARE(Sorted(Rows(FileListBox2(*m_form))), FileNames(m_folder));
-        QCOMPARE(StatusText(m_form.get()), QStringLiteral("Переименовано 4 из 5, пропущено 1 · Ctrl+Z — отменить"));
+        QCOMPARE(StatusText(*m_form), QStringLiteral("Переименовано 4 из 5, пропущено 1 · Ctrl+Z — отменить"));
     }
 
     // A history folder that cannot be written (here a link to elsewhere):
@@ -442,7 +435,7 @@ private Q_SLOTS:
         MakeFiles(m_folder, {"a.doc", "b.doc"});
         Open(1);
         // The folder's preview, then the hint.
-        QCOMPARE(StatusText(m_form.get()), QStringLiteral("Изменятся 2 имени из 2 · ") + HistoryOffHintText());
+        QCOMPARE(StatusText(*m_form), QStringLiteral("Изменятся 2 имени из 2 · ") + HistoryOffHintText());
         EditExt(*m_form)->setText(QStringLiteral("txt"));
 
         QTest::mouseClick(BitBtn2(*m_form), Qt::LeftButton);
@@ -451,7 +444,7 @@ private Q_SLOTS:
 
         QCOMPARE(FileNames(m_folder), (Names{"a.htm", "b.htm"}));
         QCOMPARE(m_dialogs.Texts(), QStringList{HistoryOffText(RenameHistory::Folder())});
-        QVERIFY(StatusText(m_form.get()).endsWith(QStringLiteral(" · ") + HistoryOffHintText()));
+        QVERIFY(StatusText(*m_form).endsWith(QStringLiteral(" · ") + HistoryOffHintText()));
         QVERIFY(QDir(state + "/elsewhere").isEmpty());
     }
 
@@ -491,7 +484,7 @@ private Q_SLOTS:
         QCOMPARE(m_dialogs.Texts(), (QStringList{HistoryOffText(RenameHistory::Folder()), ExistsQuestion("a.txt")}));
         QCOMPARE(atMessage, Sorted(unrenamed));
         QCOMPARE(FileNames(m_folder), Sorted(renamed));
-        QVERIFY(StatusText(m_form.get()).endsWith(QStringLiteral(" · ") + HistoryOffHintText()));
+        QVERIFY(StatusText(*m_form).endsWith(QStringLiteral(" · ") + HistoryOffHintText()));
 
         m_dialogs = ScriptedDialogs();
         m_dialogs.answers = {mrYes};
@@ -544,7 +537,7 @@ private Q_SLOTS:
         EditExt(*m_form)->setText(QStringLiteral("txt"));
         (page == 0 ? BitBtn1(*m_form) : BitBtn2(*m_form))->click();
         QCOMPARE(FileNames(m_folder), renamed);
-        QCOMPARE(StatusText(m_form.get()), QStringLiteral("Переименовано 3 из 3 · Ctrl+Z — отменить"));
+        QCOMPARE(StatusText(*m_form), QStringLiteral("Переименовано 3 из 3 · Ctrl+Z — отменить"));
 
         m_form->SetRenameDialogs(nullptr);
         const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
@@ -568,7 +561,7 @@ private Q_SLOTS:
         QCOMPARE(undo.Buttons, (QStringList{"&Да", "&Нет"}));
         QCOMPARE(FileNames(m_folder), before);
         QCOMPARE(Sorted(Rows(page == 0 ? FileListBox1(*m_form) : FileListBox2(*m_form))), before);
-        QCOMPARE(StatusText(m_form.get()), QStringLiteral("Отменено 3 из 3 · Ctrl+Shift+Z — повторить"));
+        QCOMPARE(StatusText(*m_form), QStringLiteral("Отменено 3 из 3 · Ctrl+Shift+Z — повторить"));
 
         const Qt::KeyboardModifiers redoModifiers =
             redoKey == Qt::Key_Z ? Qt::ControlModifier | Qt::ShiftModifier : Qt::KeyboardModifiers(Qt::ControlModifier);
@@ -577,7 +570,7 @@ private Q_SLOTS:
         QCOMPARE(redo.Text, QStringLiteral("Снова переименовать 3 файла в папке «%1»?")
                                 .arg(QString::fromStdString(m_folder)));
         QCOMPARE(FileNames(m_folder), renamed);
-        QCOMPARE(StatusText(m_form.get()), QStringLiteral("Повторено 3 из 3 · Ctrl+Z — отменить"));
+        QCOMPARE(StatusText(*m_form), QStringLiteral("Повторено 3 из 3 · Ctrl+Z — отменить"));
     }
 
     // "Нет" and Escape leave the files as they are.
@@ -591,7 +584,7 @@ private Q_SLOTS:
         DialogAnswer::Next([&](QDialog* d) { DialogAnswer::Key(d, Qt::Key_Escape); });
         QTest::keyClick(m_form->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(FileNames(m_folder), Names{"a.txt"});
-        QCOMPARE(StatusText(m_form.get()), QStringLiteral("Переименовано 1 из 1 · Ctrl+Z — отменить"));
+        QCOMPARE(StatusText(*m_form), QStringLiteral("Переименовано 1 из 1 · Ctrl+Z — отменить"));
     }
 
     // The file list's menu offers the undo only where there is one, and
@@ -619,10 +612,10 @@ private Q_SLOTS:
         DirectoryListBox1(*m_form)->SetFolder(m_tmp->path().toStdString() + "/other");
         QVERIFY(!menuOffers(FileListBox1(*m_form)));
         // The status line offers the undo where there is one: on the page that shows it.
-        QCOMPARE(StatusText(m_form.get()), QStringLiteral("Переименовано 2 из 2 · Ctrl+Z — отменить"));
+        QCOMPARE(StatusText(*m_form), QStringLiteral("Переименовано 2 из 2 · Ctrl+Z — отменить"));
         TN1(*m_form)->setCurrentIndex(0);
         // About the first page's folder now, which is empty: no stale count of the other page.
-        QCOMPARE(StatusText(m_form.get()), QStringLiteral("Файлов нет"));
+        QCOMPARE(StatusText(*m_form), QStringLiteral("Файлов нет"));
         TN1(*m_form)->setCurrentIndex(1);
 
         m_dialogs.answers = {mrYes};
@@ -693,7 +686,7 @@ private Q_SLOTS:
         QString statusAsked;
         DialogAnswer::Next([&](QDialog* d) {
             seen = DialogAnswer::Look(d);
-            statusAsked = StatusText(m_form.get());
+            statusAsked = StatusText(*m_form);
             if (answer == "enter")
                 DialogAnswer::Key(d, Qt::Key_Return);
             else if (answer == "abort")
@@ -711,7 +704,7 @@ private Q_SLOTS:
         QCOMPARE(FileNames(m_folder), after);
         QCOMPARE(Sorted(Rows(FileListBox2(*m_form))), after);
         QCOMPARE(statusAsked, QStringLiteral("Переименовано 1 из 3 · Esc — остановить"));
-        QCOMPARE(StatusText(m_form.get()), status);
+        QCOMPARE(StatusText(*m_form), status);
     }
 
     // A folder bearing the new name: the real plain message, closed with Enter.
@@ -958,7 +951,7 @@ private Q_SLOTS:
         connect(&poll, &QTimer::timeout, m_form.get(), [&] {
             if (!pressed && FileListBox1(*m_form)->ItemIndex() >= 100) {
                 pressed = true;
-                statusShown = StatusText(m_form.get());
+                statusShown = StatusText(*m_form);
                 statusExpected = "Переименовано " + GroupedNumber(FileListBox1(*m_form)->ItemIndex())
                     + Spaced(" из 20_000 · Esc — остановить");
                 QueueKey(Qt::Key_Escape, QStringLiteral("\x1b"));
@@ -982,7 +975,7 @@ private Q_SLOTS:
         QCOMPARE(FileListBox1(*m_form)->ItemIndex(), -1);
         QVERIFY(m_dialogs.calls.isEmpty());
         QCOMPARE(statusShown, statusExpected);
-        QCOMPARE(StatusText(m_form.get()),
+        QCOMPARE(StatusText(*m_form),
                  "Прервано: переименовано " + GroupedNumber(renamed) + Spaced(" из 20_000 · Ctrl+Z — отменить"));
     }
 
@@ -1002,7 +995,7 @@ private Q_SLOTS:
         connect(&poll, &QTimer::timeout, m_form.get(), [&] {
             if (!pressed && FileListBox1(*m_form)->ItemIndex() >= 100) {
                 pressed = true;
-                statusShown = StatusText(m_form.get());
+                statusShown = StatusText(*m_form);
                 QueueKey(Qt::Key_Escape, QStringLiteral("\x1b"));
             }
         });
@@ -1019,7 +1012,7 @@ private Q_SLOTS:
         QVERIFY2(statusShown.startsWith(QStringLiteral("Отменено "))
                      && statusShown.endsWith(Spaced(" из 20_000 · Esc — остановить")),
                  qPrintable(statusShown));
-        QCOMPARE(StatusText(m_form.get()), "Прервано: отменено " + GroupedNumber(back)
+        QCOMPARE(StatusText(*m_form), "Прервано: отменено " + GroupedNumber(back)
                                               + Spaced(" из 20_000 · Ctrl+Z — отменить · Ctrl+Shift+Z — повторить"));
 
         m_dialogs.answers = {mrYes};
@@ -1075,7 +1068,7 @@ private Q_SLOTS:
 
         qApp->removeEventFilter(&m_onShow);
         QVERIFY2(shown >= 3 && shown <= (between ? 4 : 3), qPrintable(QString::number(shown)));
-        QCOMPARE(StatusText(m_form.get()),
+        QCOMPARE(StatusText(*m_form),
                  QStringLiteral("Прервано: переименовано 0 из %1, не удалось %2").arg(count).arg(shown));
     }
 
