@@ -5,7 +5,9 @@
 #include <string>
 #include <string_view>
 
-enum class EntryKind { File, Folder };
+// OwnFolder: a folder itself, not a link to one (on Windows no reparse
+// point either), as a walk down a tree enters them.
+enum class EntryKind { File, Folder, OwnFolder };
 
 // The entries of one kind that a user sees (see ReadFolderEntries). Throws
 // EInOutError when the folder cannot be read.

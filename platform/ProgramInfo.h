@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 // Folder of the running program file with a trailing "/"; set by InitProgramDir()
 // before any window exists.
@@ -35,3 +36,5 @@ int ProcessId();
 // between its parts, taken from the wide command line rather than argv.
 // Nothing without one.
 std::optional<std::string> FolderArgument(int argc, char** argv);
+// The arguments after the program's name, as FolderArgument takes them.
+std::vector<std::string> ProgramArguments(int argc, char** argv);

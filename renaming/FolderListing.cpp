@@ -1,5 +1,6 @@
 #include "FolderListing.h"
 
+#include "name_rules/MaskMatch.h"
 #include "name_rules/NameDecoding.h"
 #include "name_rules/Utf8.h"
 #include "platform/FileServices.h"
@@ -257,4 +258,52 @@ std::vector<std::uint32_t> SortedOrder(const NameTable& names, std::vector<std::
     for (const SortEntry& entry : entries)
         order.push_back(rows[entry.index]);
     return order;
+}
+
+namespace {
+
+// Parts that take every name need no matcher: the common "*.*" stays a plain copy.
+bool MatchesEveryName(const std::string& part)
+{
+    return part == "*" || part == "*.*";
+}
+
+} // namespace
+
+std::vector<std::uint32_t> MaskedOrder(const NameTable& names, const std::string& mask, bool oncePerName)
+{
+    // How often each name is listed: once per mask part that it matches.
+    std::vector<std::uint32_t> copies(names.Size(), 0);
+    for (const std::string& part : SplitMask(mask)) {
+        if (MatchesEveryName(part)) {
+            for (std::uint32_t& c : copies)
+                ++c;
+            continue;
+        }
+        if (part.empty())
+            continue;
+        std::string name;
+        for (std::size_t i = 0; i < names.Size(); ++i) {
+            name.assign(names.At(i));
+            if (MatchMaskPart(name, part))
+                ++copies[i];
+        }
+    }
+    std::vector<std::uint32_t> matched;
+    std::size_t rowCount = 0;
+    for (std::uint32_t i = 0; i < copies.size(); ++i) {
+        if (copies[i] == 0)
+            continue;
+        if (oncePerName)
+            copies[i] = 1;
+        matched.push_back(i);
+        rowCount += copies[i];
+    }
+
+    // Equal names stay adjacent because each is placed once and then repeated.
+    std::vector<std::uint32_t> rows;
+    rows.reserve(rowCount);
+    for (const std::uint32_t i : SortedOrder(names, std::move(matched)))
+        rows.insert(rows.end(), copies[i], i);
+    return rows;
 }

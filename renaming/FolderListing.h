@@ -37,3 +37,8 @@ QCollator UserCollator();
 // The given rows of names in alphabetical order without regard to case; names
 // that collate equal keep the order of their bytes, so a fill is repeatable.
 std::vector<std::uint32_t> SortedOrder(const NameTable& names, std::vector<std::uint32_t> rows);
+
+// The rows of names that a mask ("*.txt;*.htm") takes, in SortedOrder: a
+// name is listed once for each part of the mask it matches, as a file list
+// shows it, or only once with oncePerName.
+std::vector<std::uint32_t> MaskedOrder(const NameTable& names, const std::string& mask, bool oncePerName = false);

@@ -13,7 +13,8 @@ namespace {
 // path, through the services' own mover, and report their own failure.
 class PlatformHeldFolder : public IHeldFolder {
 public:
-    PlatformHeldFolder(IFileServices& files, std::string prefix) : m_files(files), m_prefix(std::move(prefix))
+    PlatformHeldFolder(IFileServices& files, std::string prefix, const PlatformFileServices::MoveObserver& observer)
+        : m_files(files), m_prefix(std::move(prefix)), m_observer(observer)
     {
         if (m_prefix.empty() || m_prefix.back() != '/')
             return;
@@ -54,8 +55,12 @@ public:
 
     MoveResult Move(const std::string& oldName, const std::string& newName) override
     {
-        return Opened(oldName) && Opened(newName) ? MoveFileNoReplaceAt(*m_folder, oldName, newName)
-                                                  : m_files.MoveFileNoReplace(m_prefix + oldName, m_prefix + newName);
+        MoveResult moved = Opened(oldName) && Opened(newName)
+                               ? MoveFileNoReplaceAt(*m_folder, oldName, newName)
+                               : m_files.MoveFileNoReplace(m_prefix + oldName, m_prefix + newName);
+        if (moved.Moved() && oldName != newName && m_observer)
+            m_observer(m_prefix, oldName, newName);
+        return moved;
     }
     bool Exists(const std::string& name, std::size_t patternLength) const override
     {
@@ -88,6 +93,7 @@ private:
 
     IFileServices& m_files;
     const std::string m_prefix;
+    const PlatformFileServices::MoveObserver& m_observer;
     RecoveryReport m_recovery;
     std::unique_ptr<OpenFolder> m_folder;
 };
@@ -101,5 +107,5 @@ MoveResult PlatformFileServices::MoveFileNoReplace(const std::string& oldPath, c
 
 std::unique_ptr<IHeldFolder> PlatformFileServices::Hold(const std::string& folderPrefix)
 {
-    return std::make_unique<PlatformHeldFolder>(*this, folderPrefix);
+    return std::make_unique<PlatformHeldFolder>(*this, folderPrefix, m_observer);
 }

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 class IDialogs;
 class IRenamePanel;
@@ -43,6 +44,8 @@ public:
     // The history the commands plan their renames in; nullptr turns it off,
     // so that nothing can be undone.
     void SetHistory(RenameHistory* history) { m_history = history; }
+    // Told of each rename as it is made, by every command (see PlatformFileServices).
+    void SetMoveObserver(PlatformFileServices::MoveObserver observer) { m_fileServices.SetMoveObserver(std::move(observer)); }
     // The front end's input while a walk runs (see IWalkInput).
     void SetInput(IWalkInput* input) { m_walkState.SetInput(input); }
 

@@ -3,7 +3,6 @@
 #include "main_window/panel/FileListModel.h"
 #include "renaming/FolderListing.h"
 #include "main_window/panel/WaitCursor.h"
-#include "name_rules/MaskMatch.h"
 #include "platform/DamagedJournalText.h"
 #include "platform/UnfinishedMoveText.h"
 #include "gui/Dialogs.h"
@@ -21,15 +20,6 @@
 #include <utility>
 #include <vector>
 
-namespace {
-
-// Parts that take every name need no matcher: the common "*.*" stays a plain copy.
-bool MatchesEveryName(const std::string& part)
-{
-    return part == "*" || part == "*.*";
-}
-
-} // namespace
 
 TFileListBox::TFileListBox(QWidget* parent)
     : QListView(parent)
@@ -192,38 +182,7 @@ void TFileListBox::Fill(const std::string& folder, const std::string& mask)
     }
     TellRecovery(recovery);
 
-    // How often each name is listed: once per mask part that it matches.
-    std::vector<std::uint32_t> copies(names.Size(), 0);
-    for (const std::string& part : SplitMask(mask)) {
-        if (MatchesEveryName(part)) {
-            for (std::uint32_t& c : copies)
-                ++c;
-            continue;
-        }
-        if (part.empty())
-            continue;
-        std::string name;
-        for (std::size_t i = 0; i < names.Size(); ++i) {
-            name.assign(names.At(i));
-            if (MatchMaskPart(name, part))
-                ++copies[i];
-        }
-    }
-    std::vector<std::uint32_t> matched;
-    std::size_t rowCount = 0;
-    for (std::uint32_t i = 0; i < copies.size(); ++i) {
-        if (copies[i] == 0)
-            continue;
-        matched.push_back(i);
-        rowCount += copies[i];
-    }
-
-    // Equal names stay adjacent because each is placed once and then repeated.
-    std::vector<std::uint32_t> rows;
-    rows.reserve(rowCount);
-    for (const std::uint32_t i : SortedOrder(names, std::move(matched)))
-        rows.insert(rows.end(), copies[i], i);
-
+    std::vector<std::uint32_t> rows = MaskedOrder(names, mask);
     m_model->SetRows(std::move(names), std::move(rows));
     // Keyboard focus on the first row, nothing highlighted.
     if (Count() > 0)

@@ -46,6 +46,15 @@ NameTable ReadEntries(const std::string& folder, EntryKind kind)
         if (name[0] == '.')
             continue;
         unsigned char type = entry->d_type;
+        if (kind == EntryKind::OwnFolder) {
+            // A link is not entered; only file systems that do not fill d_type in cost a stat.
+            struct stat st;
+            if (type == DT_UNKNOWN && fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+                type = S_ISDIR(st.st_mode) ? DT_DIR : DT_UNKNOWN;
+            if (type == DT_DIR)
+                names.Append(name, entry->d_ino);
+            continue;
+        }
         // d_type already answers for almost every entry; only links and file
         // systems that do not fill it in cost a stat.
         if (type == DT_LNK || type == DT_UNKNOWN) {

@@ -73,12 +73,17 @@ std::string StartFolder(const std::string& programDir)
     return IsSystemFolder(programDir) ? HomeFolder() : programDir;
 }
 
-std::optional<std::string> FolderArgument(int argc, char** argv)
+std::vector<std::string> ProgramArguments(int argc, char** argv)
 {
     // The bytes as the shell or the file manager passed them: a name that is
     // not UTF-8 stays the name of its folder.
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i)
         arguments.emplace_back(argv[i]);
-    return FolderOperand(arguments);
+    return arguments;
+}
+
+std::optional<std::string> FolderArgument(int argc, char** argv)
+{
+    return FolderOperand(ProgramArguments(argc, argv));
 }

@@ -40,13 +40,15 @@ NameTable ReadEntries(const std::string& folder, EntryKind kind)
             return names;
         ThrowListingError(error);
     }
-    const bool wantFolders = kind == EntryKind::Folder;
+    const bool wantFolders = kind != EntryKind::File;
+    // Junctions and folder links are not entered by a walk down a tree.
+    const DWORD refused = kind == EntryKind::OwnFolder ? FILE_ATTRIBUTE_REPARSE_POINT : 0;
     do {
         const DWORD attributes = data.dwFileAttributes;
         const std::wstring_view name(data.cFileName);
         if (name == L"." || name == L".." || (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)))
             continue;
-        if (((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) == wantFolders)
+        if (((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) == wantFolders && (attributes & refused) == 0)
             names.Append(NarrowName(name));
     } while (FindNextFileW(find, &data));
     const DWORD error = GetLastError();

@@ -137,14 +137,14 @@ std::string StartFolder(const std::string& programDir)
     return programDir;
 }
 
-std::optional<std::string> FolderArgument(int, char**)
+std::vector<std::string> ProgramArguments(int, char**)
 {
     // The wide command line, split the Windows way (as Qt would split it);
     // argv holds it in the ANSI code page, which cannot hold every name.
     int count = 0;
     wchar_t** wideArguments = CommandLineToArgvW(GetCommandLineW(), &count);
     if (!wideArguments)
-        return std::nullopt;
+        return {};
     std::vector<std::string> arguments;
     for (int i = 1; i < count; ++i) {
         std::wstring wide = wideArguments[i];
@@ -155,5 +155,10 @@ std::optional<std::string> FolderArgument(int, char**)
         arguments.push_back(NarrowName(wide, true));
     }
     LocalFree(wideArguments);
-    return FolderOperand(arguments);
+    return arguments;
+}
+
+std::optional<std::string> FolderArgument(int argc, char** argv)
+{
+    return FolderOperand(ProgramArguments(argc, argv));
 }
