@@ -45,29 +45,11 @@ QString ShownPath(const std::string& path)
     return QStringLiteral("«") + QDir::toNativeSeparators(DisplayText(path)) + QStringLiteral("»");
 }
 
-// Why a folder named on the command line or dropped onto the window was not opened.
-QString FolderProblemText(const std::string& folder, FolderAccess access)
-{
-    QString why;
-    switch (access) {
-    case FolderAccess::NotFolder:
-        why = QStringLiteral("%1 — не папка.");
-        break;
-    case FolderAccess::NotReadable:
-        why = QStringLiteral("Папку %1 не удаётся прочитать: нет доступа.");
-        break;
-    case FolderAccess::Missing:
-    case FolderAccess::Readable:
-        why = QStringLiteral("Папка %1 не найдена.");
-        break;
-    }
-    return why.arg(ShownPath(folder));
-}
 
 // Why the folder named on the command line was not opened, and what was instead.
 QString OpenFolderProblemText(const std::string& folder, FolderAccess access, const std::string& instead)
 {
-    return FolderProblemText(folder, access) + QStringLiteral(" Открыта папка %1.").arg(ShownPath(instead));
+    return FolderAccessText(folder, access) + QStringLiteral(" Открыта папка %1.").arg(ShownPath(instead));
 }
 
 } // namespace
@@ -310,7 +292,7 @@ void TForm1::OpenDropped(const std::string& path)
             access = FolderAccess::NotReadable;
         }
     }
-    ShowMessage(FolderProblemText(folder, access));
+    ShowMessage(FolderAccessText(folder, access));
 }
 
 void TForm1::EnterStartFolder(const std::string& folder)

@@ -1,3 +1,5 @@
+#include "command_line/CommandLineRequest.h"
+#include "command_line/CommandLineRun.h"
 #include "main_window/About.h"
 #include "main_window/QtTranslation.h"
 #include "main_window/TForm1.h"
@@ -10,6 +12,9 @@ int main(int argc, char** argv)
 {
     HoldRunningMark();
     InitProgramDir();
+    // A command such as "--lower FOLDER" runs without a window.
+    if (const std::vector<std::string> arguments = ProgramArguments(argc, argv); WantsCommandLine(arguments))
+        return RunCommandLine(argc, argv, arguments);
     // Qt takes none of the arguments; one of them may name the folder to open.
     TApplication app(argc, argv);
     InstallQtTranslation();

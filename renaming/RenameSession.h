@@ -48,6 +48,8 @@ public:
     void SetMoveObserver(PlatformFileServices::MoveObserver observer) { m_fileServices.SetMoveObserver(std::move(observer)); }
     // The front end's input while a walk runs (see IWalkInput).
     void SetInput(IWalkInput* input) { m_walkState.SetInput(input); }
+    // A stop asked for from outside the event loop, read after every file (see WalkState).
+    void SetStopTest(bool (*stopTest)()) { m_walkState.SetStopTest(stopTest); }
 
     // At the front end's start: plans kept no longer go; whether plans can be written.
     void Start();

@@ -3,6 +3,7 @@
 #include "name_rules/NameDecoding.h"
 #include "platform/DamagedJournalText.h"
 #include "platform/FileServices.h"
+#include "platform/FolderPaths.h"
 #include "platform/StateFiles.h"
 #include "renaming/RenamePreview.h"
 #include "renaming/WalkTally.h"
@@ -102,10 +103,38 @@ QString RemoveExtQuestionText()
     return QStringLiteral("Вы желаете удалить РАСШИРЕНИЯ у файлов ?");
 }
 
+namespace {
+
+const QString ExistsAnswers = QStringLiteral(". Yes-продолжить, Abort-прервать");
+
+} // namespace
+
 QString ExistsAskText(const std::string& newName, const std::string& ext)
 {
-    return QStringLiteral("Файл с именем ") + DisplayNewName(newName, ext)
-        + QStringLiteral(" уже есть. Yes-продолжить, Abort-прервать");
+    return ExistsText(newName, ext) + ExistsAnswers;
+}
+
+QString WithoutAnswers(const QString& question)
+{
+    return question.endsWith(ExistsAnswers) ? question.chopped(ExistsAnswers.size()) : question;
+}
+
+QString FolderAccessText(const std::string& folder, FolderAccess access)
+{
+    QString why;
+    switch (access) {
+    case FolderAccess::NotFolder:
+        why = QStringLiteral("%1 — не папка.");
+        break;
+    case FolderAccess::NotReadable:
+        why = QStringLiteral("Папку %1 не удаётся прочитать: нет доступа.");
+        break;
+    case FolderAccess::Missing:
+    case FolderAccess::Readable:
+        why = QStringLiteral("Папка %1 не найдена.");
+        break;
+    }
+    return why.arg(QStringLiteral("«") + QDir::toNativeSeparators(DisplayText(folder)) + QStringLiteral("»"));
 }
 
 QString ExistsText(const std::string& newName, const std::string& ext)

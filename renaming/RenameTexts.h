@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/FolderCheck.h"
 // The renaming commands' own texts. Names and paths arrive as bytes and are
 // decoded for display only.
 #include <QString>
@@ -12,6 +13,11 @@ struct PreviewRow;
 struct WalkTally;
 enum class WalkKind;
 
+// Why a folder named on the command line or dropped onto the window is not
+// opened, or a command line's folder not taken: "Папка «…» не найдена." ...
+QString FolderAccessText(const std::string& folder, FolderAccess access);
+// The conflict question (ExistsAskText) without its answers, as a notice.
+QString WithoutAnswers(const QString& question);
 // "Проблема с файлом : " + the old path between double quotes.
 QString RenameProblemText(const std::string& folderPrefix, const std::string& name);
 // The folder of a walk failed as a whole; cause is an errno value. For

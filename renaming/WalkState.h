@@ -10,8 +10,12 @@ class WalkState {
 public:
     bool Running() const { return m_running; }
     bool CloseRequested() const { return m_closeRequested; }
-    // Either request ends a walk after its current file.
-    bool StopRequested() const { return m_closeRequested || m_stopRequested; }
+    // Either request ends a walk after its current file, as does a yes
+    // from the stop test.
+    bool StopRequested() const { return m_closeRequested || m_stopRequested || (m_stopTest && m_stopTest()); }
+    // Asked after every file: a request that came from outside the event
+    // loop (a signal). Set for the front end's life; none by default.
+    void SetStopTest(bool (*stopTest)()) { m_stopTest = stopTest; }
 
     void Begin();
     void End();
@@ -30,4 +34,5 @@ private:
     bool m_closeRequested = false;
     bool m_stopRequested = false;
     IWalkInput* m_input = nullptr;
+    bool (*m_stopTest)() = nullptr;
 };

@@ -1,0 +1,328 @@
+#include "CommandLineRun.h"
+
+#include "command_line/CommandLineRequest.h"
+#include "command_line/ConsoleDialogs.h"
+#include "command_line/ConsolePanel.h"
+#include "command_line/ConsoleProgress.h"
+#include "command_line/ConsoleText.h"
+#include "command_line/Terminal.h"
+#include "name_rules/NameRules.h"
+#include "platform/Console.h"
+#include "platform/DamagedJournalText.h"
+#include "platform/FileServices.h"
+#include "platform/FolderCheck.h"
+#include "platform/FolderEntries.h"
+#include "platform/FolderPaths.h"
+#include "platform/OpenFolder.h"
+#include "platform/PathRoot.h"
+#include "platform/PlatformErrors.h"
+#include "platform/ProgramInfo.h"
+#include "platform/UnfinishedMoveText.h"
+#include "renaming/FolderListing.h"
+#include "renaming/RenamePreview.h"
+#include "renaming/RenameSession.h"
+#include "renaming/RenameTexts.h"
+
+#include <QCoreApplication>
+
+#include <numeric>
+#include <utility>
+
+namespace {
+
+bool ChangesCase(CommandMode mode)
+{
+    return mode == CommandMode::Lower || mode == CommandMode::Upper || mode == CommandMode::FirstCapital;
+}
+
+NameCase CaseOf(CommandMode mode)
+{
+    switch (mode) {
+    case CommandMode::Upper:
+        return NameCase::Upper;
+    case CommandMode::FirstCapital:
+        return NameCase::FirstCapital;
+    default:
+        return NameCase::Lower;
+    }
+}
+
+// Counts summed over the folders of a command.
+void Add(WalkTally& sum, const WalkTally& tally)
+{
+    sum.kind = tally.kind;
+    sum.total += tally.total;
+    sum.renamed += tally.renamed;
+    sum.skipped += tally.skipped;
+    sum.failed += tally.failed;
+    sum.already += tally.already;
+}
+
+void Add(PreviewCounts& sum, const PreviewCounts& counts)
+{
+    sum.total += counts.total;
+    sum.changes += counts.changes;
+    sum.already += counts.already;
+    sum.inTheWay += counts.inTheWay;
+    sum.refused += counts.refused;
+    sum.lostLetters += counts.lostLetters;
+    sum.untouchedLetters += counts.untouchedLetters;
+}
+
+// One command given on the command line, over its folders.
+class CommandLineCommand {
+public:
+    CommandLineCommand(CommandLineRequest request, std::string program)
+        : m_request(std::move(request)), m_program(std::move(program)), m_dialogs(m_terminal),
+          m_progress(m_terminal), m_session(m_dialogs, m_progress)
+    {
+        m_session.SetStopTest(StopRequested);
+        if (m_request.verbose)
+            m_session.SetMoveObserver([this](const std::string& prefix, const std::string& from, const std::string& to) {
+                m_terminal.Out(Shown(prefix, from) + " → " + Shown(prefix, to));
+            });
+    }
+
+    int Run();
+
+private:
+    // The folders as given, each checked: a usage error before anything is renamed.
+    bool TakeFolders();
+    int Rename();
+    int TakeBack(bool undo);
+    // The folder and, with --recursive, every folder below it that is no
+    // link and not hidden, parents before their children.
+    std::vector<std::string> FoldersOf(const std::string& top);
+    // The command in one folder: counted into the sums.
+    void RenameIn(const std::string& folder);
+    void PreviewIn(const std::string& folder);
+    void TellRecovery(const RecoveryReport& recovery);
+    // A name as printed: with its folder relative to the command's top
+    // folder when that is another.
+    std::string Shown(const std::string& prefix, const std::string& name) const;
+    int Finish(int exit);
+
+    CommandLineRequest m_request;
+    std::string m_program;
+    Terminal m_terminal;
+    ConsoleDialogs m_dialogs;
+    ConsoleProgress m_progress;
+    RenameSession m_session;
+    std::vector<std::string> m_folders;
+    // The prefix of the top folder being walked now.
+    std::string m_topPrefix;
+    WalkTally m_tally;
+    PreviewCounts m_preview;
+    bool m_anyWalk = false;
+    int m_folderFailures = 0;
+};
+
+int CommandLineCommand::Run()
+{
+    if (!TakeFolders())
+        return ExitUsage;
+    m_session.Start();
+    switch (m_request.mode) {
+    case CommandMode::Undo:
+        return TakeBack(true);
+    case CommandMode::Redo:
+        return TakeBack(false);
+    default:
+        return Rename();
+    }
+}
+
+bool CommandLineCommand::TakeFolders()
+{
+    const std::string base = CurrentFolder();
+    for (const std::string& given : m_request.folders) {
+        const std::string folder = given.empty() ? std::string() : ResolveFolder(given, base);
+        const FolderAccess access = folder.empty() ? FolderAccess::Missing : CheckFolderAccess(folder);
+        if (access != FolderAccess::Readable) {
+            m_terminal.Err(m_program + ": " + OneLine(FolderAccessText(folder.empty() ? given : folder, access)));
+            return false;
+        }
+        m_folders.push_back(folder);
+    }
+    return true;
+}
+
+std::vector<std::string> CommandLineCommand::FoldersOf(const std::string& top)
+{
+    std::vector<std::string> folders;
+    std::vector<std::string> pending{top};
+    while (!pending.empty()) {
+        std::string folder = std::move(pending.back());
+        pending.pop_back();
+        folders.push_back(folder);
+        if (!m_request.recursive)
+            continue;
+        try {
+            const NameTable names = ReadEntries(folder, EntryKind::OwnFolder);
+            std::vector<std::uint32_t> rows(names.Size());
+            std::iota(rows.begin(), rows.end(), 0u);
+            const std::vector<std::uint32_t> order = SortedOrder(names, std::move(rows));
+            // Pushed last first, so that they are walked in the list's order.
+            for (auto it = order.rbegin(); it != order.rend(); ++it)
+                pending.push_back(JoinPath(folder, names.At(*it)));
+        } catch (const EPlatformError&) {
+            m_terminal.Err(OneLine(FolderAccessText(folder, FolderAccess::NotReadable)));
+            ++m_folderFailures;
+        }
+        if (StopRequested())
+            break;
+    }
+    return folders;
+}
+
+std::string CommandLineCommand::Shown(const std::string& prefix, const std::string& name) const
+{
+    std::string relative;
+    if (prefix.size() > m_topPrefix.size() && prefix.compare(0, m_topPrefix.size(), m_topPrefix) == 0)
+        relative = prefix.substr(m_topPrefix.size());
+    return PrintablePath(relative + name);
+}
+
+void CommandLineCommand::TellRecovery(const RecoveryReport& recovery)
+{
+    if (!recovery.damagedJournals.empty())
+        m_terminal.Err(OneLine(DamagedJournalText(recovery.damagedJournals)));
+    if (!recovery.unfinished.empty())
+        m_terminal.Err(OneLine(UnfinishedMoveText(recovery.unfinished)));
+}
+
+int CommandLineCommand::Rename()
+{
+    for (const std::string& top : m_folders) {
+        m_topPrefix = FolderPrefix(top);
+        for (const std::string& folder : FoldersOf(top)) {
+            if (StopRequested())
+                break;
+            try {
+                if (m_request.dryRun)
+                    PreviewIn(folder);
+                else
+                    RenameIn(folder);
+            } catch (const EPlatformError&) {
+                m_terminal.Err(OneLine(FolderAccessText(folder, FolderAccess::NotReadable)));
+                ++m_folderFailures;
+            }
+        }
+        if (StopRequested())
+            break;
+    }
+    if (m_request.dryRun) {
+        m_terminal.Out(OneLine(PreviewSummaryText(m_preview, !ChangesCase(m_request.mode))));
+        const bool problems = m_preview.inTheWay + m_preview.refused + m_preview.lostLetters > 0;
+        return Finish(problems ? ExitProblems : ExitDone);
+    }
+    m_tally.kind = WalkKind::Rename;
+    m_terminal.Out(OneLine(WalkOutcomeText(m_tally)));
+    const bool problems = m_tally.failed > 0 || m_tally.skipped > 0 || m_tally.Stopped();
+    return Finish(problems ? ExitProblems : ExitDone);
+}
+
+void CommandLineCommand::RenameIn(const std::string& folder)
+{
+    ConsolePanel panel(folder, m_request.mask, [this](const RecoveryReport& r) { TellRecovery(r); });
+    if (panel.Count() == 0)
+        return;
+    const CommandMode mode = m_request.mode;
+    NameChange change;
+    if (ChangesCase(mode))
+        change = CaseChange([mode] { return CaseOf(mode); });
+    else
+        change = ExtensionChange([this] {
+            return m_request.mode == CommandMode::RemoveExtension ? std::string() : m_request.extension;
+        });
+    m_session.Rename(panel, panel, change, true);
+    if (const std::optional<WalkTally> walked = m_progress.TakeFinished()) {
+        Add(m_tally, *walked);
+        m_anyWalk = true;
+    }
+}
+
+void CommandLineCommand::PreviewIn(const std::string& folder)
+{
+    ConsolePanel panel(folder, m_request.mask, [this](const RecoveryReport& r) { TellRecovery(r); });
+    const std::vector<std::string> names = panel.Names();
+    const bool extension = !ChangesCase(m_request.mode);
+    RenamePreview preview;
+    if (!extension) {
+        preview = RenamePreview::OfCase(names, CaseOf(m_request.mode));
+    } else {
+        const std::string prefix = FolderPrefix(folder);
+        const OpenFolder open(prefix);
+        const std::string text = m_request.mode == CommandMode::RemoveExtension ? std::string() : m_request.extension;
+        preview = RenamePreview::OfExtension(names, text, [&](const std::string& name, std::size_t patternLength) {
+            return open.IsOpen() ? FileExistsAt(open, name, patternLength) : FileExists(prefix + name, patternLength);
+        });
+    }
+    const std::string prefix = FolderPrefix(folder);
+    for (const PreviewRow& row : preview.Rows()) {
+        switch (row.fate) {
+        case PreviewFate::Changes:
+            m_terminal.Out(Shown(prefix, row.oldName) + " → " + Shown(prefix, row.newName));
+            break;
+        case PreviewFate::Already:
+            break;
+        default:
+            m_terminal.Err(Shown(prefix, row.oldName) + ": " + OneLine(PreviewFateText(row, extension)));
+            break;
+        }
+    }
+    Add(m_preview, preview.Counts());
+}
+
+int CommandLineCommand::TakeBack(bool undo)
+{
+    const std::string& folder = m_folders.front();
+    m_topPrefix = FolderPrefix(folder);
+    ConsolePanel panel(folder, std::string(), [this](const RecoveryReport& r) { TellRecovery(r); });
+    const CommandEnd end = undo ? m_session.Undo(panel, panel) : m_session.Redo(panel, panel);
+    if (const std::optional<WalkTally> walked = m_progress.TakeFinished()) {
+        m_terminal.Out(OneLine(WalkOutcomeText(*walked)));
+        const bool problems = walked->failed > 0 || walked->skipped > 0 || walked->Stopped();
+        return Finish(problems ? ExitProblems : ExitDone);
+    }
+    if (end.state)
+        m_terminal.Out(OneLine(*end.state));
+    return Finish(ExitProblems);
+}
+
+int CommandLineCommand::Finish(int exit)
+{
+    m_terminal.EndProgress();
+    if (StopRequested())
+        return ExitStopped;
+    return m_folderFailures > 0 ? ExitProblems : exit;
+}
+
+} // namespace
+
+int RunCommandLine(int argc, char** argv, const std::vector<std::string>& arguments)
+{
+    const std::string program = ApplicationTitle();
+    const ParsedCommandLine parsed = ParseCommandLine(arguments);
+    if (!parsed.error.empty()) {
+        ConsoleWrite(ConsoleStream::Err,
+                     program + ": " + parsed.error + " (подробнее: " + program + " --help)\n");
+        return ExitUsage;
+    }
+    switch (parsed.request.mode) {
+    case CommandMode::Help:
+        ConsoleWrite(ConsoleStream::Out, CommandLineHelp(program));
+        return ExitDone;
+    case CommandMode::Version:
+        ConsoleWrite(ConsoleStream::Out, program + " " KORVALO_VERSION " (" KORVALO_RELEASE_DATE ")\n");
+        return ExitDone;
+    default:
+        break;
+    }
+    // Qt Core alone: no display, no platform plugin, no session bus.
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QString::fromStdString(program));
+    CatchStopRequests();
+    CommandLineCommand command(parsed.request, program);
+    return command.Run();
+}

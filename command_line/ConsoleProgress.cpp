@@ -1,0 +1,22 @@
+#include "ConsoleProgress.h"
+
+#include "command_line/Terminal.h"
+#include "renaming/RenameTexts.h"
+
+#include <utility>
+
+void ConsoleProgress::WalkProgress(const WalkTally& tally)
+{
+    m_terminal.Progress(WalkProgressText(tally) + QStringLiteral(" · Ctrl+C — остановить"));
+}
+
+void ConsoleProgress::WalkFinished(const WalkTally& tally)
+{
+    m_terminal.EndProgress();
+    m_finished = tally;
+}
+
+std::optional<WalkTally> ConsoleProgress::TakeFinished()
+{
+    return std::exchange(m_finished, std::nullopt);
+}

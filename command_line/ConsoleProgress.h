@@ -1,0 +1,23 @@
+#pragma once
+#include "renaming/IWalkStatus.h"
+#include "renaming/WalkTally.h"
+
+#include <optional>
+
+class Terminal;
+
+// A walk's count on the terminal while it runs; its end kept for the summary.
+class ConsoleProgress : public IWalkStatus {
+public:
+    explicit ConsoleProgress(Terminal& terminal) : m_terminal(terminal) {}
+
+    void WalkProgress(const WalkTally& tally) override;
+    void WalkFinished(const WalkTally& tally) override;
+
+    // The end of the walk since the last call, if one finished.
+    std::optional<WalkTally> TakeFinished();
+
+private:
+    Terminal& m_terminal;
+    std::optional<WalkTally> m_finished;
+};
