@@ -13,16 +13,29 @@ Terminal::Terminal() : m_errIsTerminal(ConsoleIsTerminal(ConsoleStream::Err))
 {
 }
 
+namespace {
+
+void WriteLine(ConsoleStream stream, const std::string& line)
+{
+    std::string text;
+    text.reserve(line.size() + 1);
+    text.append(line);
+    text.push_back('\n');
+    ConsoleWrite(stream, text);
+}
+
+} // namespace
+
 void Terminal::Out(const std::string& line)
 {
     EndProgress();
-    ConsoleWrite(ConsoleStream::Out, line + "\n");
+    WriteLine(ConsoleStream::Out, line);
 }
 
 void Terminal::Err(const std::string& line)
 {
     EndProgress();
-    ConsoleWrite(ConsoleStream::Err, line + "\n");
+    WriteLine(ConsoleStream::Err, line);
 }
 
 void Terminal::Progress(const QString& text)
@@ -47,7 +60,11 @@ void Terminal::EndProgress()
 {
     if (!m_progressShown)
         return;
-    ConsoleWrite(ConsoleStream::Err, "\r" + std::string(static_cast<std::size_t>(m_progressWidth), ' ') + "\r");
+    // Spaces between two returns to the line's start.
+    std::string wipe(static_cast<std::size_t>(m_progressWidth) + 2, ' ');
+    wipe.front() = '\r';
+    wipe.back() = '\r';
+    ConsoleWrite(ConsoleStream::Err, wipe);
     m_progressShown = false;
     m_progressWidth = 0;
 }
