@@ -26,6 +26,7 @@
 #include <QCoreApplication>
 
 #include <numeric>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -319,9 +320,13 @@ int RunCommandLine(int argc, char** argv, const std::vector<std::string>& argume
     default:
         break;
     }
-    // Qt Core alone: no display, no platform plugin, no session bus.
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QString::fromStdString(program));
+    // Qt Core alone: no display, no platform plugin, no session bus. A
+    // caller that made its application already keeps it.
+    std::optional<QCoreApplication> app;
+    if (!QCoreApplication::instance()) {
+        app.emplace(argc, argv);
+        QCoreApplication::setApplicationName(QString::fromStdString(program));
+    }
     CatchStopRequests();
     CommandLineCommand command(parsed.request, program);
     return command.Run();

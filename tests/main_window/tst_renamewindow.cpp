@@ -29,6 +29,7 @@
 #include <qpa/qwindowsysteminterface.h>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -1018,6 +1019,143 @@ private Q_SLOTS:
         m_dialogs.answers = {mrYes};
         QTest::keyClick(m_form->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(m_dialogs.calls.last().text, TakeBackQuestionText(WalkKind::Undo, count - back, m_folder + "/"));
+        QCOMPARE(FileNames(m_folder), Numbered(count, ".doc"));
+    }
+
+    // The command line, run as a user runs it: no display, the test's history.
+    static int RunCommandLine(const QStringList& arguments, QByteArray* out = nullptr, QByteArray* err = nullptr)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(KORVALO_BINARY), arguments);
+        if (!p.waitForFinished(60000))
+            return -1;
+        if (out)
+            *out = p.readAllStandardOutput();
+        if (err)
+            *err = p.readAllStandardError();
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+
+    // One history for both: Ctrl+Z takes back a command given on the command
+    // line, and --undo one made in the window; each front end then offers
+    // the redo.
+    void commandLineSharesTheHistory_data()
+    {
+        QTest::addColumn<bool>("windowFirst");
+        QTest::newRow("command line's command, window's undo") << false;
+        QTest::newRow("window's command, command line's undo") << true;
+    }
+
+    void commandLineSharesTheHistory()
+    {
+        QFETCH(bool, windowFirst);
+        // In the order of their bytes, as FileNames gives them; "C.DOC" is upper case already.
+        const Names before{"C.DOC", "a.doc", "Б.doc"};
+        const Names upper{"A.DOC", "C.DOC", "Б.DOC"};
+        MakeFiles(m_folder, before);
+        Open(0);
+        const QString folder = QString::fromStdString(m_folder);
+        QByteArray out;
+        if (windowFirst) {
+            RadioGroup1(*m_form)->SetItemIndex(1);
+            BitBtn1(*m_form)->click();
+            QCOMPARE(FileNames(m_folder), upper);
+            QCOMPARE(RunCommandLine({"--undo", folder}, &out), 0);
+            QCOMPARE(QString::fromUtf8(out), QStringLiteral("Отменено 2 из 2\n"));
+            QCOMPARE(FileNames(m_folder), before);
+            // The window's list follows the folder; its redo is the command line's undo.
+            QTRY_COMPARE(Sorted(Rows(FileListBox1(*m_form))), before);
+            m_dialogs.answers = {mrYes};
+            QTest::keyClick(m_form->windowHandle(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            QCOMPARE(m_dialogs.Texts(), QStringList{TakeBackQuestionText(WalkKind::Redo, 2, m_folder + "/")});
+            QCOMPARE(FileNames(m_folder), upper);
+        } else {
+            QCOMPARE(RunCommandLine({"--upper", folder}, &out), 0);
+            QCOMPARE(QString::fromUtf8(out), QStringLiteral("Переименовано 2 из 3 · 1 уже так\n"));
+            QCOMPARE(FileNames(m_folder), upper);
+            QTRY_COMPARE(Sorted(Rows(FileListBox1(*m_form))), upper);
+            m_dialogs.answers = {mrYes};
+            QTest::keyClick(m_form->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(m_dialogs.Texts(), QStringList{TakeBackQuestionText(WalkKind::Undo, 2, m_folder + "/")});
+            QCOMPARE(FileNames(m_folder), before);
+            QCOMPARE(RunCommandLine({"--redo", folder}, &out), 0);
+            QCOMPARE(FileNames(m_folder), upper);
+        }
+    }
+
+    // The plan's lock holds across both: an undo on the command line while
+    // the window's walk runs in that folder does nothing and says so.
+    void commandLineUndoWhileTheWindowWalks()
+    {
+        const int count = 3000;
+        MakeFiles(m_folder, Numbered(count, ".doc"));
+        Open(0);
+        RadioGroup1(*m_form)->SetItemIndex(1);
+        BitBtn1(*m_form)->click();
+        RadioGroup1(*m_form)->SetItemIndex(0);
+        int exit = -2;
+        QByteArray err;
+        Names during;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, m_form.get(), [&] {
+            if (exit == -2 && FileListBox1(*m_form)->ItemIndex() >= 100) {
+                exit = RunCommandLine({"--undo", QString::fromStdString(m_folder)}, nullptr, &err);
+                during = FileNames(m_folder);
+            }
+        });
+        poll.start(1);
+        BitBtn1(*m_form)->click();
+        poll.stop();
+        QCOMPARE(exit, 1);
+        QCOMPARE(QString::fromUtf8(err).trimmed(),
+                 TakeBackBusyText(WalkKind::Undo, m_folder + "/").replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        // Nothing was taken back meanwhile: the walk's names only.
+        for (const std::string& name : during)
+            QVERIFY2(name.find(".doc") != std::string::npos || name.find(".DOC") != std::string::npos, name.c_str());
+        QCOMPARE(FileNames(m_folder), Numbered(count, ".doc"));
+    }
+
+    // And the other way round: the window's undo while a command line's walk
+    // runs in the folder (held still meanwhile) does nothing and says so.
+    void windowUndoWhileTheCommandLineWalks()
+    {
+        const int count = 30000;
+        MakeFiles(m_folder, Numbered(count, ".doc"));
+        Open(0);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(KORVALO_BINARY), {"--upper", QString::fromStdString(m_folder)});
+        QVERIFY(p.waitForStarted());
+        const auto renamedSoFar = [&] {
+            const Names names = FileNames(m_folder);
+            return std::count_if(names.begin(), names.end(), [](const std::string& n) { return n[0] == 'F'; });
+        };
+        // Looked at without a pause: the walk itself takes a fraction of a second.
+        QDeadlineTimer deadline(20000);
+        while (renamedSoFar() == 0 && !deadline.hasExpired() && p.state() == QProcess::Running)
+            ;
+        ::kill(static_cast<pid_t>(p.processId()), SIGSTOP);
+        const Names held = FileNames(m_folder);
+        m_dialogs.answers = {mrYes};
+        QTest::keyClick(m_form->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+        const Names after = FileNames(m_folder);
+        ::kill(static_cast<pid_t>(p.processId()), SIGCONT);
+        QCOMPARE(m_dialogs.Texts(), QStringList{TakeBackBusyText(WalkKind::Undo, m_folder + "/")});
+        QCOMPARE(after, held);
+        QVERIFY(held != Numbered(count, ".doc"));
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        // Once it has ended, the window takes it back.
+        m_dialogs = ScriptedDialogs();
+        m_dialogs.answers = {mrYes};
+        QTest::keyClick(m_form->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(m_dialogs.Texts(), QStringList{TakeBackQuestionText(WalkKind::Undo, count, m_folder + "/")});
         QCOMPARE(FileNames(m_folder), Numbered(count, ".doc"));
     }
 

@@ -207,13 +207,15 @@ private:
         Step s;
         const int r = Pick(100);
         if (r < 22) {
-            Words(s, "walk " + Folder() + " " + Command());
+            // Some of the walks and undos are given on the command line.
+            Words(s, "walk " + Folder() + " " + Command() + (Chance(35) ? " cli" : ""));
         } else if (r < 32) {
             Words(s, "file " + Folder() + " " + Command());
         } else if (r < 47) {
-            Words(s, "undo " + Folder());
+            Words(s, "undo " + Folder() + (Chance(35) ? " cli" : ""));
         } else if (r < 52) {
-            static const char* const either[] = {"case-upper", "case-lower", "ext-jpeg", "ext-txt", "undo", "list"};
+            static const char* const either[] = {"case-upper",     "case-lower", "ext-jpeg", "ext-txt",    "undo",
+                                                 "list",           "cli-case-upper", "cli-ext-txt", "cli-undo"};
             Words(s, std::string("both ") + Folder() + " " + Of(either) + " " + Of(either));
             return s;
         } else if (r < 60) {
@@ -728,6 +730,25 @@ private:
         return ReplaceExt(name, NormalizeExt(arg == "-" ? std::string() : arg));
     }
 
+    // The names the command may give to any file of the folder, under any name it may have.
+    void WidenEveryName(const std::string& command, const std::string& arg, const std::string& path)
+    {
+        Model& m = Current()->model;
+        const int folder = m.FolderAt(path);
+        for (FileModel& f : m.files) {
+            if (f.folder != folder)
+                continue;
+            const std::set<std::string> names = f.names;
+            for (const std::string& name : names) {
+                const std::string to = Target(command, arg, name);
+                if (to.empty())
+                    continue;
+                f.names.insert(to);
+                f.history.insert(to);
+            }
+        }
+    }
+
     // The names the command may give to the files it listed.
     void Widen(const std::string& command, const std::string& arg, const std::string& path, const Told& told)
     {
@@ -870,7 +891,8 @@ private:
                     owed.push_back(r);
             Widen(command, arg, path, {});
         }
-        auto p = StartHelper(command, arg, path, step.kill);
+        const bool commandLine = step.words.back() == "cli";
+        auto p = StartHelper(commandLine ? "cli-" + command : command, arg, path, step.kill);
         const Outcome o = Finish(*p);
         kills += o.killed;
         const Told told = Parse(o.out);
@@ -936,10 +958,14 @@ private:
         const std::string& path = step.Word(1);
         struct Run {
             std::string command, arg;
+            bool commandLine = false;
             std::unique_ptr<QProcess> p;
         } runs[2];
         for (int i = 0; i < 2; ++i) {
-            const std::string what = step.Word(2 + std::size_t(i));
+            std::string what = step.Word(2 + std::size_t(i));
+            runs[i].commandLine = what.rfind("cli-", 0) == 0;
+            if (runs[i].commandLine)
+                what.erase(0, 4);
             const auto dash = what.find('-');
             runs[i].command = what == "undo" || what == "list" ? what : what.substr(0, dash) + "-list";
             runs[i].arg = dash == std::string::npos ? "-" : what.substr(dash + 1);
@@ -947,13 +973,20 @@ private:
                 Widen("undo", "-", path, {});
         }
         for (auto& r : runs)
-            r.p = StartHelper(r.command, r.arg, path, {});
+            r.p = StartHelper(r.commandLine ? "cli-" + r.command : r.command, r.arg, path, {});
         for (auto& r : runs) {
             const Outcome o = Finish(*r.p);
             if (o.code != 0 && o.code != 3)
                 return QString("the helper ended with %1").arg(o.code);
             Widen(r.command, r.arg, path, Parse(o.out));
         }
+        // The command line lists the folder again after the rows it printed, so while the
+        // other one runs it may take a file under any name that one gave it: widened last,
+        // and twice for two of them.
+        for (int pass = 0; pass < 2; ++pass)
+            for (const auto& r : runs)
+                if (r.commandLine && r.command != "undo" && r.command != "list")
+                    WidenEveryName(r.command, r.arg, path);
         Observe(false);
         return {};
     }
@@ -1322,6 +1355,18 @@ private Q_SLOTS:
             << "exfat: walk DCIM case upper; walk DCIM ext jpeg @renameat+4; undo DCIM";
         QTest::newRow("ext4: undo after a mount at another place") << "ext4: walk DCIM ext txt; remount other; undo DCIM";
         QTest::newRow("ntfs-3g: undo after a mount at another place") << "ntfs-3g: walk DCIM ext txt; remount other; undo DCIM";
+        // The same kills and races with the commands given on the command line, and one
+        // history shared with the window's commands.
+        QTest::newRow("exfat: command line killed with a file parked, then its undo")
+            << "exfat: walk DCIM ext jpeg cli @renameat+3; undo DCIM cli; list DCIM";
+        QTest::newRow("ntfs-3g: command line killed at its second link, folder moved")
+            << "ntfs-3g: walk DCIM case upper cli @renameat+2; mvdir DCIM new; undo DCIM cli";
+        QTest::newRow("ext2-fuse: command line's case walk undone by the window's undo")
+            << "ext2-fuse: walk DCIM case upper cli; undo DCIM";
+        QTest::newRow("exfat: window's walk undone on the command line, killed midway")
+            << "exfat: walk DCIM ext txt; undo DCIM cli @renameat+2; undo DCIM cli";
+        QTest::newRow("exfat: command line racing the window's undo") << "exfat: walk DCIM case upper; both DCIM cli-case-lower undo";
+        QTest::newRow("ext4: two command lines racing") << "ext4: both DCIM cli-ext-txt cli-undo";
     }
     void found()
     {

@@ -8,7 +8,10 @@
 // "ROW <name> <content>" (hex) for each file the command takes, before any of them moves,
 // "TOLD <text>" (hex UTF-8) for each message, and "ASKED <text>" for each question. The
 // command "mark" stops right after the start mark, so that a test can count the system calls
-// made before it.
+// made before it. A COMMAND of case-list, ext-list or undo after "cli-" runs as the command line
+// runs it (Korvalo --upper|--lower|--ext ARG|--remove-ext|--undo FOLDER), in this process; its
+// lines on stderr are printed as TOLD.
+#include "command_line/CommandLineRun.h"
 #include "name_rules/HexText.h"
 #include "platform/FileServices.h"
 #include "platform/FolderEntries.h"
@@ -27,6 +30,7 @@
 #include <QCoreApplication>
 #include <csignal>
 #include <cstdio>
+#include <vector>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -73,8 +77,49 @@ void Print(const char* tag, const std::string& a, const std::string& b = {})
     std::fflush(stdout);
 }
 
-int RunOne(const std::string& command, const std::string& arg, const std::string& folder)
+// The command line's own run of the command, its stderr told line by line.
+int RunCommandLineOne(const std::string& command, const std::string& arg, const std::string& folder)
 {
+    std::vector<std::string> arguments;
+    if (command == "case-list")
+        arguments = {arg == "upper" ? "--upper" : "--lower"};
+    else if (command == "ext-list")
+        arguments = arg.empty() ? std::vector<std::string>{"--remove-ext"} : std::vector<std::string>{"--ext", arg};
+    else if (command == "undo")
+        arguments = {"--undo"};
+    else
+        return 2;
+    arguments.push_back("--");
+    arguments.push_back(folder);
+    std::FILE* told = std::tmpfile();
+    if (!told)
+        return 2;
+    std::fflush(stderr);
+    const int savedErr = ::dup(STDERR_FILENO);
+    ::dup2(::fileno(told), STDERR_FILENO);
+    char program[] = "Korvalo";
+    char* argv[] = {program, nullptr};
+    const int exit = RunCommandLine(1, argv, arguments);
+    ::dup2(savedErr, STDERR_FILENO);
+    ::close(savedErr);
+    std::rewind(told);
+    char line[4096];
+    while (std::fgets(line, sizeof line, told)) {
+        std::string text = line;
+        if (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        Print("TOLD", text);
+    }
+    std::fclose(told);
+    // 2: the folder could not be opened, as 3 is for the others.
+    return exit == 2 ? 3 : 0;
+}
+
+int RunOne(std::string command, const std::string& arg, const std::string& folder)
+{
+    const bool commandLine = command.rfind("cli-", 0) == 0;
+    if (commandLine)
+        command.erase(0, 4);
     // The window lists the folder before any command is given in it.
     ::syscall(SYS_getppid);
     if (command == "mark")
@@ -95,6 +140,8 @@ int RunOne(const std::string& command, const std::string& arg, const std::string
         for (std::size_t i = 0; i < (one ? std::min<std::size_t>(1, panel.rows.size()) : panel.rows.size()); ++i)
             Print("ROW", panel.rows[i], FileContent(folder, panel.rows[i]));
     }
+    if (commandLine)
+        return RunCommandLineOne(command, arg, folder);
     ScriptedDialogs dialogs;
     dialogs.answers = QList<int>(1000, int(mrYes));
     PlatformFileServices files;
