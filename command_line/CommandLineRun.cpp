@@ -78,6 +78,7 @@ public:
           m_progress(m_terminal), m_session(m_dialogs, m_progress)
     {
         m_session.SetStopTest(StopRequested);
+        m_session.SetTakenNamesSkipped(true);
         if (m_request.verbose)
             m_session.SetMoveObserver([this](const std::string& prefix, const std::string& from, const std::string& to) {
                 m_terminal.Out(Shown(prefix, from) + " → " + Shown(prefix, to));

@@ -8,6 +8,7 @@
 #include "renaming/RenameTexts.h"
 #include "renaming/RenameWalk.h"
 
+#include <cerrno>
 #include <string>
 #include <utility>
 
@@ -26,8 +27,14 @@ RenameWalk::Step CaseRenaming::RenameOne(IHeldFolder& folder, const std::string&
         m_context.dialogs.ShowMessage(RenameProblemText(folder.Prefix(), name));
         return {FileOutcome::Failed, true};
     }
-    if (const MoveResult moved = folder.Move(name, newName); !moved)
+    if (const MoveResult moved = folder.Move(name, newName); !moved) {
+        if (m_context.takenNamesSkipped && moved.error == EEXIST && moved.parkedAs.empty() && moved.leftAs.empty()
+            && !folder.FolderFailure(name, moved)) {
+            m_context.dialogs.ShowMessage(ExistsText(newName, std::string()));
+            return {FileOutcome::Skipped, true};
+        }
         return {FileOutcome::Failed, ReportMoveFailure(m_context.dialogs, folder, name, moved)};
+    }
     return {newName == name ? FileOutcome::Already : FileOutcome::Renamed};
 }
 

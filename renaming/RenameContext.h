@@ -18,4 +18,8 @@ struct RenameContext {
     WalkState& state;
     IWalkStatus* status = nullptr;
     RenameHistory* history = nullptr;
+    // A case change onto a name another file has is told as that name being
+    // taken, and the file counted as skipped, as the extension walk does;
+    // the window tells it as a problem with the file.
+    bool takenNamesSkipped = false;
 };

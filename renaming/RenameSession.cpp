@@ -78,7 +78,8 @@ CommandEnd RenameSession::Rename(IRenamePanel& panel, IRenamePanel& shown, const
         return {};
     CheckHistory();
     const UnplannedNotice notice(m_history, [this] { HistoryOff(); });
-    const RenameContext context{panel, *m_dialogs, m_fileServices, m_walkState, &m_progress, m_history};
+    const RenameContext context{panel,       *m_dialogs, m_fileServices, m_walkState, &m_progress,
+                                m_history, m_takenNamesSkipped};
     const auto rename = [wholeList](auto command) { wholeList ? command.RenameList() : command.RenameFile(); };
     std::visit(Overloaded{
                    [&](const CaseChange& mode) { rename(CaseRenaming(context, mode)); },

@@ -48,6 +48,8 @@ public:
     void SetMoveObserver(PlatformFileServices::MoveObserver observer) { m_fileServices.SetMoveObserver(std::move(observer)); }
     // The front end's input while a walk runs (see IWalkInput).
     void SetInput(IWalkInput* input) { m_walkState.SetInput(input); }
+    // How a case change onto a taken name is told (see RenameContext).
+    void SetTakenNamesSkipped(bool skipped) { m_takenNamesSkipped = skipped; }
     // A stop asked for from outside the event loop, read after every file (see WalkState).
     void SetStopTest(bool (*stopTest)()) { m_walkState.SetStopTest(stopTest); }
 
@@ -88,5 +90,6 @@ private:
     RenameHistory m_ownHistory;
     RenameHistory* m_history = &m_ownHistory;
     bool m_historyOff = false;
+    bool m_takenNamesSkipped = false;
     bool m_historyOffTold = false;
 };
