@@ -130,6 +130,23 @@ MoveResult MoveThroughTemp(const OpenFolder& folder, int oldDir, const std::stri
     return MoveResult::Failed(saved, temp);
 }
 
+// Whether the file has a name in the folder besides name: another program's
+// move of it (a second link of its own, or its temporary name) that took the
+// old name away. The link count cannot tell that one from a deletion, when
+// that program's link was made before ours was counted.
+bool HasOtherName(const OpenFolder& folder, const std::string& name, const struct stat& file)
+{
+    bool found = false;
+    ReadNames(folder, [&](const char* listed) {
+        if (name == listed || std::strcmp(listed, ".") == 0 || std::strcmp(listed, "..") == 0)
+            return true;
+        struct stat st {};
+        found = StatAt(folder.Fd(), listed, st) && SameFile(st, file);
+        return !found;
+    });
+    return found;
+}
+
 // On a volume with hard links a file moves in its folder by a second link
 // under the new name (which never replaces), so a refusal for want of space
 // leaves the file where it was. The old name then goes to the temporary name
@@ -166,7 +183,8 @@ MoveResult MoveByLink(const OpenFolder& folder, const std::string& oldName, cons
         // (another window gave it a name of its own), the file has a name
         // more than it had: ours goes again, so that it is not under two.
         struct stat landed {};
-        if (StatAt(fd, newName, landed) && SameFile(landed, source) && landed.st_nlink > source.st_nlink
+        if (StatAt(fd, newName, landed) && SameFile(landed, source)
+            && (landed.st_nlink > source.st_nlink || HasOtherName(folder, newName, source))
             && ::unlinkat(fd, newName.c_str(), 0) == 0) {
             MoveJournal::End(token);
             return MoveResult::Failed(ENOENT);
