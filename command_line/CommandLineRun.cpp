@@ -129,8 +129,15 @@ int CommandLineCommand::Run()
         return TakeBack(true);
     case CommandMode::Redo:
         return TakeBack(false);
-    default:
+    case CommandMode::Lower:
+    case CommandMode::Upper:
+    case CommandMode::FirstCapital:
+    case CommandMode::Extension:
+    case CommandMode::RemoveExtension:
         return Rename();
+    default:
+        // Nothing that renames without being asked to.
+        return ExitUsage;
     }
 }
 
