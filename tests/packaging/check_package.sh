@@ -61,6 +61,7 @@ contents)
   sort >"$scratch/want" <<LIST
 -rwxr-xr-x root/root ./usr/bin/Korvalo
 -rw-r--r-- root/root ./usr/share/applications/$app_id.desktop
+-rw-r--r-- root/root ./usr/share/bash-completion/completions/Korvalo
 -rw-r--r-- root/root ./usr/share/doc/korvalo/changelog.gz
 -rw-r--r-- root/root ./usr/share/doc/korvalo/copyright
 -rw-r--r-- root/root ./usr/share/icons/hicolor/scalable/apps/korvalo.svg
@@ -79,6 +80,13 @@ LIST
     || fail "changelog.gz does not begin with version $version"
   grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
     "$scratch/root/usr/share/doc/korvalo/copyright" || fail "copyright is not in the machine-readable format"
+  # The manual page tells the command line; the completion is for the
+  # program's name, where bash-completion loads it by that name.
+  zcat "$scratch/root/usr/share/man/man1/Korvalo.1.gz" | grep -q '^\.SH COMMAND LINE$' \
+    || fail "the manual page has no section COMMAND LINE"
+  completion=$scratch/root/usr/share/bash-completion/completions/Korvalo
+  bash -n "$completion" || fail "the bash completion is no bash script"
+  grep -qx 'complete -F _korvalo Korvalo' <(sed 's/^ *//' "$completion") || fail "the bash completion is not for Korvalo"
   ;;
 
 desktop)
