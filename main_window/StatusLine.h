@@ -5,7 +5,9 @@
 
 // The strip along the bottom of the main window: what the shown page's
 // command would do, how far a renaming walk has got while it runs, and how
-// it ended afterwards. One line of plain text.
+// it ended afterwards. One line of plain text, never cut off at the edge:
+// what does not fit is said shorter (see Show), and then the whole line is
+// the tooltip.
 class StatusLine : public QLabel, public IWalkStatus {
     Q_OBJECT
 public:
@@ -25,6 +27,13 @@ public:
     // to a walk's outcome that was the last thing shown, else in place of
     // what was said; the hints stay.
     void AddNote(const QString& note);
+
+    // The whole line, as it reads where the strip is wide enough.
+    QString FullText() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void Show();

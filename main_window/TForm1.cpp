@@ -15,7 +15,9 @@
 #include "main_window/StatusLine.h"
 #include "gui/Dialogs.h"
 #include "gui/ReportErrors.h"
+#include "name_rules/MaskMatch.h"
 #include "platform/FolderCheck.h"
+#include "platform/FolderEntries.h"
 #include "platform/PathRoot.h"
 #include "platform/PlatformErrors.h"
 #include "platform/ProgramInfo.h"
@@ -50,6 +52,20 @@ QString ShownPath(const std::string& path)
 QString OpenFolderProblemText(const std::string& folder, FolderAccess access, const std::string& instead)
 {
     return FolderAccessText(folder, access) + QStringLiteral(" Открыта папка %1.").arg(ShownPath(instead));
+}
+
+// Why the file dropped at path, named file in its folder, is not in the
+// folder's list under mask; nothing when the list should hold it.
+QString LeftOutText(const std::string& path, const std::string& file, const std::string& mask)
+{
+    const QString name = QStringLiteral("«") + DisplayText(file) + QStringLiteral("»");
+    if (EntryHidden(path))
+        return QStringLiteral("Файл ") + name + QStringLiteral(" не показан: он скрытый");
+    const std::vector<std::string> parts = SplitMask(mask);
+    if (std::none_of(parts.begin(), parts.end(), [&](const std::string& part) { return MatchMaskPart(file, part); }))
+        return QStringLiteral("Файл ") + name + QStringLiteral(" не показан: его скрывает маска «")
+            + DisplayText(mask) + QStringLiteral("»");
+    return {};
 }
 
 } // namespace
@@ -264,10 +280,12 @@ void TForm1::FormCreate()
 void TForm1::OpenDropped(const std::string& path)
 {
     std::string folder = ResolveFolder(path, CurrentFolder());
+    const std::string dropped = folder;
     std::string file;
     FolderAccess access = CheckFolderAccess(folder);
     if (access == FolderAccess::NotFolder) {
-        // A file: its folder, with the file highlighted where the page's filter lists it.
+        // A file: its folder, with the file highlighted where the page's
+        // filter lists it; where not, the status line says why once.
         const std::string root = PathRoot(folder);
         const std::size_t cut = folder.find_last_of('/');
         file = folder.substr(cut + 1);
@@ -280,13 +298,17 @@ void TForm1::OpenDropped(const std::string& path)
             panel.Folders()->SetFolder(folder);
             activateWindow();
             TFileListBox* files = panel.Files();
-            for (int i = 0; !file.empty() && i < files->Count(); ++i) {
+            bool listed = false;
+            for (int i = 0; !file.empty() && !listed && i < files->Count(); ++i) {
                 if (files->Item(i) == file) {
                     files->SetItemIndex(i);
                     files->setFocus(Qt::OtherFocusReason);
-                    break;
+                    listed = true;
                 }
             }
+            if (!file.empty() && !listed)
+                if (const QString why = LeftOutText(dropped, file, files->Mask()); !why.isEmpty())
+                    m_status->AddNote(why);
             return;
         } catch (const EInOutError&) {
             access = FolderAccess::NotReadable;

@@ -13,6 +13,11 @@ enum class EntryKind { File, Folder, OwnFolder };
 // EInOutError when the folder cannot be read.
 NameTable ReadEntries(const std::string& folder, EntryKind kind);
 
+// Whether the entry at path is one that ReadEntries leaves out as hidden: on
+// Linux a name that starts with "."; on Windows an entry marked hidden or
+// system. False for an entry that is not there.
+bool EntryHidden(const std::string& path);
+
 // Whether the system handed the name over with letters lost, so that it
 // cannot be given back: renamed, the file would take the stand-ins as its
 // letters. On Windows a name holding U+FFFD (UTF-8 EF BF BD), which a

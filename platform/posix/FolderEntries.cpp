@@ -69,6 +69,14 @@ NameTable ReadEntries(const std::string& folder, EntryKind kind)
     return names;
 }
 
+bool EntryHidden(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+    struct stat st;
+    return start < path.size() && path[start] == '.' && ::lstat(path.c_str(), &st) == 0;
+}
+
 bool NameHandedOverLossily(std::string_view)
 {
     return false;

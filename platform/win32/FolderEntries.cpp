@@ -58,6 +58,15 @@ NameTable ReadEntries(const std::string& folder, EntryKind kind)
     return names;
 }
 
+bool EntryHidden(const std::string& path)
+{
+    std::wstring wide;
+    if (!WidePath(path, wide))
+        return false;
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
+}
+
 bool NameHandedOverLossily(std::string_view name)
 {
     // NarrowName writes U+FFFD as these bytes, the one spelling WideName takes.

@@ -31,10 +31,12 @@ T* FormControl(const QWidget& form, const char* name)
     inline Type* Name(const QWidget& form) { return FormControl<Type>(form, #Name); }
 
 KORVALO_FORM_CONTROL(QLabel, Panel1)
-// The status line's text, as the window shows it.
+// The status line's whole text: as the window shows it, or its tooltip where
+// the line is said shorter to fit (tst_statusline tests the fitting).
 inline QString StatusText(const QWidget& form)
 {
-    return Panel1(form)->text();
+    const QLabel* line = Panel1(form);
+    return line->toolTip().isEmpty() ? line->text() : line->toolTip();
 }
 KORVALO_FORM_CONTROL(QTabWidget, TN1)
 KORVALO_FORM_CONTROL(QMenu, PopupMenu1)

@@ -122,6 +122,10 @@ private Q_SLOTS:
         MakeFiles(root + "/plain", {"a.txt", "Отчёт.TXT", "z.doc"});
         MakeFiles(root + "/" + Cp1251Folder.toStdString(), {"b.txt", Cp1251File.toStdString()});
         MakeFiles(root + "/Отчёты 2024", {"x y.txt"});
+        // Hidden from the lists; links count as what they lead to.
+        MakeFiles(root + "/plain", {".hidden.txt"});
+        QCOMPARE(::symlink("plain", (root + "/plain link").c_str()), 0);
+        QCOMPARE(::symlink("z.doc", (root + "/plain/z link.doc").c_str()), 0);
     }
 
     void cleanupTestCase()
@@ -202,40 +206,56 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("opens");         // under the fixture; empty: stays on /start
         QTest::addColumn<QByteArray>("highlighted");   // empty: none
         QTest::addColumn<QString>("message");          // empty: none may come; %1 the fixture
+        QTest::addColumn<QString>("note");             // what the status line says first; empty: no note
 
         for (int page : {0, 1}) {
             const QByteArray p = page == 0 ? "first page, " : "second page, ";
             QTest::newRow(p + "folder") << page << QByteArray("file://%ROOT%/plain\r\n") << QByteArray("/plain")
-                                        << QByteArray() << QString();
+                                        << QByteArray() << QString() << QString();
             QTest::newRow(p + "file") << page << QByteArray("file://%ROOT%/plain/z.doc\r\n") << QByteArray("/plain")
-                                      << QByteArray("z.doc") << QString();
+                                      << QByteArray("z.doc") << QString() << QString();
             QTest::newRow(p + "Windows-1251 folder")
                 << page << QByteArray("file://%ROOT%/%CF%E0%EF%EA%E0\r\n") << "/" + Cp1251Folder << QByteArray()
-                << QString();
+                << QString() << QString();
             QTest::newRow(p + "Windows-1251 file in it")
                 << page << QByteArray("file://%ROOT%/%CF%E0%EF%EA%E0/%F4%E0%E9%EB.txt\r\n") << "/" + Cp1251Folder
-                << Cp1251File << QString();
+                << Cp1251File << QString() << QString();
         }
         QTest::newRow("Russian file, UTF-8")
             << 0 << QByteArray("file://%ROOT%/plain/%D0%9E%D1%82%D1%87%D1%91%D1%82.TXT\r\n") << QByteArray("/plain")
-            << QByteArray("Отчёт.TXT") << QString();
+            << QByteArray("Отчёт.TXT") << QString() << QString();
         QTest::newRow("Russian folder with a space, UTF-8")
             << 1 << QByteArray("file://%ROOT%/%D0%9E%D1%82%D1%87%D1%91%D1%82%D1%8B%202024/\r\n")
-            << QByteArray("/Отчёты 2024") << QByteArray() << QString();
+            << QByteArray("/Отчёты 2024") << QByteArray() << QString() << QString();
         QTest::newRow("localhost") << 0 << QByteArray("file://localhost%ROOT%/plain\r\n") << QByteArray("/plain")
-                                   << QByteArray() << QString();
+                                   << QByteArray() << QString() << QString();
         QTest::newRow("the folder showing, with a file") << 0 << QByteArray("file://%ROOT%/start/here.txt\r\n")
-                                                          << QByteArray("/start") << QByteArray("here.txt") << QString();
+                                                          << QByteArray("/start") << QByteArray("here.txt") << QString() << QString();
         // Not on the second page's list: its filter lists *.TXT only.
-        QTest::newRow("file the filter leaves out") << 1 << QByteArray("file://%ROOT%/plain/z.doc\r\n")
-                                                    << QByteArray("/plain") << QByteArray() << QString();
+        QTest::newRow("file the filter leaves out")
+            << 1 << QByteArray("file://%ROOT%/plain/z.doc\r\n") << QByteArray("/plain") << QByteArray() << QString()
+            << QStringLiteral("Файл «z.doc» не показан: его скрывает маска «*.TXT»");
+        QTest::newRow("file the typed mask leaves out")
+            << 1 << QByteArray("file://%ROOT%/plain/a.txt\r\n") << QByteArray("/plain") << QByteArray() << QString()
+            << QStringLiteral("Файл «a.txt» не показан: его скрывает маска «*.doc»");
+        QTest::newRow("hidden file") << 0 << QByteArray("file://%ROOT%/plain/.hidden.txt\r\n") << QByteArray("/plain")
+                                     << QByteArray() << QString()
+                                     << QStringLiteral("Файл «.hidden.txt» не показан: он скрытый");
+        // A link opens as what it leads to, under the name it was dropped by.
+        QTest::newRow("folder link") << 0 << QByteArray("file://%ROOT%/plain%20link\r\n") << QByteArray("/plain link")
+                                     << QByteArray() << QString() << QString();
+        QTest::newRow("file in a folder link") << 1 << QByteArray("file://%ROOT%/plain%20link/z.doc\r\n")
+                                               << QByteArray("/plain link") << QByteArray("z.doc") << QString()
+                                               << QString();
+        QTest::newRow("file link") << 0 << QByteArray("file://%ROOT%/plain/z%20link.doc\r\n") << QByteArray("/plain")
+                                   << QByteArray("z link.doc") << QString() << QString();
         QTest::newRow("gone meanwhile") << 0 << QByteArray("file://%ROOT%/gone\r\n") << QByteArray() << QByteArray()
-                                        << QStringLiteral("Папка «%1/gone» не найдена.");
+                                        << QStringLiteral("Папка «%1/gone» не найдена.") << QString();
         QTest::newRow("file gone meanwhile")
             << 1 << QByteArray("file://%ROOT%/plain/gone.txt\r\n") << QByteArray() << QByteArray()
-            << QStringLiteral("Папка «%1/plain/gone.txt» не найдена.");
+            << QStringLiteral("Папка «%1/plain/gone.txt» не найдена.") << QString();
         QTest::newRow("not readable") << 0 << QByteArray("file://%ROOT%/closed\r\n") << QByteArray() << QByteArray()
-                                      << QStringLiteral("Папку «%1/closed» не удаётся прочитать: нет доступа.");
+                                      << QStringLiteral("Папку «%1/closed» не удаётся прочитать: нет доступа.") << QString();
     }
 
     void drop()
@@ -245,6 +265,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, opens);
         QFETCH(QByteArray, highlighted);
         QFETCH(QString, message);
+        QFETCH(QString, note);
         const bool closed = QTest::currentDataTag() == QByteArray("not readable");
         if (closed) {
             if (::geteuid() == 0)
@@ -261,6 +282,12 @@ private Q_SLOTS:
             FilterComboBox2(*m_form)->setCurrentIndex(3);
             Q_EMIT FilterComboBox2(*m_form)->activated(3);
             QCOMPARE(Files(1)->Mask(), std::string("*.TXT"));
+        }
+        if (QTest::currentDataTag() == QByteArray("file the typed mask leaves out")) {
+            EditFExt(*m_form)->setFocus();
+            EditFExt(*m_form)->selectAll();
+            QTest::keyClicks(EditFExt(*m_form), QStringLiteral("*.doc"));
+            QCOMPARE(Files(1)->Mask(), std::string("*.doc"));
         }
         TN1(*m_form)->setCurrentIndex(page);
 
@@ -282,6 +309,14 @@ private Q_SLOTS:
             QTRY_COMPARE(Bytes(Highlighted(Files(page))), highlighted);
             QTest::qWait(50);
             QVERIFY2(!seen->Shown, qPrintable(seen->Text));
+            // Said once: the line is the page's preview again at its next change.
+            if (note.isEmpty()) {
+                QVERIFY2(!StatusText(*m_form).contains(QStringLiteral("не показан")), qPrintable(StatusText(*m_form)));
+            } else {
+                QVERIFY2(StatusText(*m_form).startsWith(note), qPrintable(StatusText(*m_form)));
+                Files(page)->Reread();
+                QVERIFY2(!StatusText(*m_form).contains(QStringLiteral("не показан")), qPrintable(StatusText(*m_form)));
+            }
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(seen->Shown, 10000);
             QCOMPARE(seen->Text, message.arg(QFile::decodeName(m_root)));

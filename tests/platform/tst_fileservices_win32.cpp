@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "platform/FileServices.h"
+#include "platform/FolderEntries.h"
 #include "platform/win32/WideNames.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/ScanTree.h"
@@ -247,6 +248,39 @@ private Q_SLOTS:
         const auto slash = relative.rfind('/');
         const OpenFolder folder(slash == std::string::npos ? m_root : m_root + "/" + relative.substr(0, slash));
         QCOMPARE(FileExistsAt(folder, relative.substr(slash + 1), length), exists);
+    }
+
+    // The entries the lists leave out as hidden are the ones marked so, as
+    // Explorer leaves them out. (Wine marks a Linux name with a leading "."
+    // hidden as well, Windows does not: no row for it.)
+    void entryHidden_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("attributes");   // -1: not made
+        QTest::addColumn<bool>("hidden");
+        QTest::newRow("plain") << QByteArray("plain.txt") << int(FILE_ATTRIBUTE_NORMAL) << false;
+        QTest::newRow("read-only") << QByteArray("readonly.txt") << int(FILE_ATTRIBUTE_READONLY) << false;
+        QTest::newRow("hidden") << QByteArray("hidden.txt") << int(FILE_ATTRIBUTE_HIDDEN) << true;
+        QTest::newRow("system") << QByteArray("system.txt") << int(FILE_ATTRIBUTE_SYSTEM) << true;
+        QTest::newRow("missing") << QByteArray("missing.txt") << -1 << false;
+    }
+    void entryHidden()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, attributes);
+        QFETCH(bool, hidden);
+        const std::string path = m_root + "/" + Bytes(name);
+        if (attributes >= 0) {
+            WriteTo(path, "x");
+            QVERIFY(SetFileAttributesW(Wide(path).c_str(), DWORD(attributes)));
+        }
+        QCOMPARE(EntryHidden(path), hidden);
+        // The listing agrees: what is hidden is not listed.
+        const NameTable listed = ReadEntries(m_root, EntryKind::File);
+        bool found = false;
+        for (std::size_t i = 0; i < listed.Size(); ++i)
+            found = found || std::string(listed.At(i)) == Bytes(name);
+        QCOMPARE(found, attributes >= 0 && !hidden);
     }
 };
 
