@@ -5,12 +5,13 @@ class IFileServices;
 class IRenamePanel;
 class IWalkStatus;
 class RenameHistory;
+struct PlanGroup;
 class WalkState;
 
 // What every renaming command works with: its page's panel, the dialogs it
 // asks and tells through, the file services and the window's walk state. The
 // walk over a list reports to status, and the commands plan their renames in
-// history, when given.
+// history, when given, as parts of group when that is given too.
 struct RenameContext {
     IRenamePanel& panel;
     IDialogs& dialogs;
@@ -18,4 +19,5 @@ struct RenameContext {
     WalkState& state;
     IWalkStatus* status = nullptr;
     RenameHistory* history = nullptr;
+    const PlanGroup* group = nullptr;
 };

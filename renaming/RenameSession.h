@@ -8,7 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 
 class IDialogs;
 class IRenamePanel;
@@ -61,6 +64,24 @@ public:
     // Takes back the newest command in the panel's folder, or does the newest undo again.
     CommandEnd Undo(IRenamePanel& panel, IRenamePanel& shown);
     CommandEnd Redo(IRenamePanel& panel, IRenamePanel& shown);
+    // A panel over the folder at this path (with or without its final "/"),
+    // for the take-back of one folder's part of a command over several
+    // folders; nullptr when there is none to be had.
+    using PanelFactory = std::function<std::unique_ptr<IRenamePanel>(const std::string& folderPath)>;
+    // A group for a command over top's folder and the folders below it; none
+    // when that folder cannot be opened (then its commands have no group).
+    std::optional<PlanGroup> NewGroup(IRenamePanel& top);
+    // The commands run next (Rename) are parts of group, until it is set
+    // again; none for commands of their own.
+    void SetGroup(std::optional<PlanGroup> group) { m_group = std::move(group); }
+    // From the top folder of commands over several folders: the parts of the
+    // newest such command whose turn it is (RenameHistory::NextGroup), each
+    // taken back in its own folder by the undo of that folder, through a panel
+    // from panelFor (top itself for top's part). Without such a command,
+    // top's own newest command, as Undo does. Stops after a part whose walk
+    // was stopped or whose front end is to close. The hints are about top.
+    CommandEnd UndoFromTop(IRenamePanel& top, const PanelFactory& panelFor);
+    CommandEnd RedoFromTop(IRenamePanel& top, const PanelFactory& panelFor);
     // What can be taken back in the shown panel's folder.
     CommandEnd Hints(IRenamePanel& shown);
     // Whether the newest command in the panel's folder can be taken back now.
@@ -68,6 +89,7 @@ public:
 
 private:
     CommandEnd TakeBack(IRenamePanel& panel, IRenamePanel& shown, RenameHistory::Direction direction);
+    CommandEnd TakeBackFromTop(IRenamePanel& top, const PanelFactory& panelFor, RenameHistory::Direction direction);
     // Before a command renames: whether its renames can be taken back; told
     // once when they cannot.
     void CheckHistory();
@@ -84,4 +106,5 @@ private:
     RenameHistory* m_history = &m_ownHistory;
     bool m_historyOff = false;
     bool m_historyOffTold = false;
+    std::optional<PlanGroup> m_group;
 };

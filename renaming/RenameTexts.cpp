@@ -4,9 +4,12 @@
 #include "platform/DamagedJournalText.h"
 #include "platform/FileServices.h"
 #include "platform/StateFiles.h"
+#include "renaming/PastCommand.h"
+#include "renaming/RenamePlan.h"
 #include "renaming/RenamePreview.h"
 #include "renaming/WalkTally.h"
 
+#include <QDateTime>
 #include <QDir>
 
 #include <cerrno>
@@ -379,4 +382,65 @@ QString HistoryOffText(const std::string& historyFolder)
 QString HistoryOffHintText()
 {
     return QStringLiteral("отмена недоступна");
+}
+
+namespace {
+
+// A rename's command word in the window's words; a word it does not know
+// (written by another version) as it is.
+QString RenameCommandName(const std::string& word)
+{
+    const CommandWord parsed = ParseCommandWord(word);
+    if (parsed.command == "case-list" || parsed.command == "case-file") {
+        if (!parsed.mode)
+            return QStringLiteral("смена регистра");
+        switch (*parsed.mode) {
+        case NameCase::Lower:
+            return QStringLiteral("маленькие буквы");
+        case NameCase::Upper:
+            return QStringLiteral("ЗАГЛАВНЫЕ буквы");
+        case NameCase::FirstCapital:
+            return QStringLiteral("первая буква Заглавная");
+        }
+    }
+    if (parsed.command == "ext-list" || parsed.command == "ext-file") {
+        if (!parsed.ext)
+            return QStringLiteral("смена расширения");
+        if (parsed.ext->empty())
+            return QStringLiteral("удаление расширений");
+        return QStringLiteral("расширение ") + Display(*parsed.ext);
+    }
+    return Display(word);
+}
+
+} // namespace
+
+QString CommandNameText(const PastCommand& command)
+{
+    if (command.kind == PastCommand::Kind::Rename)
+        return RenameCommandName(command.command);
+    QString name = command.kind == PastCommand::Kind::Undo ? QStringLiteral("отмена") : QStringLiteral("повтор");
+    if (!command.about.empty())
+        name += QStringLiteral(": ") + RenameCommandName(command.about);
+    return name;
+}
+
+QString PastCommandText(const PastCommand& command)
+{
+    QString text = QDateTime::fromSecsSinceEpoch(command.time).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+        + QStringLiteral("  ") + CommandNameText(command) + QStringLiteral(" — ");
+    text += command.unplanned ? QStringLiteral("без журнала, не отменить")
+                              : CountPhrase(static_cast<long long>(command.moves), Counted::Files);
+    if (!command.group.empty())
+        text += QStringLiteral(" · с вложенными папками ") + DisplayFolder(command.groupFolder);
+    const bool undo = command.kind == PastCommand::Kind::Undo;
+    if (command.running)
+        text += QStringLiteral(" · ещё идёт");
+    else if (!command.done)
+        text += undo ? QStringLiteral(" · прервана") : QStringLiteral(" · прерван");
+    if (command.nextUndo)
+        text += QStringLiteral(" · на очереди для отмены");
+    if (command.nextRedo)
+        text += QStringLiteral(" · на очереди для повтора");
+    return text;
 }

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+struct PastCommand;
 struct PreviewCounts;
 struct PreviewRow;
 struct WalkTally;
@@ -99,3 +100,12 @@ QString TakeBackBusyText(WalkKind kind, const std::string& folderPrefix);
 QString HistoryOffText(const std::string& historyFolder);
 // In the status line meanwhile, in place of the undo hints.
 QString HistoryOffHintText();
+
+// A command as a history of the folder names it, in the window's words:
+// "маленькие буквы", "расширение .txt", "удаление расширений"; "отмена" and
+// "повтор", with what they are about after ": ".
+QString CommandNameText(const PastCommand& command);
+// One line of a folder's history: "2027-01-03 14:05:09  маленькие буквы —
+// 12 файлов", the time local, then what else there is to say of it
+// (" · прервана", " · на очереди для отмены" ...).
+QString PastCommandText(const PastCommand& command);
