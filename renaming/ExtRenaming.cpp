@@ -6,8 +6,8 @@
 #include "renaming/IFileServices.h"
 #include "renaming/MoveFailure.h"
 #include "renaming/PlanRecorder.h"
-#include "renaming/RenamePlan.h"
 #include "renaming/RenamePanel.h"
+#include "renaming/RenamePlan.h"
 #include "renaming/RenameTexts.h"
 #include "renaming/RenameWalk.h"
 

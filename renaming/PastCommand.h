@@ -29,4 +29,8 @@ struct PastCommand {
     // (with its final "/"); both "" for a command of its own.
     std::string group;
     std::string groupFolder;
+    // Listed from its top folder, a command over several folders is one
+    // entry: the count of folders it renamed in, with moves summed over
+    // them; 0 for any other entry.
+    std::size_t folders = 0;
 };

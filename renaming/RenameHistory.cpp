@@ -211,7 +211,65 @@ std::optional<RenameHistory::Entry> RenameHistory::Next(Direction direction, con
     return Entry{stack.back(), m_heads[stack.back()]};
 }
 
-std::vector<PastCommand> RenameHistory::Commands(const FolderIdentity& identity)
+std::vector<PastCommand> RenameHistory::Commands(const FolderIdentity& identity, bool fromTop)
+{
+    std::vector<PastCommand> commands = FolderCommands(identity);
+    if (!fromTop)
+        return commands;
+    // The renames of each command over several folders made from here, one
+    // entry each, named as its first part is.
+    std::map<std::string, PastCommand> groups;
+    for (const auto& [name, head] : m_heads) {
+        if (head.kind != RenamePlan::Kind::Rename || !head.group || !SameFolder(head.group->identity, identity))
+            continue;
+        auto [it, first] = groups.try_emplace(head.group->id);
+        PastCommand& c = it->second;
+        if (first) {
+            c.name = name;
+            c.time = head.time;
+            c.command = head.command;
+            c.group = head.group->id;
+            c.groupFolder = head.group->folder;
+        }
+        c.moves += head.moveCount;
+        ++c.folders;
+    }
+    const auto ofGroup = [&](const PastCommand& c) { return !c.group.empty() && groups.count(c.group) > 0; };
+    // The folder's own part of one goes into it, with its marks.
+    std::vector<PastCommand> listed;
+    for (PastCommand& c : commands) {
+        if (c.kind != PastCommand::Kind::Rename || !ofGroup(c)) {
+            listed.push_back(std::move(c));
+            continue;
+        }
+        PastCommand& group = groups[c.group];
+        group.nextUndo = group.nextUndo || c.nextUndo;
+        group.nextRedo = group.nextRedo || c.nextRedo;
+        group.running = group.running || c.running;
+        group.amended = group.amended || c.amended;
+    }
+    for (auto& [id, c] : groups)
+        listed.push_back(std::move(c));
+    std::sort(listed.begin(), listed.end(), [](const PastCommand& a, const PastCommand& b) { return a.name > b.name; });
+    for (const Direction direction : {Direction::Undo, Direction::Redo}) {
+        const std::optional<GroupStep> step = NextGroup(direction, identity);
+        if (!step)
+            continue;
+        const auto mark = [direction](PastCommand& c, bool on) {
+            (direction == Direction::Undo ? c.nextUndo : c.nextRedo) = on;
+        };
+        const auto own = std::find_if(step->parts.begin(), step->parts.end(),
+                                      [&](const GroupPart& part) { return SameFolder(part.identity, identity); });
+        const auto ownListed = std::find_if(listed.begin(), listed.end(), [&](const PastCommand& c) {
+            return own != step->parts.end() && c.name == own->plan;
+        });
+        for (PastCommand& c : listed)
+            mark(c, ownListed != listed.end() ? &c == &*ownListed : c.folders > 0 && c.group == step->group.id);
+    }
+    return listed;
+}
+
+std::vector<PastCommand> RenameHistory::FolderCommands(const FolderIdentity& identity)
 {
     Refresh();
     const Sides sides = Replay(identity);
@@ -273,7 +331,7 @@ std::optional<RenameHistory::GroupStep> RenameHistory::NextGroup(Direction direc
 {
     Refresh();
     const auto next = [&](const FolderIdentity& identity) -> const std::string* {
-        // Kept in the replay's place: m_heads holds the name as long as this runs.
+        // The name as m_heads keeps it, which outlives the replay.
         const Sides sides = Replay(identity);
         const std::vector<std::string>& stack = direction == Direction::Undo ? sides.undo : sides.redo;
         return stack.empty() ? nullptr : &m_heads.find(stack.back())->first;

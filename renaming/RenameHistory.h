@@ -67,8 +67,12 @@ public:
     std::optional<Entry> Next(Direction direction, const FolderIdentity& identity);
     // The folder's commands, newest first: its renames, undos and redos,
     // with what was written about each folded in, and which of them the
-    // next undo and the next redo take back.
-    std::vector<PastCommand> Commands(const FolderIdentity& identity);
+    // next undo and the next redo in the folder take back. fromTop lists them
+    // as the folder's undo and redo from the top (NextGroup) go: each command
+    // over several folders made from it is one entry, in place of its own
+    // part, and the marks are those of NextGroup's steps where there are any
+    // (on the folder's own part when that is listed, else on the command).
+    std::vector<PastCommand> Commands(const FolderIdentity& identity, bool fromTop = false);
 
     // A group for a new command over the folder and the folders below it.
     static PlanGroup NewGroup(const std::string& folder, const FolderIdentity& identity);
@@ -110,6 +114,7 @@ private:
         std::set<std::string> done;
     };
     Sides Replay(const FolderIdentity& identity) const;
+    std::vector<PastCommand> FolderCommands(const FolderIdentity& identity);
     void Refresh();
     void Damaged(const std::string& name, PlanReading reading);
 

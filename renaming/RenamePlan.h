@@ -19,7 +19,7 @@ struct PlannedMove {
 // the folders below it, a plan in each: an undo from the top folder takes
 // back every part, as one step.
 struct PlanGroup {
-    std::string id;          // digits and "-", unique to the command
+    std::string id;          // digits, small Latin letters and "-"; one command's alone
     std::string folder;      // the top folder's path with its final "/"
     FolderIdentity identity; // the top folder's
 };

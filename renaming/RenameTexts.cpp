@@ -155,6 +155,10 @@ QString CountPhrase(long long count, Counted what)
     case Counted::FormerNames:
         // One file has one former name, whatever the number's ending.
         return count == 1 ? QStringLiteral("прежнее имя") : QStringLiteral("прежние имена");
+    case Counted::InFolders:
+        // "в 21 папке", "в 11 папках": the one form of the singular.
+        return QStringLiteral("в ") + GroupedNumber(count) + QLatin1Char(' ')
+            + (count % 10 == 1 && count % 100 != 11 ? QStringLiteral("папке") : QStringLiteral("папках"));
     }
     return {};
 }
@@ -431,7 +435,9 @@ QString PastCommandText(const PastCommand& command)
         + QStringLiteral("  ") + CommandNameText(command) + QStringLiteral(" — ");
     text += command.unplanned ? QStringLiteral("без журнала, не отменить")
                               : CountPhrase(static_cast<long long>(command.moves), Counted::Files);
-    if (!command.group.empty())
+    if (command.folders > 0)
+        text += QLatin1Char(' ') + CountPhrase(static_cast<long long>(command.folders), Counted::InFolders);
+    else if (!command.group.empty())
         text += QStringLiteral(" · с вложенными папками ") + DisplayFolder(command.groupFolder);
     const bool undo = command.kind == PastCommand::Kind::Undo;
     if (command.running)

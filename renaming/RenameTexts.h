@@ -46,6 +46,7 @@ enum class Counted {
     Files,         // "1 файл", "2 файла", "5 файлов"
     ToFiles,       // "1 файлу", "2 файлам", "5 файлам"
     FormerNames,   // "прежнее имя" for one file, "прежние имена" for any other count; no number
+    InFolders,     // "в 1 папке", "в 2 папках", "в 5 папках"
 };
 // Every phrase that agrees with a count, the count grouped as GroupedNumber does.
 QString CountPhrase(long long count, Counted what);
@@ -106,6 +107,7 @@ QString HistoryOffHintText();
 // "повтор", with what they are about after ": ".
 QString CommandNameText(const PastCommand& command);
 // One line of a folder's history: "2027-01-03 14:05:09  маленькие буквы —
-// 12 файлов", the time local, then what else there is to say of it
-// (" · прервана", " · на очереди для отмены" ...).
+// 12 файлов", the time local ("… — 12 файлов в 3 папках" for a command over
+// several folders listed from its top), then what else there is to say of
+// it (" · прервана", " · на очереди для отмены" ...).
 QString PastCommandText(const PastCommand& command);

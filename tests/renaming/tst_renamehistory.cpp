@@ -444,6 +444,72 @@ private Q_SLOTS:
         }
     }
 
+    // Listed from the top folder, a command over several folders is one
+    // entry, and the marks are those of the undo and redo from the top; the
+    // folder's own listing marks what its own undo would take.
+    void listedFromTop_data()
+    {
+        QTest::addColumn<int>("script");
+        QTest::addColumn<QStringList>("fromTop");
+        QTest::addColumn<QStringList>("own");
+        const QString top = QStringLiteral(" · с вложенными папками «%1»");
+        QTest::newRow("a command over the folders")
+            << 0 << QStringList{"маленькие буквы — 4 файла в 3 папках · на очереди для отмены"}
+            << QStringList{"маленькие буквы — 1 файл" + top + " · на очереди для отмены"};
+        QTest::newRow("undone from the top")
+            << 1
+            << QStringList{"отмена: маленькие буквы — 1 файл" + top + " · на очереди для повтора",
+                           "маленькие буквы — 4 файла в 3 папках"}
+            << QStringList{"отмена: маленькие буквы — 1 файл" + top + " · на очереди для повтора",
+                           "маленькие буквы — 1 файл" + top};
+        QTest::newRow("top's part undone alone")
+            << 2
+            << QStringList{"отмена: маленькие буквы — 1 файл" + top + " · на очереди для повтора",
+                           "маленькие буквы — 4 файла в 3 папках · на очереди для отмены"}
+            << QStringList{"отмена: маленькие буквы — 1 файл" + top + " · на очереди для повтора",
+                           "маленькие буквы — 1 файл" + top};
+        QTest::newRow("no part in the top, a command of its own before")
+            << 3 << QStringList{"расширение .htm — 3 файла в 2 папках · на очереди для отмены", "расширение .htm — 1 файл"}
+            << QStringList{"расширение .htm — 1 файл · на очереди для отмены"};
+        QTest::newRow("a command of its own after")
+            << 4
+            << QStringList{"расширение .htm — 1 файл · на очереди для отмены", "маленькие буквы — 4 файла в 3 папках"}
+            << QStringList{"расширение .htm — 1 файл · на очереди для отмены", "маленькие буквы — 1 файл" + top};
+    }
+    void listedFromTop()
+    {
+        QFETCH(int, script);
+        QFETCH(QStringList, fromTop);
+        QFETCH(QStringList, own);
+        if (script == 3) {
+            Plain(m_folder, Ext("htm"));
+            Recursive(Ext("htm"));
+        } else {
+            Recursive(Lower());
+        }
+        if (script == 1)
+            FromTop(true);
+        if (script == 2)
+            WindowUndo(m_folder);
+        if (script == 4)
+            Plain(m_folder, Ext("htm"));
+        RenameHistory history;
+        FakePanel panel(m_folder);
+        const auto identity = HoldFolder(m_files, panel, m_folder + "/")->Identity();
+        QVERIFY(identity);
+        const QString shown = Shown(QString::fromStdString(m_folder));
+        for (const bool asTop : {true, false}) {
+            QStringList got;
+            for (const PastCommand& c : history.Commands(*identity, asTop))
+                got << PastCommandText(c).mid(21);
+            QStringList wanted = asTop ? fromTop : own;
+            for (QString& line : wanted)
+                if (line.contains(QLatin1String("%1")))
+                    line = line.arg(shown);
+            QCOMPARE(got, wanted);
+        }
+    }
+
     // Each line in the window's words, whatever the history wrote.
     void line_data()
     {
@@ -487,6 +553,15 @@ private Q_SLOTS:
             << redo << "2027-01-03 14:05:09  повтор: ЗАГЛАВНЫЕ буквы — 3 файла · ещё идёт · на очереди для отмены";
         PastCommand stoppedRedo = Command(K::Redo, "redo", 3, "case-list:upper");
         stoppedRedo.done = false;
+        PastCommand overFolders = Command(K::Rename, "case-list:lower", 1000);
+        overFolders.group = "1-2-3";
+        overFolders.groupFolder = "/top/";
+        overFolders.folders = 21;
+        QTest::newRow("over several folders, from its top")
+            << overFolders << "2027-01-03 14:05:09  маленькие буквы — 1\u202F000 файлов в 21 папке";
+        overFolders.folders = 11;
+        QTest::newRow("over eleven folders") << overFolders
+                                             << "2027-01-03 14:05:09  маленькие буквы — 1\u202F000 файлов в 11 папках";
         QTest::newRow("redo stopped")
             << stoppedRedo << "2027-01-03 14:05:09  повтор: ЗАГЛАВНЫЕ буквы — 3 файла · прерван";
     }
