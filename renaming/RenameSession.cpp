@@ -197,6 +197,20 @@ CommandEnd RenameSession::TakeBackFromTop(IRenamePanel& top, const PanelFactory&
     return end;
 }
 
+std::vector<PastCommand> RenameSession::Commands(IRenamePanel& folder)
+{
+    if (!m_history)
+        return {};
+    const std::optional<FolderIdentity> identity =
+        HoldFolder(m_fileServices, folder, FolderPrefix(folder.Folder()))->Identity();
+    std::vector<PastCommand> commands;
+    if (identity)
+        commands = m_history->Commands(*identity, true);
+    if (!m_history->TakeWarnings().empty())
+        m_dialogs->ShowMessage(HistoryDamagedText());
+    return commands;
+}
+
 CommandEnd RenameSession::Hints(IRenamePanel& shown)
 {
     CommandEnd end;

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/FileServices.h"
 #include "renaming/NameChange.h"
+#include "renaming/PastCommand.h"
 #include "renaming/PlatformFileServices.h"
 #include "renaming/RenameHistory.h"
 #include "renaming/WalkState.h"
@@ -12,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class IDialogs;
 class IRenamePanel;
@@ -82,6 +84,11 @@ public:
     // was stopped or whose front end is to close. The hints are about top.
     CommandEnd UndoFromTop(IRenamePanel& top, const PanelFactory& panelFor);
     CommandEnd RedoFromTop(IRenamePanel& top, const PanelFactory& panelFor);
+    // The commands of the panel's folder, newest first, as the undo and redo
+    // from it as a top folder go (RenameHistory::Commands with fromTop);
+    // none without a history, or where the folder cannot be opened. Plans
+    // found damaged on the way are told.
+    std::vector<PastCommand> Commands(IRenamePanel& folder);
     // What can be taken back in the shown panel's folder.
     CommandEnd Hints(IRenamePanel& shown);
     // Whether the newest command in the panel's folder can be taken back now.

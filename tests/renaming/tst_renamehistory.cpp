@@ -7,6 +7,7 @@
 #include "renaming/HoldFolder.h"
 #include "renaming/PastCommand.h"
 #include "renaming/RenameHistory.h"
+#include "renaming/RenamePlan.h"
 #include "renaming/RenameSession.h"
 #include "renaming/RenameTexts.h"
 #include "renaming/UndoRenaming.h"
@@ -360,8 +361,8 @@ private Q_SLOTS:
                            "отмена: маленькие буквы — 3 файла · прервана",
                            "маленькие буквы — 3 файла"};
         QTest::newRow("a new command ends the redo")
-            << QStringList{"lower", "undo", "ext txt"}
-            << QStringList{"расширение .txt — 3 файла · на очереди для отмены",
+            << QStringList{"lower", "undo", "ext doc"}
+            << QStringList{"расширение .doc — 3 файла · на очереди для отмены",
                            "отмена: маленькие буквы — 3 файла",
                            "маленькие буквы — 3 файла"};
     }
@@ -369,7 +370,8 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, script);
         QFETCH(QStringList, listed);
-        MakeFiles(m_folder, {"a.TXT", "b.TXT"});
+        // Beside "T.TXT", and none of them the name of the folder "A" without its extension.
+        MakeFiles(m_folder, {"c.TXT", "d.TXT"});
         for (const QString& step : script) {
             RenameHistory history;
             const auto withCase = [&](NameCase mode, bool one) {
@@ -498,9 +500,12 @@ private Q_SLOTS:
         const auto identity = HoldFolder(m_files, panel, m_folder + "/")->Identity();
         QVERIFY(identity);
         const QString shown = Shown(QString::fromStdString(m_folder));
+        m_dialogs = ScriptedDialogs();
         for (const bool asTop : {true, false}) {
+            // From the top as the command line lists it.
+            RenameSession session(m_dialogs, m_status);
             QStringList got;
-            for (const PastCommand& c : history.Commands(*identity, asTop))
+            for (const PastCommand& c : asTop ? session.Commands(panel) : history.Commands(*identity))
                 got << PastCommandText(c).mid(21);
             QStringList wanted = asTop ? fromTop : own;
             for (QString& line : wanted)
@@ -508,6 +513,51 @@ private Q_SLOTS:
                     line = line.arg(shown);
             QCOMPARE(got, wanted);
         }
+        QVERIFY(m_dialogs.calls.isEmpty());
+    }
+
+    // The parts of a command over several folders, and the undos of them,
+    // are written in the version that knows groups; the window's commands
+    // as before, so that the version before reads them as ever.
+    void versionsWritten()
+    {
+        Recursive(Lower());
+        Plain(m_a, Ext("htm"));
+        WindowUndo(m_a);
+        WindowUndo(m_a);
+        QMap<QString, int> firstLines;
+        for (const std::string& name : StateFiles::List("history")) {
+            QFile file(QString::fromStdString(RenameHistory::Folder() + name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray text = file.readAll();
+            RenamePlan plan;
+            QCOMPARE(ReadPlan(std::string_view(text.constData(), std::size_t(text.size())), plan), PlanReading::Read);
+            const QString kind = plan.kind == RenamePlan::Kind::Rename ? "rename"
+                : plan.kind == RenamePlan::Kind::Undo                  ? "undo"
+                                                                       : "done";
+            ++firstLines[kind + " " + QString::fromLatin1(text.left(text.indexOf('\n')))];
+        }
+        QCOMPARE(firstLines, (QMap<QString, int>{{"rename korvalo-renames 3", 3},
+                                                 {"rename korvalo-renames 2", 1},
+                                                 {"undo korvalo-renames 2", 1},
+                                                 {"undo korvalo-renames 3", 1},
+                                                 {"done korvalo-renames 2", 2}}));
+    }
+
+    // A plan that cannot be read is set aside and told once, and the rest are listed.
+    void damagedPlanWhileListing()
+    {
+        Plain(m_folder, Lower());
+        QVERIFY(StateFiles::WriteDurably("history", "99999999999999999999-1-1.plan", "korvalo-renames 2\nfolder"));
+        m_dialogs = ScriptedDialogs();
+        RenameSession session(m_dialogs, m_status);
+        FakePanel panel(m_folder);
+        const std::vector<PastCommand> commands = session.Commands(panel);
+        QCOMPARE(commands.size(), std::size_t(1));
+        QCOMPARE(CommandNameText(commands[0]), QStringLiteral("маленькие буквы"));
+        QCOMPARE(m_dialogs.Texts(), QStringList{HistoryDamagedText()});
+        QVERIFY(session.Commands(panel).size() == 1);
+        QCOMPARE(m_dialogs.calls.size(), 1);
     }
 
     // Each line in the window's words, whatever the history wrote.

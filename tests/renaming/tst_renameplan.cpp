@@ -41,7 +41,7 @@ PlanGroup SampleGroup()
     group.identity.dev = 2049;
     group.identity.ino = 131000;
     group.identity.volume = "exfat EF73-5A3F";
-    group.identity.path = "/";
+    group.identity.path = "/DCIM";
     return group;
 }
 
@@ -191,7 +191,7 @@ private Q_SLOTS:
                });
         QTest::newRow("group lines in version 2") << Edit([](std::string& t) { t[16] = '2'; });
         QTest::newRow("an id with a space")
-            << Edit([](std::string& t) { t.replace(t.find("\ngroup ") + 8, 1, " "); });
+            << Edit([](std::string& t) { t[t.find("\ngroup ") + 8] = ' '; });
         QTest::newRow("an empty id")
             << Edit([](std::string& t) {
                    const std::size_t at = t.find("\ngroup ") + 7;
