@@ -66,7 +66,7 @@ public:
     // Takes back the newest command in the panel's folder, or does the newest undo again.
     CommandEnd Undo(IRenamePanel& panel, IRenamePanel& shown);
     CommandEnd Redo(IRenamePanel& panel, IRenamePanel& shown);
-    // A panel over the folder at this path (with or without its final "/"),
+    // A panel over the folder at this path (with its final "/", as recorded),
     // for the take-back of one folder's part of a command over several
     // folders; nullptr when there is none to be had.
     using PanelFactory = std::function<std::unique_ptr<IRenamePanel>(const std::string& folderPath)>;
