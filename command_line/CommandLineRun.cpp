@@ -25,6 +25,7 @@
 
 #include <QCoreApplication>
 
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <utility>
@@ -92,6 +93,8 @@ private:
     bool TakeFolders();
     int Rename();
     int TakeBack(bool undo);
+    int History();
+    std::unique_ptr<IRenamePanel> PanelFor(const std::string& folder);
     // The folder and, with --recursive, every folder below it that is no
     // link and not hidden, parents before their children.
     std::vector<std::string> FoldersOf(const std::string& top);
@@ -129,6 +132,8 @@ int CommandLineCommand::Run()
         return TakeBack(true);
     case CommandMode::Redo:
         return TakeBack(false);
+    case CommandMode::History:
+        return History();
     case CommandMode::Lower:
     case CommandMode::Upper:
     case CommandMode::FirstCapital:
@@ -204,6 +209,12 @@ int CommandLineCommand::Rename()
 {
     for (const std::string& top : m_folders) {
         m_topPrefix = FolderPrefix(top);
+        // A command over a tree is one step of the top folder's history:
+        // every folder's plan is a part of it.
+        if (m_request.recursive && !m_request.dryRun) {
+            ConsolePanel topPanel(top, m_request.mask, nullptr);
+            m_session.SetGroup(m_session.NewGroup(topPanel));
+        }
         for (const std::string& folder : FoldersOf(top)) {
             if (StopRequested())
                 break;
@@ -217,6 +228,7 @@ int CommandLineCommand::Rename()
                 ++m_folderFailures;
             }
         }
+        m_session.SetGroup(std::nullopt);
         if (StopRequested())
             break;
     }
@@ -288,7 +300,9 @@ int CommandLineCommand::TakeBack(bool undo)
     const std::string& folder = m_folders.front();
     m_topPrefix = FolderPrefix(folder);
     ConsolePanel panel(folder, std::string(), [this](const RecoveryReport& r) { TellRecovery(r); });
-    const CommandEnd end = undo ? m_session.Undo(panel, panel) : m_session.Redo(panel, panel);
+    // A command over a tree made from this folder is taken back whole.
+    const auto panelFor = [this](const std::string& path) { return PanelFor(path); };
+    const CommandEnd end = undo ? m_session.UndoFromTop(panel, panelFor) : m_session.RedoFromTop(panel, panelFor);
     if (const std::optional<WalkTally> walked = m_progress.TakeFinished()) {
         m_terminal.Out(OneLine(WalkOutcomeText(*walked)));
         const bool problems = walked->failed > 0 || walked->skipped > 0 || walked->Stopped();
@@ -297,6 +311,26 @@ int CommandLineCommand::TakeBack(bool undo)
     if (end.state)
         m_terminal.Out(OneLine(*end.state));
     return Finish(ExitProblems);
+}
+
+std::unique_ptr<IRenamePanel> CommandLineCommand::PanelFor(const std::string& folder)
+{
+    std::string path = folder;
+    if (path.size() > PathRoot(path).size() && path.back() == '/')
+        path.pop_back();
+    return std::make_unique<ConsolePanel>(path, std::string(), [this](const RecoveryReport& r) { TellRecovery(r); });
+}
+
+int CommandLineCommand::History()
+{
+    const std::string& folder = m_folders.front();
+    ConsolePanel panel(folder, std::string(), [this](const RecoveryReport& r) { TellRecovery(r); });
+    const std::vector<PastCommand> commands = m_session.Commands(panel);
+    if (commands.empty())
+        m_terminal.Out(OneLine(NoPastCommandsText(FolderPrefix(folder))));
+    for (const PastCommand& command : commands)
+        m_terminal.Out(OneLine(PastCommandText(command)));
+    return Finish(ExitDone);
 }
 
 int CommandLineCommand::Finish(int exit)

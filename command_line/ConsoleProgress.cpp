@@ -13,7 +13,18 @@ void ConsoleProgress::WalkProgress(const WalkTally& tally)
 void ConsoleProgress::WalkFinished(const WalkTally& tally)
 {
     m_terminal.EndProgress();
-    m_finished = tally;
+    if (!m_finished) {
+        m_finished = tally;
+        return;
+    }
+    // The parts of one command over several folders, summed.
+    WalkTally& sum = *m_finished;
+    sum.kind = tally.kind;
+    sum.total += tally.total;
+    sum.renamed += tally.renamed;
+    sum.skipped += tally.skipped;
+    sum.failed += tally.failed;
+    sum.already += tally.already;
 }
 
 std::optional<WalkTally> ConsoleProgress::TakeFinished()

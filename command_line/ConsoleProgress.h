@@ -14,7 +14,7 @@ public:
     void WalkProgress(const WalkTally& tally) override;
     void WalkFinished(const WalkTally& tally) override;
 
-    // The end of the walk since the last call, if one finished.
+    // The walks that finished since the last call, summed; none if none did.
     std::optional<WalkTally> TakeFinished();
 
 private:

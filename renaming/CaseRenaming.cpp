@@ -48,6 +48,9 @@ void CaseRenaming::RenameList()
 {
     PlanRecorder recorder(m_context.history, "case-list", [this](const std::string& name) { return Target(name); },
                           m_caseMode);
+    // Named after the case planned; a change meanwhile is written down file by file.
+    recorder.SetWordCase(m_caseMode);
+    recorder.SetGroup(m_context.group);
     RenameWalk walk(m_context);
     walk.SetRecorder(&recorder);
     walk.Run([this](IHeldFolder& folder, const std::string& name) { return RenameOne(folder, name); });
@@ -56,6 +59,8 @@ void CaseRenaming::RenameList()
 void CaseRenaming::RenameFile()
 {
     PlanRecorder recorder(m_context.history, "case-file", [this](const std::string& name) { return Target(name); });
+    recorder.SetWordCase(m_caseMode);
+    recorder.SetGroup(m_context.group);
     RenameWalk walk(m_context);
     walk.SetRecorder(&recorder);
     walk.RunFile([this](IHeldFolder& folder, const std::string& name) { return RenameOne(folder, name); });

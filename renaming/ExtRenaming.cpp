@@ -7,6 +7,7 @@
 #include "renaming/MoveFailure.h"
 #include "renaming/PlanRecorder.h"
 #include "renaming/RenamePanel.h"
+#include "renaming/RenamePlan.h"
 #include "renaming/RenameTexts.h"
 #include "renaming/RenameWalk.h"
 
@@ -52,8 +53,9 @@ void ExtRenaming::RenameList()
         return;
     }
     const std::string ext = NormalizeExt(text);
-    PlanRecorder recorder(m_context.history, "ext-list",
+    PlanRecorder recorder(m_context.history, ExtCommandWord("ext-list", ext),
                           [&ext](const std::string& name) { return ReplaceExt(name, ext); });
+    recorder.SetGroup(m_context.group);
     RenameWalk walk(m_context);
     walk.SetRecorder(&recorder);
     walk.Run([&](IHeldFolder& folder, const std::string& name) {
@@ -64,8 +66,9 @@ void ExtRenaming::RenameList()
 void ExtRenaming::RenameFile()
 {
     const std::string ext = NormalizeExt(m_extText());
-    PlanRecorder recorder(m_context.history, "ext-file",
+    PlanRecorder recorder(m_context.history, ExtCommandWord("ext-file", ext),
                           [&ext](const std::string& name) { return ReplaceExt(name, ext); });
+    recorder.SetGroup(m_context.group);
     RenameWalk walk(m_context);
     walk.SetRecorder(&recorder);
     walk.RunFile([&](IHeldFolder& folder, const std::string& name) {

@@ -56,14 +56,17 @@ void PlanRecorder::Plan(const IHeldFolder& folder, const std::vector<std::string
         }
     }
     m_plannedRule = m_rule ? m_rule() : NameCase::Lower;
+    m_word = !m_wordCase ? m_command : CaseCommandWord(m_command, m_rule ? m_plannedRule : m_wordCase());
 
     // The moves go straight into the plan's text after its head: no copy of
     // each name.
     RenamePlan head;
     head.folder = folder.Prefix();
     head.identity = m_identity;
-    head.command = m_command;
+    head.command = m_word;
     head.time = Now();
+    if (m_group)
+        head.group = *m_group;
     std::string text = PlanHeadText(head, 0);
     text.reserve(text.size() + names.size() * 64);
     std::size_t moves = 0;
@@ -122,7 +125,7 @@ void PlanRecorder::BeforeMove(std::size_t i, const std::string& name)
     RenamePlan amendment;
     amendment.folder = m_folder;
     amendment.identity = m_identity;
-    amendment.command = m_command;
+    amendment.command = m_word;
     amendment.time = Now();
     amendment.kind = RenamePlan::Kind::Amend;
     amendment.reverts = m_planName;

@@ -10,6 +10,7 @@
 
 class IHeldFolder;
 class RenameHistory;
+struct PlanGroup;
 
 // The plan of one renaming command, written to the history in one piece
 // before its first move, so that the command can be taken back. Each file
@@ -30,6 +31,13 @@ public:
 
     // Without a history nothing is written.
     PlanRecorder(RenameHistory* history, std::string command, Target target, Rule rule = {});
+    // The command over several folders the plan is a part of; none (nullptr)
+    // for a command of its own. Set before Plan.
+    void SetGroup(const PlanGroup* group) { m_group = group; }
+    // For a case command: the command word gets the case caseNow gives as
+    // the plan is made (see CaseCommandWord); with a rule, the rule's. Set
+    // before Plan.
+    void SetWordCase(Rule caseNow) { m_wordCase = std::move(caseNow); }
 
     // In the folder held. listedIds are the names' ids as the file list read
     // them; where that list gives none (0), the folder is read again for them.
@@ -53,6 +61,9 @@ public:
 private:
     RenameHistory* m_history;
     std::string m_command;
+    const PlanGroup* m_group = nullptr;
+    Rule m_wordCase;
+    std::string m_word; // the command word written
     Target m_target;
     Rule m_rule;
     NameCase m_plannedRule = NameCase::Lower;

@@ -162,48 +162,230 @@ void RenameHistory::Refresh()
         it = present.count(it->first) || m_unwritten.count(it->first) ? std::next(it) : m_heads.erase(it);
 }
 
-std::optional<RenameHistory::Entry> RenameHistory::Next(Direction direction, const FolderIdentity& identity)
+RenameHistory::Sides RenameHistory::Replay(const FolderIdentity& identity) const
 {
-    Refresh();
     // The plans of the folder, replayed: a command clears what could be
     // redone, an undo puts itself on the redo side, a redo on the undo side.
     // What they took back leaves its side only when they went through to
     // the end: an undo stopped by Escape or a kill can be gone on with.
-    std::set<std::string> done;
+    Sides sides;
     for (const auto& [name, head] : m_heads)
         if (head.kind == RenamePlan::Kind::Done && SameFolder(head.identity, identity))
-            done.insert(head.reverts);
-    std::vector<std::string> undo, redo;
+            sides.done.insert(head.reverts);
     for (const auto& [name, head] : m_heads) {
         if (!SameFolder(head.identity, identity))
             continue;
         switch (head.kind) {
         case RenamePlan::Kind::Rename:
-            undo.push_back(name);
-            redo.clear();
+            sides.undo.push_back(name);
+            sides.redo.clear();
             break;
         // One that had nothing to move is no step to take back in turn.
         case RenamePlan::Kind::Undo:
-            if (done.count(name))
-                Erase(undo, head.reverts);
+            if (sides.done.count(name))
+                Erase(sides.undo, head.reverts);
             if (head.moveCount > 0)
-                redo.push_back(name);
+                sides.redo.push_back(name);
             break;
         case RenamePlan::Kind::Redo:
-            if (done.count(name))
-                Erase(redo, head.reverts);
+            if (sides.done.count(name))
+                Erase(sides.redo, head.reverts);
             if (head.moveCount > 0)
-                undo.push_back(name);
+                sides.undo.push_back(name);
             break;
         case RenamePlan::Kind::Amend:
         case RenamePlan::Kind::Done:
             break;
         }
     }
-    const std::vector<std::string>& stack = direction == Direction::Undo ? undo : redo;
+    return sides;
+}
+
+std::optional<RenameHistory::Entry> RenameHistory::Next(Direction direction, const FolderIdentity& identity)
+{
+    Refresh();
+    const Sides sides = Replay(identity);
+    const std::vector<std::string>& stack = direction == Direction::Undo ? sides.undo : sides.redo;
     if (stack.empty())
         return std::nullopt;
     return Entry{stack.back(), m_heads[stack.back()]};
+}
+
+std::vector<PastCommand> RenameHistory::Commands(const FolderIdentity& identity, bool fromTop)
+{
+    std::vector<PastCommand> commands = FolderCommands(identity);
+    if (!fromTop)
+        return commands;
+    // The renames of each command over several folders made from here, one
+    // entry each, named as its first part is.
+    std::map<std::string, PastCommand> groups;
+    for (const auto& [name, head] : m_heads) {
+        if (head.kind != RenamePlan::Kind::Rename || !head.group || !SameFolder(head.group->identity, identity))
+            continue;
+        auto [it, first] = groups.try_emplace(head.group->id);
+        PastCommand& c = it->second;
+        if (first) {
+            c.name = name;
+            c.time = head.time;
+            c.command = head.command;
+            c.group = head.group->id;
+            c.groupFolder = head.group->folder;
+        }
+        c.moves += head.moveCount;
+        ++c.folders;
+    }
+    const auto ofGroup = [&](const PastCommand& c) { return !c.group.empty() && groups.count(c.group) > 0; };
+    // The folder's own part of one goes into it, with its marks.
+    std::vector<PastCommand> listed;
+    for (PastCommand& c : commands) {
+        if (c.kind != PastCommand::Kind::Rename || !ofGroup(c)) {
+            listed.push_back(std::move(c));
+            continue;
+        }
+        PastCommand& group = groups[c.group];
+        group.nextUndo = group.nextUndo || c.nextUndo;
+        group.nextRedo = group.nextRedo || c.nextRedo;
+        group.running = group.running || c.running;
+        group.amended = group.amended || c.amended;
+    }
+    for (auto& [id, c] : groups)
+        listed.push_back(std::move(c));
+    std::sort(listed.begin(), listed.end(), [](const PastCommand& a, const PastCommand& b) { return a.name > b.name; });
+    for (const Direction direction : {Direction::Undo, Direction::Redo}) {
+        const std::optional<GroupStep> step = NextGroup(direction, identity);
+        if (!step)
+            continue;
+        const auto mark = [direction](PastCommand& c, bool on) {
+            (direction == Direction::Undo ? c.nextUndo : c.nextRedo) = on;
+        };
+        const auto own = std::find_if(step->parts.begin(), step->parts.end(),
+                                      [&](const GroupPart& part) { return SameFolder(part.identity, identity); });
+        const auto ownListed = std::find_if(listed.begin(), listed.end(), [&](const PastCommand& c) {
+            return own != step->parts.end() && c.name == own->plan;
+        });
+        for (PastCommand& c : listed)
+            mark(c, ownListed != listed.end() ? &c == &*ownListed : c.folders > 0 && c.group == step->group.id);
+    }
+    return listed;
+}
+
+std::vector<PastCommand> RenameHistory::FolderCommands(const FolderIdentity& identity)
+{
+    Refresh();
+    const Sides sides = Replay(identity);
+    std::set<std::string> amended;
+    for (const auto& [name, head] : m_heads)
+        if (head.kind == RenamePlan::Kind::Amend && SameFolder(head.identity, identity))
+            amended.insert(head.reverts);
+    // The command an undo or a redo is about: the rename at the end of what
+    // each took back.
+    const auto about = [this](std::string name) {
+        for (int hops = 0; hops < KeptCommands * 2; ++hops) {
+            const auto it = m_heads.find(name);
+            if (it == m_heads.end())
+                return std::string();
+            if (it->second.kind == RenamePlan::Kind::Rename)
+                return it->second.command;
+            name = it->second.reverts;
+        }
+        return std::string();
+    };
+    std::vector<PastCommand> commands;
+    for (auto it = m_heads.rbegin(); it != m_heads.rend(); ++it) {
+        const auto& [name, head] = *it;
+        if (IsAttachment(head.kind) || !SameFolder(head.identity, identity))
+            continue;
+        PastCommand c;
+        c.name = name;
+        c.time = head.time;
+        c.kind = head.kind == RenamePlan::Kind::Undo ? PastCommand::Kind::Undo
+            : head.kind == RenamePlan::Kind::Redo    ? PastCommand::Kind::Redo
+                                                     : PastCommand::Kind::Rename;
+        c.command = head.command;
+        if (c.kind != PastCommand::Kind::Rename)
+            c.about = about(head.reverts);
+        c.moves = head.moveCount;
+        c.unplanned = head.kind == RenamePlan::Kind::Rename && head.moveCount == 0;
+        c.amended = amended.count(name) > 0;
+        c.done = c.kind == PastCommand::Kind::Rename || sides.done.count(name) > 0;
+        c.running = Busy(name);
+        c.nextUndo = !sides.undo.empty() && sides.undo.back() == name;
+        c.nextRedo = !sides.redo.empty() && sides.redo.back() == name;
+        if (head.group) {
+            c.group = head.group->id;
+            c.groupFolder = head.group->folder;
+        }
+        commands.push_back(std::move(c));
+    }
+    return commands;
+}
+
+PlanGroup RenameHistory::NewGroup(const std::string& folder, const FolderIdentity& identity)
+{
+    std::string id = NewPlanName();
+    id.resize(id.size() - Suffix.size());
+    return PlanGroup{std::move(id), folder, identity};
+}
+
+std::optional<RenameHistory::GroupStep> RenameHistory::NextGroup(Direction direction, const FolderIdentity& top)
+{
+    Refresh();
+    const auto next = [&](const FolderIdentity& identity) -> const std::string* {
+        // The name as m_heads keeps it, which outlives the replay.
+        const Sides sides = Replay(identity);
+        const std::vector<std::string>& stack = direction == Direction::Undo ? sides.undo : sides.redo;
+        return stack.empty() ? nullptr : &m_heads.find(stack.back())->first;
+    };
+    const auto madeFromTop = [&](const RenamePlan& head) {
+        return head.group && SameFolder(head.group->identity, top);
+    };
+    // Each folder that holds a part of a command made from top, once.
+    std::vector<const RenamePlan*> folders;
+    for (const auto& [name, head] : m_heads) {
+        if (IsAttachment(head.kind) || !madeFromTop(head))
+            continue;
+        const bool known = std::any_of(folders.begin(), folders.end(), [&](const RenamePlan* f) {
+            return f->folder == head.folder && SameFolder(f->identity, head.identity)
+                && SameFolder(head.identity, f->identity);
+        });
+        if (!known)
+            folders.push_back(&head);
+    }
+    // Of their next steps, those of a command made from top; the newest
+    // tells the command.
+    std::vector<const std::string*> steps;
+    const std::string* newest = nullptr;
+    for (const RenamePlan* folder : folders) {
+        const std::string* step = next(folder->identity);
+        if (!step || !madeFromTop(m_heads.find(*step)->second))
+            continue;
+        steps.push_back(step);
+        if (!newest || *step > *newest)
+            newest = step;
+    }
+    if (!newest)
+        return std::nullopt;
+    const PlanGroup& group = *m_heads.find(*newest)->second.group;
+    const auto ofGroup = [&](const std::string& name) {
+        const RenamePlan& head = m_heads.find(name)->second;
+        return head.group && head.group->id == group.id;
+    };
+    // A command of top's own since, or of another group, comes first.
+    if (const std::string* own = next(top); own && !ofGroup(*own) && *own > *newest)
+        return std::nullopt;
+    GroupStep step{group, {}};
+    std::set<std::string> taken;
+    for (const std::string* name : steps) {
+        if (!ofGroup(*name) || !taken.insert(*name).second)
+            continue;
+        const RenamePlan& head = m_heads.find(*name)->second;
+        step.parts.push_back({head.folder, head.identity, *name});
+    }
+    std::sort(step.parts.begin(), step.parts.end(), [&](const GroupPart& a, const GroupPart& b) {
+        const bool aTop = SameFolder(a.identity, top), bTop = SameFolder(b.identity, top);
+        return aTop != bTop ? aTop : a.folder < b.folder;
+    });
+    return step;
 }
 
 std::optional<RenameHistory::Entry> RenameHistory::Stale(const std::string& folder, const FolderIdentity& identity)

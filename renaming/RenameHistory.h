@@ -1,10 +1,12 @@
 #pragma once
 #include "platform/StateFiles.h"
+#include "renaming/PastCommand.h"
 #include "renaming/RenamePlan.h"
 
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,6 +65,33 @@ public:
     // The folder is known by its identity alone: mounted at another place,
     // or seen through another path, it is the same folder.
     std::optional<Entry> Next(Direction direction, const FolderIdentity& identity);
+    // The folder's commands, newest first: its renames, undos and redos,
+    // with what was written about each folded in, and which of them the
+    // next undo and the next redo in the folder take back. fromTop lists them
+    // as the folder's undo and redo from the top (NextGroup) go: each command
+    // over several folders made from it is one entry, in place of its own
+    // part, and the marks are those of NextGroup's steps where there are any
+    // (on the folder's own part when that is listed, else on the command).
+    std::vector<PastCommand> Commands(const FolderIdentity& identity, bool fromTop = false);
+
+    // A group for a new command over the folder and the folders below it.
+    static PlanGroup NewGroup(const std::string& folder, const FolderIdentity& identity);
+    // One folder's part of a command over several folders, as its plan recorded it.
+    struct GroupPart {
+        std::string folder; // the path, with its final "/"
+        FolderIdentity identity;
+        std::string plan;   // the plan the folder's next undo (or redo) takes back
+    };
+    struct GroupStep {
+        PlanGroup group;
+        std::vector<GroupPart> parts; // by path, the top folder first
+    };
+    // What an undo (or redo) from the top folder takes back: the folders
+    // whose next step is a part of the newest command over several folders
+    // made from top, when that is newer than top's own next step that is
+    // not a part of it. None otherwise: then it is top's own next step.
+    std::optional<GroupStep> NextGroup(Direction direction, const FolderIdentity& top);
+
     // The newest plan made at this path in a folder that is no longer there
     // (another folder has its name now), when it is newer than any plan of
     // the folder there now.
@@ -78,6 +107,14 @@ public:
     std::vector<std::string> TakeWarnings();
 
 private:
+    // The folder's plans replayed (see Next): the names on each side, the
+    // newest last, and the take-backs that went through to their end.
+    struct Sides {
+        std::vector<std::string> undo, redo;
+        std::set<std::string> done;
+    };
+    Sides Replay(const FolderIdentity& identity) const;
+    std::vector<PastCommand> FolderCommands(const FolderIdentity& identity);
     void Refresh();
     void Damaged(const std::string& name, PlanReading reading);
 

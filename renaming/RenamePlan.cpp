@@ -3,6 +3,7 @@
 #include "name_rules/HexText.h"
 #include "name_rules/NameRules.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdint>
@@ -11,8 +12,14 @@ namespace {
 
 constexpr std::string_view Magic = "korvalo-renames ";
 // Version 2 adds the line "volume": the volume's identity and the folder's
-// path in it. Plans of version 1 are still read, without them.
-constexpr int Version = 2;
+// path in it. Plans of version 1 are still read, without them. Version 3
+// adds the lines "group...", and is written only for a plan that has a group
+// (a part of a command over a folder and the folders below it): a plan of a
+// command in one folder stays version 2, which the program before reads as
+// ever. That one sets a plan of version 3 aside as newer, so that such a
+// part is not taken back there; that is all it loses.
+constexpr int PlainVersion = 2;
+constexpr int GroupVersion = 3;
 
 std::uint64_t Fnv1a(std::string_view bytes)
 {
@@ -132,6 +139,68 @@ std::string HexField(const std::string& text)
     return text.empty() ? std::string("-") : Hex(text);
 }
 
+// "fsType fsid dev ino"
+bool ReadIdentityNumbers(std::string_view v, FolderIdentity& identity)
+{
+    std::string parts(v);
+    parts += '\n';
+    Reader r(parts);
+    return r.Number(identity.fsType, ' ') && r.Number(identity.fsid, ' ') && r.Number(identity.dev, ' ')
+        && r.Number(identity.ino, '\n') && r.AtEnd();
+}
+
+std::string IdentityNumbers(const FolderIdentity& identity)
+{
+    return std::to_string(identity.fsType) + ' ' + std::to_string(identity.fsid) + ' ' + std::to_string(identity.dev)
+        + ' ' + std::to_string(identity.ino);
+}
+
+// "<identity> <path>", each in hex, "-" for none.
+bool ReadVolume(std::string_view v, FolderIdentity& identity)
+{
+    const std::size_t space = v.find(' ');
+    return space != std::string_view::npos && UnhexField(v.substr(0, space), identity.volume)
+        && UnhexField(v.substr(space + 1), identity.path);
+}
+
+std::string VolumeField(const FolderIdentity& identity)
+{
+    return HexField(identity.volume) + ' ' + HexField(identity.path);
+}
+
+bool IsGroupId(std::string_view id)
+{
+    return !id.empty() && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || c == '-';
+    });
+}
+
+bool ReadGroup(Reader& in, PlanGroup& group)
+{
+    std::string_view v;
+    if (!in.Line("group", v) || !IsGroupId(v))
+        return false;
+    group.id = v;
+    if (!in.Line("group-folder", v) || !Unhex(v, group.folder) || !IsFolderPath(group.folder))
+        return false;
+    if (!in.Line("group-identity", v) || !ReadIdentityNumbers(v, group.identity))
+        return false;
+    return in.Line("group-volume", v) && ReadVolume(v, group.identity);
+}
+
+const char* CaseWord(NameCase mode)
+{
+    switch (mode) {
+    case NameCase::Upper:
+        return "upper";
+    case NameCase::FirstCapital:
+        return "first-capital";
+    case NameCase::Lower:
+        break;
+    }
+    return "lower";
+}
+
 // Moves after the head: "id fromLength toLength from to\n" for each.
 PlanReading ReadHead(Reader& in, RenamePlan& plan, std::size_t& count)
 {
@@ -141,33 +210,18 @@ PlanReading ReadHead(Reader& in, RenamePlan& plan, std::size_t& count)
     int version = 0;
     if (!NumberOf(v, version))
         return PlanReading::Damaged;
-    if (version > Version)
+    if (version > GroupVersion)
         return PlanReading::Newer;
-    if (version != Version && version != 1)
+    if (version < 1)
         return PlanReading::Damaged;
     if (!in.Line("folder", v) || !Unhex(v, plan.folder) || !IsFolderPath(plan.folder))
         return PlanReading::Damaged;
-    if (!in.Line("identity", v))
+    if (!in.Line("identity", v) || !ReadIdentityNumbers(v, plan.identity))
         return PlanReading::Damaged;
-    {
-        std::string parts(v);
-        parts += '\n';
-        Reader r(parts);
-        if (!r.Number(plan.identity.fsType, ' ') || !r.Number(plan.identity.fsid, ' ')
-            || !r.Number(plan.identity.dev, ' ') || !r.Number(plan.identity.ino, '\n'))
-            return PlanReading::Damaged;
-    }
     plan.identity.volume.clear();
     plan.identity.path.clear();
-    if (version >= 2) {
-        // "volume <identity> <path>", each in hex, "-" for none.
-        if (!in.Line("volume", v))
-            return PlanReading::Damaged;
-        const std::size_t space = v.find(' ');
-        if (space == std::string_view::npos || !UnhexField(v.substr(0, space), plan.identity.volume)
-            || !UnhexField(v.substr(space + 1), plan.identity.path))
-            return PlanReading::Damaged;
-    }
+    if (version >= 2 && (!in.Line("volume", v) || !ReadVolume(v, plan.identity)))
+        return PlanReading::Damaged;
     if (!in.Line("command", v) || v.empty() || v.find(' ') != std::string_view::npos)
         return PlanReading::Damaged;
     plan.command = v;
@@ -193,6 +247,13 @@ PlanReading ReadHead(Reader& in, RenamePlan& plan, std::size_t& count)
     if ((plan.kind == RenamePlan::Kind::Rename) != plan.reverts.empty()
         || (!plan.reverts.empty() && !IsPlainName(plan.reverts)))
         return PlanReading::Damaged;
+    plan.group.reset();
+    if (version == GroupVersion) {
+        PlanGroup group;
+        if (!ReadGroup(in, group))
+            return PlanReading::Damaged;
+        plan.group = std::move(group);
+    }
     if (!in.Line("moves", v) || !NumberOf(v, count))
         return PlanReading::Damaged;
     plan.moveCount = count;
@@ -205,15 +266,20 @@ std::string PlanHeadText(const RenamePlan& plan, std::size_t moves)
 {
     std::string text;
     text += Magic;
-    text += std::to_string(Version);
+    text += std::to_string(plan.group ? GroupVersion : PlainVersion);
     text += "\nfolder " + Hex(plan.folder);
-    text += "\nidentity " + std::to_string(plan.identity.fsType) + ' ' + std::to_string(plan.identity.fsid) + ' '
-        + std::to_string(plan.identity.dev) + ' ' + std::to_string(plan.identity.ino);
-    text += "\nvolume " + HexField(plan.identity.volume) + ' ' + HexField(plan.identity.path);
+    text += "\nidentity " + IdentityNumbers(plan.identity);
+    text += "\nvolume " + VolumeField(plan.identity);
     text += "\ncommand " + plan.command;
     text += "\ntime " + std::to_string(plan.time);
     text += std::string("\nkind ") + KindWord(plan.kind);
     text += "\nreverts " + (plan.reverts.empty() ? std::string("-") : plan.reverts);
+    if (plan.group) {
+        text += "\ngroup " + plan.group->id;
+        text += "\ngroup-folder " + Hex(plan.group->folder);
+        text += "\ngroup-identity " + IdentityNumbers(plan.group->identity);
+        text += "\ngroup-volume " + VolumeField(plan.group->identity);
+    }
     // Twelve digits whatever the count, so that a count known only after
     // the moves can be put in afterwards (SetPlannedMoveCount).
     char count[16];
@@ -256,6 +322,36 @@ void EndPlanText(std::string& text)
     char sum[32];
     const int n = std::snprintf(sum, sizeof sum, "end %016llx\n", static_cast<unsigned long long>(Fnv1a(text)));
     text.append(sum, static_cast<std::size_t>(n));
+}
+
+std::string CaseCommandWord(std::string_view command, NameCase mode)
+{
+    return std::string(command) + ':' + CaseWord(mode);
+}
+
+std::string ExtCommandWord(std::string_view command, const std::string& ext)
+{
+    return std::string(command) + ':' + HexField(ext);
+}
+
+CommandWord ParseCommandWord(std::string_view word)
+{
+    CommandWord parsed;
+    const std::size_t colon = word.find(':');
+    parsed.command = word.substr(0, colon);
+    if (colon == std::string_view::npos)
+        return parsed;
+    const std::string_view what = word.substr(colon + 1);
+    if (parsed.command.rfind("case-", 0) == 0) {
+        for (const NameCase mode : {NameCase::Lower, NameCase::Upper, NameCase::FirstCapital})
+            if (what == CaseWord(mode))
+                parsed.mode = mode;
+    } else if (parsed.command.rfind("ext-", 0) == 0) {
+        std::string ext;
+        if (UnhexField(what, ext))
+            parsed.ext = std::move(ext);
+    }
+    return parsed;
 }
 
 std::string PlanText(const RenamePlan& plan)

@@ -1,6 +1,8 @@
 #pragma once
+#include "name_rules/NameRules.h"
 #include "platform/OpenFolder.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +13,15 @@ struct PlannedMove {
     std::string from;
     std::string to;
     unsigned long long id = 0;
+};
+
+// The one command a plan is part of when that command went over a folder and
+// the folders below it, a plan in each: an undo from the top folder takes
+// back every part, as one step.
+struct PlanGroup {
+    std::string id;          // digits, small Latin letters and "-"; one command's alone
+    std::string folder;      // the top folder's path with its final "/"
+    FolderIdentity identity; // the top folder's
 };
 
 // What one command is going to rename, written before its first move, so
@@ -30,10 +41,28 @@ struct RenamePlan {
     long long time = 0;  // seconds since 1970
     Kind kind = Kind::Rename;
     std::string reverts;
+    // The command over several folders this plan is a part of; an undo or
+    // a redo has the group of the plan it takes back.
+    std::optional<PlanGroup> group;
     std::vector<PlannedMove> moves;
     // The count of moves the text holds, also where only the head was read.
     std::size_t moveCount = 0;
 };
+
+// The command words of the renaming commands: the command ("case-list",
+// "case-file", "ext-list", "ext-file"), then after ":" what it makes of the
+// names: the case ("lower", "upper", "first-capital"), or the new extension
+// in hex ("-" for none). Plans written before the words told that have the
+// command alone; "undo" and "redo" have nothing after it.
+std::string CaseCommandWord(std::string_view command, NameCase mode);
+std::string ExtCommandWord(std::string_view command, const std::string& ext);
+// A command word taken apart; whatever it does not tell stays empty.
+struct CommandWord {
+    std::string command;
+    std::optional<NameCase> mode;
+    std::optional<std::string> ext; // "" for none
+};
+CommandWord ParseCommandWord(std::string_view word);
 
 std::string PlanText(const RenamePlan& plan);
 // The same text in pieces, for a plan of many moves written without a copy

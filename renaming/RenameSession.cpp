@@ -5,10 +5,12 @@
 #include "renaming/ExtRenaming.h"
 #include "renaming/HoldFolder.h"
 #include "renaming/IDialogs.h"
+#include "renaming/IWalkStatus.h"
 #include "renaming/RenameContext.h"
 #include "renaming/RenamePanel.h"
 #include "renaming/RenameTexts.h"
 #include "renaming/UndoRenaming.h"
+#include "renaming/WalkTally.h"
 
 #include <QDateTime>
 
@@ -38,6 +40,23 @@ public:
 
 private:
     RenameHistory* m_history;
+};
+
+// The walk's status passed on, noting whether a walk was stopped.
+class StopNoting : public IWalkStatus {
+public:
+    explicit StopNoting(IWalkStatus& status) : m_status(status) {}
+    void WalkProgress(const WalkTally& tally) override { m_status.WalkProgress(tally); }
+    void WalkFinished(const WalkTally& tally) override
+    {
+        m_stopped = m_stopped || tally.Stopped();
+        m_status.WalkFinished(tally);
+    }
+    bool Stopped() const { return m_stopped; }
+
+private:
+    IWalkStatus& m_status;
+    bool m_stopped = false;
 };
 
 template <typename... Cases>
@@ -78,8 +97,8 @@ CommandEnd RenameSession::Rename(IRenamePanel& panel, IRenamePanel& shown, const
         return {};
     CheckHistory();
     const UnplannedNotice notice(m_history, [this] { HistoryOff(); });
-    const RenameContext context{panel,       *m_dialogs, m_fileServices, m_walkState, &m_progress,
-                                m_history, m_takenNamesSkipped};
+    const RenameContext context{panel,     *m_dialogs, m_fileServices, m_walkState, &m_progress,
+                                m_history, m_group ? &*m_group : nullptr, m_takenNamesSkipped};
     const auto rename = [wholeList](auto command) { wholeList ? command.RenameList() : command.RenameFile(); };
     std::visit(Overloaded{
                    [&](const CaseChange& mode) { rename(CaseRenaming(context, mode)); },
@@ -116,6 +135,80 @@ CommandEnd RenameSession::TakeBack(IRenamePanel& panel, IRenamePanel& shown, Ren
         end.state = NothingToTakeBackText(undo ? WalkKind::Undo : WalkKind::Redo);
     end.close = m_walkState.TakeCloseRequest();
     return end;
+}
+
+std::optional<PlanGroup> RenameSession::NewGroup(IRenamePanel& top)
+{
+    const std::string prefix = FolderPrefix(top.Folder());
+    const std::optional<FolderIdentity> identity = HoldFolder(m_fileServices, top, prefix)->Identity();
+    if (!identity)
+        return std::nullopt;
+    return RenameHistory::NewGroup(prefix, *identity);
+}
+
+CommandEnd RenameSession::UndoFromTop(IRenamePanel& top, const PanelFactory& panelFor)
+{
+    return TakeBackFromTop(top, panelFor, RenameHistory::Direction::Undo);
+}
+
+CommandEnd RenameSession::RedoFromTop(IRenamePanel& top, const PanelFactory& panelFor)
+{
+    return TakeBackFromTop(top, panelFor, RenameHistory::Direction::Redo);
+}
+
+CommandEnd RenameSession::TakeBackFromTop(IRenamePanel& top, const PanelFactory& panelFor,
+                                          RenameHistory::Direction direction)
+{
+    if (!m_history || m_walkState.Running())
+        return {};
+    const std::optional<FolderIdentity> identity =
+        HoldFolder(m_fileServices, top, FolderPrefix(top.Folder()))->Identity();
+    const std::optional<RenameHistory::GroupStep> step =
+        identity ? m_history->NextGroup(direction, *identity) : std::nullopt;
+    if (!step)
+        return TakeBack(top, top, direction);
+    const bool undo = direction == RenameHistory::Direction::Undo;
+    StopNoting status(m_progress);
+    bool any = false, close = false;
+    for (const RenameHistory::GroupPart& part : step->parts) {
+        // Each part in the folder at its path now, if that is the folder
+        // recorded: the undo there checks it, as any undo does.
+        std::unique_ptr<IRenamePanel> own;
+        IRenamePanel* panel = &top;
+        if (!SameFolder(part.identity, *identity)) {
+            own = panelFor ? panelFor(part.folder) : nullptr;
+            if (!own)
+                continue;
+            panel = own.get();
+        }
+        UndoRenaming command({*panel, *m_dialogs, m_fileServices, m_walkState, &status, m_history});
+        command.KeepToGroup(step->group.id);
+        any = (undo ? command.Undo() : command.Redo()) || any;
+        close = m_walkState.TakeCloseRequest() || close;
+        if (close || status.Stopped())
+            break;
+    }
+    CommandEnd end;
+    if (any)
+        end = Hints(top);
+    else
+        end.state = NothingToTakeBackText(undo ? WalkKind::Undo : WalkKind::Redo);
+    end.close = close;
+    return end;
+}
+
+std::vector<PastCommand> RenameSession::Commands(IRenamePanel& folder)
+{
+    if (!m_history)
+        return {};
+    const std::optional<FolderIdentity> identity =
+        HoldFolder(m_fileServices, folder, FolderPrefix(folder.Folder()))->Identity();
+    std::vector<PastCommand> commands;
+    if (identity)
+        commands = m_history->Commands(*identity, true);
+    if (!m_history->TakeWarnings().empty())
+        m_dialogs->ShowMessage(HistoryDamagedText());
+    return commands;
 }
 
 CommandEnd RenameSession::Hints(IRenamePanel& shown)

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/FileServices.h"
 #include "renaming/NameChange.h"
+#include "renaming/PastCommand.h"
 #include "renaming/PlatformFileServices.h"
 #include "renaming/RenameHistory.h"
 #include "renaming/WalkState.h"
@@ -8,8 +9,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 class IDialogs;
 class IRenamePanel;
@@ -68,6 +73,29 @@ public:
     // Takes back the newest command in the panel's folder, or does the newest undo again.
     CommandEnd Undo(IRenamePanel& panel, IRenamePanel& shown);
     CommandEnd Redo(IRenamePanel& panel, IRenamePanel& shown);
+    // A panel over the folder at this path (with its final "/", as recorded),
+    // for the take-back of one folder's part of a command over several
+    // folders; nullptr when there is none to be had.
+    using PanelFactory = std::function<std::unique_ptr<IRenamePanel>(const std::string& folderPath)>;
+    // A group for a command over top's folder and the folders below it; none
+    // when that folder cannot be opened (then its commands have no group).
+    std::optional<PlanGroup> NewGroup(IRenamePanel& top);
+    // The commands run next (Rename) are parts of group, until it is set
+    // again; none for commands of their own.
+    void SetGroup(std::optional<PlanGroup> group) { m_group = std::move(group); }
+    // From the top folder of commands over several folders: the parts of the
+    // newest such command whose turn it is (RenameHistory::NextGroup), each
+    // taken back in its own folder by the undo of that folder, through a panel
+    // from panelFor (top itself for top's part). Without such a command,
+    // top's own newest command, as Undo does. Stops after a part whose walk
+    // was stopped or whose front end is to close. The hints are about top.
+    CommandEnd UndoFromTop(IRenamePanel& top, const PanelFactory& panelFor);
+    CommandEnd RedoFromTop(IRenamePanel& top, const PanelFactory& panelFor);
+    // The commands of the panel's folder, newest first, as the undo and redo
+    // from it as a top folder go (RenameHistory::Commands with fromTop);
+    // none without a history, or where the folder cannot be opened. Plans
+    // found damaged on the way are told.
+    std::vector<PastCommand> Commands(IRenamePanel& folder);
     // What can be taken back in the shown panel's folder.
     CommandEnd Hints(IRenamePanel& shown);
     // Whether the newest command in the panel's folder can be taken back now.
@@ -75,6 +103,7 @@ public:
 
 private:
     CommandEnd TakeBack(IRenamePanel& panel, IRenamePanel& shown, RenameHistory::Direction direction);
+    CommandEnd TakeBackFromTop(IRenamePanel& top, const PanelFactory& panelFor, RenameHistory::Direction direction);
     // Before a command renames: whether its renames can be taken back; told
     // once when they cannot.
     void CheckHistory();
@@ -92,4 +121,5 @@ private:
     bool m_historyOff = false;
     bool m_takenNamesSkipped = false;
     bool m_historyOffTold = false;
+    std::optional<PlanGroup> m_group;
 };

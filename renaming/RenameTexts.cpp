@@ -5,9 +5,12 @@
 #include "platform/FileServices.h"
 #include "platform/FolderPaths.h"
 #include "platform/StateFiles.h"
+#include "renaming/PastCommand.h"
+#include "renaming/RenamePlan.h"
 #include "renaming/RenamePreview.h"
 #include "renaming/WalkTally.h"
 
+#include <QDateTime>
 #include <QDir>
 
 #include <cerrno>
@@ -181,6 +184,10 @@ QString CountPhrase(long long count, Counted what)
     case Counted::FormerNames:
         // One file has one former name, whatever the number's ending.
         return count == 1 ? QStringLiteral("прежнее имя") : QStringLiteral("прежние имена");
+    case Counted::InFolders:
+        // "в 21 папке", "в 11 папках": the one form of the singular.
+        return QStringLiteral("в ") + GroupedNumber(count) + QLatin1Char(' ')
+            + (count % 10 == 1 && count % 100 != 11 ? QStringLiteral("папке") : QStringLiteral("папках"));
     }
     return {};
 }
@@ -389,6 +396,11 @@ QString NothingToTakeBackText(WalkKind kind)
     return kind == WalkKind::Redo ? QStringLiteral("Нечего повторять") : QStringLiteral("Нечего отменять");
 }
 
+QString NoPastCommandsText(const std::string& folderPrefix)
+{
+    return QStringLiteral("В папке %1 не было переименований").arg(DisplayFolder(folderPrefix));
+}
+
 QString TakeBackBusyText(WalkKind kind, const std::string& folderPrefix)
 {
     return (kind == WalkKind::Redo ? QStringLiteral("Отмена переименования в папке %1 ещё идёт в другом окне. "
@@ -408,4 +420,67 @@ QString HistoryOffText(const std::string& historyFolder)
 QString HistoryOffHintText()
 {
     return QStringLiteral("отмена недоступна");
+}
+
+namespace {
+
+// A rename's command word in the window's words; a word it does not know
+// (written by another version) as it is.
+QString RenameCommandName(const std::string& word)
+{
+    const CommandWord parsed = ParseCommandWord(word);
+    if (parsed.command == "case-list" || parsed.command == "case-file") {
+        if (!parsed.mode)
+            return QStringLiteral("смена регистра");
+        switch (*parsed.mode) {
+        case NameCase::Lower:
+            return QStringLiteral("маленькие буквы");
+        case NameCase::Upper:
+            return QStringLiteral("ЗАГЛАВНЫЕ буквы");
+        case NameCase::FirstCapital:
+            return QStringLiteral("первая буква Заглавная");
+        }
+    }
+    if (parsed.command == "ext-list" || parsed.command == "ext-file") {
+        if (!parsed.ext)
+            return QStringLiteral("смена расширения");
+        if (parsed.ext->empty())
+            return QStringLiteral("удаление расширений");
+        return QStringLiteral("расширение ") + Display(*parsed.ext);
+    }
+    return Display(word);
+}
+
+} // namespace
+
+QString CommandNameText(const PastCommand& command)
+{
+    if (command.kind == PastCommand::Kind::Rename)
+        return RenameCommandName(command.command);
+    QString name = command.kind == PastCommand::Kind::Undo ? QStringLiteral("отмена") : QStringLiteral("повтор");
+    if (!command.about.empty())
+        name += QStringLiteral(": ") + RenameCommandName(command.about);
+    return name;
+}
+
+QString PastCommandText(const PastCommand& command)
+{
+    QString text = QDateTime::fromSecsSinceEpoch(command.time).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+        + QStringLiteral("  ") + CommandNameText(command) + QStringLiteral(" — ");
+    text += command.unplanned ? QStringLiteral("без журнала, не отменить")
+                              : CountPhrase(static_cast<long long>(command.moves), Counted::Files);
+    if (command.folders > 0)
+        text += QLatin1Char(' ') + CountPhrase(static_cast<long long>(command.folders), Counted::InFolders);
+    else if (!command.group.empty())
+        text += QStringLiteral(" · с вложенными папками ") + DisplayFolder(command.groupFolder);
+    const bool undo = command.kind == PastCommand::Kind::Undo;
+    if (command.running)
+        text += QStringLiteral(" · ещё идёт");
+    else if (!command.done)
+        text += undo ? QStringLiteral(" · прервана") : QStringLiteral(" · прерван");
+    if (command.nextUndo)
+        text += QStringLiteral(" · на очереди для отмены");
+    if (command.nextRedo)
+        text += QStringLiteral(" · на очереди для повтора");
+    return text;
 }

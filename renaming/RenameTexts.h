@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+struct PastCommand;
 struct PreviewCounts;
 struct PreviewRow;
 struct WalkTally;
@@ -51,6 +52,7 @@ enum class Counted {
     Files,         // "1 файл", "2 файла", "5 файлов"
     ToFiles,       // "1 файлу", "2 файлам", "5 файлам"
     FormerNames,   // "прежнее имя" for one file, "прежние имена" for any other count; no number
+    InFolders,     // "в 1 папке", "в 2 папках", "в 5 папках"
 };
 // Every phrase that agrees with a count, the count grouped as GroupedNumber does.
 QString CountPhrase(long long count, Counted what);
@@ -98,6 +100,8 @@ QString PlanOfOtherFolderText(const std::string& folderPrefix);
 QString UnplannedCommandText(const std::string& folderPrefix);
 // "Нечего отменять" and "Нечего повторять", for the status line.
 QString NothingToTakeBackText(WalkKind kind);
+// The history of a folder in which no command was made (or none is kept).
+QString NoPastCommandsText(const std::string& folderPrefix);
 // Told when the command to take back is still running in another window.
 QString TakeBackBusyText(WalkKind kind, const std::string& folderPrefix);
 // Told once, before the first rename, when no plans can be written in
@@ -105,3 +109,13 @@ QString TakeBackBusyText(WalkKind kind, const std::string& folderPrefix);
 QString HistoryOffText(const std::string& historyFolder);
 // In the status line meanwhile, in place of the undo hints.
 QString HistoryOffHintText();
+
+// A command as a history of the folder names it, in the window's words:
+// "маленькие буквы", "расширение .txt", "удаление расширений"; "отмена" and
+// "повтор", with what they are about after ": ".
+QString CommandNameText(const PastCommand& command);
+// One line of a folder's history: "2027-01-03 14:05:09  маленькие буквы —
+// 12 файлов", the time local ("… — 12 файлов в 3 папках" for a command over
+// several folders listed from its top), then what else there is to say of
+// it (" · прервана", " · на очереди для отмены" ...).
+QString PastCommandText(const PastCommand& command);

@@ -29,9 +29,11 @@ WalkKind KindOf(RenameHistory::Direction direction)
 }
 
 // The take-back's own plan, of kind's moves in the folder, which take back the
-// plan named reverts.
+// plan named reverts; of that plan's group, so that a redo from the group's
+// top folder finds it.
 RenamePlan TakeBackPlan(WalkKind kind, const std::string& prefix, const FolderIdentity& identity,
-                        const std::string& reverts, std::vector<PlannedMove> moves)
+                        const std::string& reverts, const std::optional<PlanGroup>& group,
+                        std::vector<PlannedMove> moves)
 {
     RenamePlan takeBack;
     takeBack.folder = prefix;
@@ -40,6 +42,7 @@ RenamePlan TakeBackPlan(WalkKind kind, const std::string& prefix, const FolderId
     takeBack.time = Now();
     takeBack.kind = kind == WalkKind::Undo ? RenamePlan::Kind::Undo : RenamePlan::Kind::Redo;
     takeBack.reverts = reverts;
+    takeBack.group = group;
     takeBack.moves = std::move(moves);
     return takeBack;
 }
@@ -138,7 +141,7 @@ bool UndoRenaming::TakeBackIn(IHeldFolder& folder, RenameHistory::Direction dire
     // Planned like any command, before the first move, so that it can be
     // taken back in its turn, and locked while it runs; with no moves it
     // still marks its plan done.
-    RenamePlan takeBack = TakeBackPlan(kind, prefix, *identity, chosen.name, std::move(moves));
+    RenamePlan takeBack = TakeBackPlan(kind, prefix, *identity, chosen.name, chosen.plan.group, std::move(moves));
     StateFiles::Lock running;
     const std::string takeBackName = m_context.history->Record(takeBack, &running);
 
@@ -159,6 +162,8 @@ std::variant<UndoRenaming::Chosen, bool> UndoRenaming::Choose(const std::string&
     const auto next = history.Next(direction, identity);
     // Told, that one was this undo: the next one goes on to the step before.
     if (TellDamaged(next))
+        return false;
+    if (next && !m_groupId.empty() && (!next->head.group || next->head.group->id != m_groupId))
         return false;
     if (!next) {
         if (direction == RenameHistory::Direction::Undo && history.Stale(prefix, identity))

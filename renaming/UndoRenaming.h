@@ -33,6 +33,11 @@ public:
     bool CanRedo(const IHeldFolder& folder);
     // The same for undo in the list's folder, held meanwhile.
     bool CanUndo();
+    // Takes back only a plan of the command over several folders whose
+    // group id this is: where the folder's next step is another, there is
+    // nothing to take back in it. For the parts of such a command taken back
+    // from its top folder; the checks are those of any undo.
+    void KeepToGroup(std::string groupId) { m_groupId = std::move(groupId); }
     // False when there was nothing to take back.
     bool Undo();
     bool Redo();
@@ -74,4 +79,5 @@ private:
                  const WalkTally& walked, bool anySkipped);
 
     RenameContext m_context;
+    std::string m_groupId;
 };

@@ -31,6 +31,26 @@ RenamePlan Sample()
 
 using Edit = std::function<void(std::string&)>;
 
+PlanGroup SampleGroup()
+{
+    PlanGroup group;
+    group.id = "00001765843200123456789-4242-7";
+    group.folder = "/home/u/Фото 2024/";
+    group.identity.fsType = 0x65735546;
+    group.identity.fsid = 0x1234567890ULL;
+    group.identity.dev = 2049;
+    group.identity.ino = 131000;
+    group.identity.volume = "exfat EF73-5A3F";
+    group.identity.path = "/DCIM";
+    return group;
+}
+
+// The first line of a plan's text: "korvalo-renames N".
+std::string FirstLine(const std::string& text)
+{
+    return text.substr(0, text.find('\n'));
+}
+
 } // namespace
 
 class tst_renameplan : public QObject {
@@ -96,6 +116,161 @@ private Q_SLOTS:
         QCOMPARE(read.moves.size(), plan.moves.size());
     }
 
+    // A part of a command over several folders reads back with its group
+    // (also from the head alone); a plan of one folder's command is written
+    // as before, without one, so that the version before still reads it.
+    void group_data()
+    {
+        QTest::addColumn<bool>("grouped");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("without, rename") << false << int(RenamePlan::Kind::Rename);
+        QTest::newRow("with, rename") << true << int(RenamePlan::Kind::Rename);
+        QTest::newRow("with, undo") << true << int(RenamePlan::Kind::Undo);
+        QTest::newRow("with, redo") << true << int(RenamePlan::Kind::Redo);
+    }
+    void group()
+    {
+        QFETCH(bool, grouped);
+        QFETCH(int, kind);
+        RenamePlan plan = Sample();
+        plan.kind = RenamePlan::Kind(kind);
+        if (plan.kind != RenamePlan::Kind::Rename)
+            plan.reverts = "00001765843200000000000-42-1.plan";
+        if (grouped)
+            plan.group = SampleGroup();
+        const std::string text = PlanText(plan);
+        QCOMPARE(FirstLine(text), std::string(grouped ? "korvalo-renames 3" : "korvalo-renames 2"));
+        QCOMPARE(text.find("\ngroup") != std::string::npos, grouped);
+
+        RenamePlan read, head;
+        read.group = SampleGroup();
+        read.group->id = "stale";
+        QCOMPARE(ReadPlan(text, read), PlanReading::Read);
+        QCOMPARE(ReadPlanHead(text.substr(0, text.find('\n', text.find("\nmoves ") + 1) + 1), head), PlanReading::Read);
+        for (const RenamePlan* r : {&read, &head}) {
+            QCOMPARE(r->group.has_value(), grouped);
+            QCOMPARE(int(r->kind), kind);
+            if (!grouped)
+                continue;
+            QCOMPARE(r->group->id, plan.group->id);
+            QCOMPARE(r->group->folder, plan.group->folder);
+            QCOMPARE(r->group->identity.ino, plan.group->identity.ino);
+            QCOMPARE(r->group->identity.fsid, plan.group->identity.fsid);
+            QCOMPARE(r->group->identity.volume, plan.group->identity.volume);
+            QCOMPARE(r->group->identity.path, plan.group->identity.path);
+        }
+        QCOMPARE(read.moves.size(), plan.moves.size());
+        QCOMPARE(read.moves[1].to, plan.moves[1].to);
+    }
+
+    // The text of a plan of one folder's command as this version wrote it
+    // before groups: it still reads, and is written byte for byte the same.
+    void formerTextOfVersion2()
+    {
+        std::string text = "korvalo-renames 2\nfolder 2f662f\nidentity 61267 3 2049 77\nvolume - -\n"
+                           "command ext-list\ntime 1765843200\nkind rename\nreverts -\nmoves 000000000001\n"
+                           "77 5 5 a.doca.txt\n";
+        EndPlanText(text);
+        RenamePlan read;
+        QCOMPARE(ReadPlan(text, read), PlanReading::Read);
+        QVERIFY(!read.group);
+        QCOMPARE(read.folder, std::string("/f/"));
+        QCOMPARE(read.command, std::string("ext-list"));
+        QCOMPARE(read.moves.size(), std::size_t(1));
+        QCOMPARE(PlanText(read), text);
+    }
+
+    // The group's lines are read as strictly as the rest.
+    void damagedGroup_data()
+    {
+        QTest::addColumn<Edit>("edit");
+        QTest::newRow("version 3 without the group")
+            << Edit([](std::string& t) {
+                   const std::size_t at = t.find("\ngroup ");
+                   t.erase(at, t.find("\nmoves ") - at);
+               });
+        QTest::newRow("group lines in version 2") << Edit([](std::string& t) { t[16] = '2'; });
+        QTest::newRow("an id with a space")
+            << Edit([](std::string& t) { t[t.find("\ngroup ") + 8] = ' '; });
+        QTest::newRow("an empty id")
+            << Edit([](std::string& t) {
+                   const std::size_t at = t.find("\ngroup ") + 7;
+                   t.erase(at, t.find('\n', at) - at);
+               });
+        QTest::newRow("the top folder with dot dot")
+            << Edit([](std::string& t) {
+                   const std::size_t at = t.find("\ngroup-folder ") + 14;
+                   t.replace(at, t.find('\n', at) - at, "2f2e2e2f");
+               });
+        QTest::newRow("the top's identity cut short")
+            << Edit([](std::string& t) {
+                   const std::size_t at = t.find("\ngroup-identity ") + 16;
+                   t.replace(at, t.find('\n', at) - at, "1 2 3");
+               });
+        QTest::newRow("the top's volume without its path")
+            << Edit([](std::string& t) {
+                   const std::size_t at = t.find("\ngroup-volume ") + 14;
+                   t.replace(at, t.find('\n', at) - at, "2d");
+               });
+    }
+    void damagedGroup()
+    {
+        QFETCH(Edit, edit);
+        RenamePlan plan = Sample();
+        plan.group = SampleGroup();
+        // Cut after the head, where the sum is not yet made: only the head's reading is asked.
+        std::string text = PlanHeadText(plan, plan.moves.size());
+        edit(text);
+        RenamePlan read;
+        QCOMPARE(ReadPlanHead(text, read), PlanReading::Damaged);
+    }
+
+    // The command words tell what the command made of the names; the words
+    // written before, without that, still come apart.
+    void commandWords_data()
+    {
+        QTest::addColumn<QByteArray>("word");
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<int>("mode"); // -1: none
+        QTest::addColumn<QByteArray>("ext");
+        QTest::addColumn<bool>("hasExt");
+        QTest::newRow("lower") << QByteArray(CaseCommandWord("case-list", NameCase::Lower).c_str()) << QByteArray("case-list")
+                               << int(NameCase::Lower) << QByteArray() << false;
+        QTest::newRow("first capital, one file")
+            << QByteArray(CaseCommandWord("case-file", NameCase::FirstCapital).c_str()) << QByteArray("case-file")
+            << int(NameCase::FirstCapital) << QByteArray() << false;
+        QTest::newRow("extension") << QByteArray(ExtCommandWord("ext-list", ".txt").c_str()) << QByteArray("ext-list")
+                                   << -1 << QByteArray(".txt") << true;
+        QTest::newRow("extension of spaces and a newline")
+            << QByteArray(ExtCommandWord("ext-file", ". a\nb").c_str()) << QByteArray("ext-file") << -1
+            << QByteArray(". a\nb") << true;
+        QTest::newRow("extensions removed") << QByteArray(ExtCommandWord("ext-list", "").c_str())
+                                            << QByteArray("ext-list") << -1 << QByteArray() << true;
+        QTest::newRow("former case word") << QByteArray("case-list") << QByteArray("case-list") << -1 << QByteArray() << false;
+        QTest::newRow("former extension word") << QByteArray("ext-file") << QByteArray("ext-file") << -1 << QByteArray() << false;
+        QTest::newRow("undo") << QByteArray("undo") << QByteArray("undo") << -1 << QByteArray() << false;
+        QTest::newRow("unknown case") << QByteArray("case-list:sideways") << QByteArray("case-list") << -1
+                                      << QByteArray() << false;
+        QTest::newRow("extension not in hex") << QByteArray("ext-list:.txt") << QByteArray("ext-list") << -1
+                                              << QByteArray() << false;
+    }
+    void commandWords()
+    {
+        QFETCH(QByteArray, word);
+        QFETCH(QByteArray, command);
+        QFETCH(int, mode);
+        QFETCH(QByteArray, ext);
+        QFETCH(bool, hasExt);
+        // Written into a plan, a word is one line without spaces.
+        QVERIFY(!word.contains(' ') && !word.contains('\n'));
+        const CommandWord parsed = ParseCommandWord(word.toStdString());
+        QCOMPARE(parsed.command, command.toStdString());
+        QCOMPARE(parsed.mode ? int(*parsed.mode) : -1, mode);
+        QCOMPARE(parsed.ext.has_value(), hasExt);
+        if (hasExt)
+            QCOMPARE(*parsed.ext, ext.toStdString());
+    }
+
     void undoOfAPlanNamesIt()
     {
         RenamePlan plan = Sample();
@@ -132,7 +307,7 @@ private Q_SLOTS:
         QTest::newRow("a byte added at the end")
             << Edit([](std::string& t) { t += 'x'; }) << PlanReading::Damaged;
         QTest::newRow("a newer version")
-            << Edit([](std::string& t) { t.replace(0, 17, "korvalo-renames 3"); }) << PlanReading::Newer;
+            << Edit([](std::string& t) { t.replace(0, 17, "korvalo-renames 4"); }) << PlanReading::Newer;
         QTest::newRow("not a plan")
             << Edit([](std::string& t) { t = "korvalo-journal 1\n"; }) << PlanReading::Damaged;
     }
