@@ -47,7 +47,12 @@ void Terminal::EndProgress()
 {
     if (!m_progressShown)
         return;
-    ConsoleWrite(ConsoleStream::Err, "\r" + std::string(static_cast<std::size_t>(m_progressWidth), ' ') + "\r");
+    // Made in one piece: MinGW's GCC 12 warns falsely (-Wrestrict) on
+    // "\r" + std::string(...) at -O3.
+    std::string wipe(static_cast<std::size_t>(m_progressWidth) + 2, ' ');
+    wipe.front() = '\r';
+    wipe.back() = '\r';
+    ConsoleWrite(ConsoleStream::Err, wipe);
     m_progressShown = false;
     m_progressWidth = 0;
 }

@@ -478,6 +478,32 @@ private Q_SLOTS:
         QCOMPARE(run.exit, 0);
     }
 
+    // Several folders: one summary over them all, and in each folder a
+    // command of its own to take back.
+    void severalFolders()
+    {
+        const std::string other = m_workPath + "/e";
+        QCOMPARE(::mkdir(other.c_str(), 0755), 0);
+        MakeFiles(m_folder, {"A.TXT", "B.TXT"});
+        MakeFiles(other, {"Ё.TXT"});
+
+        Outcome run;
+        RUN(run, {"--lower", Folder(), QString::fromStdString(other)});
+        QCOMPARE(run.out, QByteArray("Переименовано 3 из 3\n"));
+        QCOMPARE(run.exit, 0);
+        QCOMPARE(WholeTree(m_folder), Renamed({"A.TXT", "B.TXT"}, {"a.txt", "b.txt"}));
+        QCOMPARE(WholeTree(other), Renamed({"Ё.TXT"}, {"ё.txt"}));
+
+        Outcome undo;
+        RUN(undo, {"--undo", QString::fromStdString(other)});
+        QCOMPARE(undo.out, QByteArray("Отменено 1 из 1\n"));
+        QCOMPARE(WholeTree(other), Renamed({"Ё.TXT"}, {"Ё.TXT"}));
+        QCOMPARE(WholeTree(m_folder), Renamed({"A.TXT", "B.TXT"}, {"a.txt", "b.txt"}));
+        RUN(undo, {"--undo", Folder()});
+        QCOMPARE(undo.out, QByteArray("Отменено 2 из 2\n"));
+        QCOMPARE(WholeTree(m_folder), Renamed({"A.TXT", "B.TXT"}, {"A.TXT", "B.TXT"}));
+    }
+
     // A recursive command is one command: one --undo from the top folder
     // takes back its renames in every folder.
     void recursiveUndo()
