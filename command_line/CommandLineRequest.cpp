@@ -1,5 +1,7 @@
 #include "CommandLineRequest.h"
 
+#include "name_rules/NameRules.h"
+
 #include <array>
 #include <optional>
 #include <string_view>
@@ -28,6 +30,11 @@ constexpr std::array<ModeOption, 10> ModeOptions{{
 bool IsLongOption(const std::string& argument)
 {
     return argument.size() > 2 && argument.compare(0, 2, "--") == 0;
+}
+
+bool IsFlag(std::string_view name)
+{
+    return name == "--recursive" || name == "--dry-run" || name == "--verbose";
 }
 
 std::optional<CommandMode> ModeOf(std::string_view name)
@@ -101,13 +108,23 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             value = argument.substr(equals + 1);
         }
         const bool takesValue = name == "--ext" || name == "--mask";
-        if (value && !takesValue)
+        if (value && !takesValue) {
+            // "--bogus=1" is unknown, not an option given a value.
+            if (!IsFlag(name) && !ModeOf(name))
+                return fail("неизвестный параметр " + Quoted(argument));
             return fail("параметр " + Quoted(name) + " не принимает значения");
+        }
         if (takesValue && !value) {
-            if (i + 1 >= arguments.size())
+            // An option is never taken as the value: "--ext --dry-run d"
+            // would rename for real what was only to be shown.
+            if (i + 1 >= arguments.size() || arguments[i + 1].compare(0, 2, "--") == 0)
                 return fail("после " + Quoted(name) + " нужно значение");
             value = arguments[++i];
         }
+        // An empty new extension removes every extension, which the window
+        // asks about first; here it is asked for by its own option.
+        if (name == "--ext" && NormalizeExt(*value).empty())
+            return fail("после «--ext» нужно расширение (удалить расширения — «--remove-ext»)");
         if (name == "--mask") {
             if (maskGiven)
                 return fail("параметр «--mask» задан дважды");

@@ -80,6 +80,7 @@ public:
     {
         m_session.SetStopTest(StopRequested);
         m_session.SetTakenNamesSkipped(true);
+        m_session.SetOwnNameDone(true);
         if (m_request.verbose)
             m_session.SetMoveObserver([this](const std::string& prefix, const std::string& from, const std::string& to) {
                 m_terminal.Out(Shown(prefix, from) + " → " + Shown(prefix, to));

@@ -29,6 +29,8 @@ RenameWalk::Step ExtRenaming::RenameOne(IHeldFolder& folder, const std::string& 
         dialogs.ShowMessage(RenameProblemText(folder.Prefix(), name));
         return {FileOutcome::Failed};
     }
+    if (m_context.ownNameDone && newName == name)
+        return {FileOutcome::Already};
     // The stem came from the disk: only what the user typed as the extension is a pattern.
     if (folder.Exists(newName, ext.size())) {
         if (conflict == Conflict::Tell) {

@@ -24,4 +24,8 @@ struct RenameContext {
     // taken, and the file counted as skipped, as the extension walk does;
     // the window tells it as a problem with the file.
     bool takenNamesSkipped = false;
+    // A file whose new name is its own (the extension it has already) counts
+    // as one that was so already, with nothing said; the window tells it as
+    // a name that is taken.
+    bool ownNameDone = false;
 };

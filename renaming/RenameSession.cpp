@@ -98,7 +98,7 @@ CommandEnd RenameSession::Rename(IRenamePanel& panel, IRenamePanel& shown, const
     CheckHistory();
     const UnplannedNotice notice(m_history, [this] { HistoryOff(); });
     const RenameContext context{panel,     *m_dialogs, m_fileServices, m_walkState, &m_progress,
-                                m_history, m_group ? &*m_group : nullptr, m_takenNamesSkipped};
+                                m_history, m_group ? &*m_group : nullptr, m_takenNamesSkipped, m_ownNameDone};
     const auto rename = [wholeList](auto command) { wholeList ? command.RenameList() : command.RenameFile(); };
     std::visit(Overloaded{
                    [&](const CaseChange& mode) { rename(CaseRenaming(context, mode)); },

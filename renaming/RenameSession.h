@@ -55,6 +55,8 @@ public:
     void SetInput(IWalkInput* input) { m_walkState.SetInput(input); }
     // How a case change onto a taken name is told (see RenameContext).
     void SetTakenNamesSkipped(bool skipped) { m_takenNamesSkipped = skipped; }
+    // How a file under its new name already is counted (see RenameContext).
+    void SetOwnNameDone(bool done) { m_ownNameDone = done; }
     // A stop asked for from outside the event loop, read after every file (see WalkState).
     void SetStopTest(bool (*stopTest)()) { m_walkState.SetStopTest(stopTest); }
 
@@ -120,6 +122,7 @@ private:
     RenameHistory* m_history = &m_ownHistory;
     bool m_historyOff = false;
     bool m_takenNamesSkipped = false;
+    bool m_ownNameDone = false;
     bool m_historyOffTold = false;
     std::optional<PlanGroup> m_group;
 };
