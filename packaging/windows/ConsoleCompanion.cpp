@@ -5,10 +5,10 @@
 //
 // A command line run (any argument before a lone "--" that is a long option,
 // "--name") gets this program's standard handles where they are files or
-// pipes, and this program waits for it and returns its exit code. Ctrl+C and Ctrl+Break reach every process of
-// the console: Korvalo.exe joins this console (see platform/win32/Console.cpp)
-// and stops its walk after the file it is at, while this program ignores them
-// and goes on waiting for it.
+// pipes, and this program waits for it and returns its exit code. Ctrl+C and
+// Ctrl+Break reach every process of the console: Korvalo.exe joins this
+// console (see platform/win32/Console.cpp) and stops its walk after the file
+// it is at, while this program ignores them and goes on waiting for it.
 //
 // Anything else opens the window: it is started without our handles, and
 // this program returns at once, as typing "Korvalo.exe" would.
@@ -131,8 +131,8 @@ BOOL WINAPI KeepWaiting(DWORD event)
 
 // A standard handle of ours as Korvalo.exe gets it. A file, pipe or device
 // as it is, made inheritable. A console's handle not at all: Korvalo.exe
-// joins our console and opens its streams there itself, as a console
-// program's handles do not work in a window program that joins the console.
+// joins our console and opens its streams there itself. Our console handles
+// are not sure to work in a window program (under wine they do not).
 HANDLE ForKorvalo(DWORD which)
 {
     const HANDLE handle = GetStdHandle(which);

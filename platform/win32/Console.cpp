@@ -40,9 +40,9 @@ bool IsValid(HANDLE handle)
 // the console of the process that started it: so Ctrl+C reaches it, and the
 // console shows what it writes there. A standard handle it was given stays,
 // so output redirected to a file or pipe still goes there. A stream it was
-// given none for (Korvalo.com gives none for a console: a console program's
-// console handles do not work here) goes to the console, also for the C
-// library's stdin, stdout and stderr.
+// given none for (Korvalo.com gives none for a console: its console handles
+// are not sure to work in a window program) goes to the console, also for the
+// C library's stdin, stdout and stderr.
 void JoinStartingConsole()
 {
     struct Stream {
