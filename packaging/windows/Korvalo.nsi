@@ -1,7 +1,8 @@
-; The Windows installer: the program and its licences under %ProgramFiles%,
+; The Windows installer: the program, its console companion Korvalo.com and
+; its licences under %ProgramFiles%,
 ; a Start menu entry, "Открыть в Korvalo" in the installing user's context
 ; menu of folders, and an uninstaller. makensis gets VERSION, VERSION4, EXE,
-; ICON, LICENSE, THIRDPARTY and OUTFILE with -D.
+; COM, ICON, LICENSE, THIRDPARTY and OUTFILE with -D.
 Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
@@ -128,6 +129,7 @@ Section
     SetErrorLevel ${EXIT_RUNNING}
     Abort "Не удалось записать Korvalo.exe: установка не выполнена."
   ${EndIf}
+  File "/oname=Korvalo.com" "${COM}"
   File "/oname=LICENSE.txt" "${LICENSE}"
   File "/oname=THIRD-PARTY.txt" "${THIRDPARTY}"
   WriteUninstaller "$INSTDIR\Uninstall.exe"
@@ -168,6 +170,7 @@ Section "Uninstall"
     SetErrorLevel ${EXIT_RUNNING}
     Abort "Korvalo.exe занят: удаление не выполнено."
   ${EndIf}
+  Delete "$INSTDIR\Korvalo.com"
   DeleteRegKey HKCU "${MENU_FOLDER}"
   DeleteRegKey HKCU "${MENU_BACKGROUND}"
   Delete "$SMPROGRAMS\${NAME}.lnk"

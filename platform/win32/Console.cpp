@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <atomic>
+#include <cstdio>
 #include <windows.h>
 
 namespace {
@@ -14,23 +15,83 @@ BOOL WINAPI NoteStop(DWORD event)
     switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
-    case CTRL_CLOSE_EVENT:
         stopRequested.store(true);
+        return TRUE;
+    case CTRL_CLOSE_EVENT:
+        // The system ends the process as soon as this returns, or a few
+        // seconds after the close: until then the walk finishes the file it
+        // is at and writes its history, and the program's own end ends this
+        // thread too.
+        stopRequested.store(true);
+        ::Sleep(INFINITE);
         return TRUE;
     default:
         return FALSE;
     }
 }
 
+bool IsValid(HANDLE handle)
+{
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE;
+}
+
+// The program is a window program, which the system starts without a
+// console. Started from one (by Korvalo.com, which waits for it), it joins
+// the console of the process that started it: so Ctrl+C reaches it, and the
+// console shows what it writes there. A standard handle it was given stays,
+// so output redirected to a file or pipe still goes there. A stream it was
+// given none for (Korvalo.com gives none for a console: its console handles
+// are not sure to work in a window program) goes to the console, also for the
+// C library's stdin, stdout and stderr.
+void JoinStartingConsole()
+{
+    struct Stream {
+        DWORD id;
+        const wchar_t* device;
+        FILE* file;
+        const wchar_t* mode;
+    };
+    const Stream streams[] = {{STD_INPUT_HANDLE, L"CONIN$", stdin, L"r"},
+                              {STD_OUTPUT_HANDLE, L"CONOUT$", stdout, L"w"},
+                              {STD_ERROR_HANDLE, L"CONOUT$", stderr, L"w"}};
+    HANDLE given[3];
+    for (int i = 0; i < 3; ++i)
+        given[i] = ::GetStdHandle(streams[i].id);
+    // Fails when the program has a console already or its parent has none.
+    if (!::AttachConsole(ATTACH_PARENT_PROCESS))
+        return;
+    for (int i = 0; i < 3; ++i) {
+        if (IsValid(given[i])) {
+            ::SetStdHandle(streams[i].id, given[i]);
+            continue;
+        }
+        const HANDLE console = ::CreateFileW(streams[i].device, GENERIC_READ | GENERIC_WRITE,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (!IsValid(console))
+            continue;
+        ::SetStdHandle(streams[i].id, console);
+        (void)::_wfreopen(streams[i].device, streams[i].mode, streams[i].file);
+    }
+}
+
+// Joins the console once, before the first look at a stream and before the
+// stop handler: joining a console resets a process's handlers.
+void JoinConsoleOnce()
+{
+    static const bool joined = (JoinStartingConsole(), true);
+    (void)joined;
+}
+
 HANDLE Handle(ConsoleStream stream)
 {
+    JoinConsoleOnce();
     return ::GetStdHandle(stream == ConsoleStream::Out ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
 }
 
 bool IsConsole(HANDLE handle)
 {
     DWORD mode = 0;
-    return handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode);
+    return IsValid(handle) && ::GetConsoleMode(handle, &mode);
 }
 
 } // namespace
@@ -38,7 +99,7 @@ bool IsConsole(HANDLE handle)
 void ConsoleWrite(ConsoleStream stream, std::string_view text)
 {
     const HANDLE handle = Handle(stream);
-    if (handle == nullptr || handle == INVALID_HANDLE_VALUE || text.empty())
+    if (!IsValid(handle) || text.empty())
         return;
     if (IsConsole(handle)) {
         const QString wide = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -68,6 +129,7 @@ bool ConsoleIsTerminal(ConsoleStream stream)
 
 void CatchStopRequests()
 {
+    JoinConsoleOnce();
     ::SetConsoleCtrlHandler(NoteStop, TRUE);
 }
 

@@ -1,6 +1,6 @@
 #!/bin/sh
-# The NSIS installer under wine, silently: installs Korvalo with its
-# licences and the folder context menu, starts the installed program on an X
+# The NSIS installer under wine, silently: installs Korvalo with Korvalo.com,
+# its licences and the folder context menu, starts the installed program on an X
 # server of its own and checks that it lists the user's Documents folder.
 # While it runs, a second install and the uninstaller refuse with exit code 2
 # and change nothing. Once it is closed, the uninstaller removes all of ours
@@ -55,11 +55,11 @@ installed_state() {
 
 # Install.
 wine "$setup" /S || fail "the installer failed: $?"
-for f in Korvalo.exe Uninstall.exe LICENSE.txt THIRD-PARTY.txt; do
+for f in Korvalo.exe Korvalo.com Uninstall.exe LICENSE.txt THIRD-PARTY.txt; do
   [ -f "$install_dir/$f" ] || fail "no $f in Program Files"
 done
 [ -f "$shortcut" ] || fail "no Start menu entry"
-extra=$(ls "$install_dir" | grep -v -x -e Korvalo.exe -e Uninstall.exe -e LICENSE.txt -e THIRD-PARTY.txt || true)
+extra=$(ls "$install_dir" | grep -v -x -e Korvalo.exe -e Korvalo.com -e Uninstall.exe -e LICENSE.txt -e THIRD-PARTY.txt || true)
 [ -z "$extra" ] || fail "the installer put more in its folder: $extra"
 grep -q 'Qt 6.4.2' "$install_dir/THIRD-PARTY.txt" || fail "THIRD-PARTY.txt names no Qt"
 grep -q 'MIT License' "$install_dir/LICENSE.txt" || fail "LICENSE.txt is not our licence"

@@ -1,7 +1,8 @@
 # Checks that THIRD-PARTY.txt has an entry for every library that the
-# Windows program's link took members from, and that the zip carries both
-# licence files. The link map (ld -Map) lists each archive member that went
-# into Korvalo.exe; a table below says which entry each one needs. An archive
+# Windows program's link took members from, and that the zip carries
+# Korvalo.com and both licence files. The link map (ld -Map) lists each
+# archive member that went into Korvalo.exe; a table below says which entry
+# each one needs. An archive
 # that the table does not know fails the test: a new library needs its
 # entry first.
 #   cmake -DMAP=<Korvalo.map> -DTHIRD_PARTY=<THIRD-PARTY.txt> -DQT_PREFIX=<dir>
@@ -111,7 +112,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf "${ZIP}" OUTPUT_VARIABLE list
 if(NOT result EQUAL 0)
   set(failures "${failures}\n  cannot list ${ZIP}")
 endif()
-foreach(name Korvalo.exe LICENSE.txt THIRD-PARTY.txt)
+foreach(name Korvalo.exe Korvalo.com LICENSE.txt THIRD-PARTY.txt)
   if(NOT listing MATCHES "(^|\n)${name}\n")
     set(failures "${failures}\n  ${name} is not in the zip")
   endif()
@@ -120,4 +121,4 @@ endforeach()
 if(failures)
   message(FATAL_ERROR "THIRD-PARTY.txt and the packages:${failures}")
 endif()
-message(STATUS "every library linked into Korvalo.exe has its entry; the zip carries both licences")
+message(STATUS "every library linked into Korvalo.exe has its entry; the zip carries both programs and both licences")
