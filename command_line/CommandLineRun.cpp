@@ -346,6 +346,8 @@ int CommandLineCommand::Finish(int exit)
 
 int RunCommandLine(int argc, char** argv, const std::vector<std::string>& arguments)
 {
+    // First: on Windows it also joins the console the command was given in.
+    CatchStopRequests();
     const std::string program = ApplicationTitle();
     const ParsedCommandLine parsed = ParseCommandLine(arguments);
     if (!parsed.error.empty()) {
@@ -370,7 +372,6 @@ int RunCommandLine(int argc, char** argv, const std::vector<std::string>& argume
         app.emplace(argc, argv);
         QCoreApplication::setApplicationName(QString::fromStdString(program));
     }
-    CatchStopRequests();
     CommandLineCommand command(parsed.request, program);
     return command.Run();
 }

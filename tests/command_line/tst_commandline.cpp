@@ -372,12 +372,12 @@ private Q_SLOTS:
             << QByteArray("Файл с именем Отчёт уже есть\n");
         QTest::newRow("lower onto another file")
             << QStringList{"--lower"} << Names{"A.txt", "a.txt", "B.TXT"} << Names{"A.txt", "a.txt", "b.txt"}
-            << QByteArray("Переименовано 1 из 3, не удалось 1 · 1 уже так\n")
-            << QByteArray("Проблема с файлом : \"%w/d/A.txt\"\n");
+            << QByteArray("Переименовано 1 из 3, пропущено 1 · 1 уже так\n")
+            << QByteArray("Файл с именем a.txt уже есть\n");
         QTest::newRow("upper onto another file, Russian")
             << QStringList{"--upper"} << Names{"ёж.TXT", "ЁЖ.TXT"} << Names{"ёж.TXT", "ЁЖ.TXT"}
-            << QByteArray("Переименовано 0 из 2, не удалось 1 · 1 уже так\n")
-            << QByteArray("Проблема с файлом : \"%w/d/ёж.TXT\"\n");
+            << QByteArray("Переименовано 0 из 2, пропущено 1 · 1 уже так\n")
+            << QByteArray("Файл с именем ЁЖ.TXT уже есть\n");
     }
 
     void conflicts()
@@ -712,8 +712,8 @@ private Q_SLOTS:
                                                "B.txt",
                                                "a\n\x1b"
                                                "b.txt"}
-                                      << Lines{"Переименовано 0 из 2, не удалось 1 · 1 уже так"}
-                                      << QByteArray("Проблема с файлом : \"%w/d/A \\x1bB.txt\"\n");
+                                      << Lines{"Переименовано 0 из 2, пропущено 1 · 1 уже так"}
+                                      << QByteArray("Файл с именем a \\x1bb.txt уже есть\n");
     }
 
     void controlCharacters()
