@@ -115,6 +115,17 @@ bool MatchLiteralPrefix(const std::string& name, const std::string& literal, std
 
 } // namespace
 
+std::u32string LiteralKey(std::string_view text)
+{
+    std::u32string key;
+    key.reserve(text.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = p + text.size();
+    while (p < end)
+        key.push_back(Folded(NextChar(p, end)));
+    return key;
+}
+
 bool MatchMaskPart(const std::string& name, const std::string& part)
 {
     const std::size_t partLen = part.size();
