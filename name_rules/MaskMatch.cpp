@@ -115,14 +115,16 @@ bool MatchLiteralPrefix(const std::string& name, const std::string& literal, std
 
 } // namespace
 
-std::u32string LiteralKey(std::string_view text)
+std::uint64_t LiteralKey(std::string_view text)
 {
-    std::u32string key;
-    key.reserve(text.size());
+    // FNV-1a over the folded characters.
+    std::uint64_t key = 0xcbf29ce484222325ULL;
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const auto* const end = p + text.size();
-    while (p < end)
-        key.push_back(Folded(NextChar(p, end)));
+    while (p < end) {
+        key ^= Folded(NextChar(p, end));
+        key *= 0x100000001b3ULL;
+    }
     return key;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/posix/move/EntryTests.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <dirent.h>
 #include <linux/fs.h>
@@ -60,7 +61,7 @@ struct FolderExistence::Listing {
     // name where it has none: where a literal followed by a pattern that
     // starts with "." can match.
     bool keyed = false;
-    std::unordered_multimap<std::u32string, std::size_t> byLiteral;
+    std::unordered_multimap<std::uint64_t, std::size_t> byLiteral;
 
     void Read(int fd)
     {
