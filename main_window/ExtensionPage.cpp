@@ -181,9 +181,9 @@ void ExtensionPage::FilterChanged()
 
 RenamePreview ExtensionPage::Preview() const
 {
-    // The walk's own test, in the folder opened once as the walk holds it,
-    // and for all the names at once: a name in the way of one of them is
-    // rare, the listing read once the usual answer.
+    // The walk's answers, in the folder opened once as the walk holds it,
+    // for all the names at once: from one listing where the volume lets it
+    // answer as the walk's own test would.
     const std::string prefix = FolderPrefix(m_panel->Files()->Directory());
     const OpenFolder folder(prefix);
     FolderExistence existence(folder);
