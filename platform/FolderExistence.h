@@ -9,14 +9,15 @@
 
 // Answers as FileExistsAt(folder, name, patternLength) answers at the time of
 // the first question, without a lookup for each name where that gives the
-// same answers: on a volume where a name finds only the entry listed under
+// same answers. On a volume where a name finds only the entry listed under
 // exactly that name (on Linux ext2/3/4, tmpfs, btrfs and f2fs, in a folder
 // that neither ignores case nor is encrypted), a literal name is looked for
 // in one listing of the folder, read at the first question, and only a name
-// found there is asked of the folder; where a volume may fold case or
-// otherwise resolve another spelling (exFAT, FAT, NTFS, FUSE, network
-// volumes, Windows) every literal name is asked of the folder. Patterns are
-// matched in that one listing on every volume that is listed for them.
+// found there is asked of the folder (it may be a folder, or a symlink to
+// one). Where a volume may resolve a name in another spelling (exFAT, FAT,
+// NTFS, FUSE, network volumes, Windows), every literal name is asked of the
+// folder. On Linux a pattern is matched against that one listing on every
+// volume, as FileExistsAt matches it against a listing of its own.
 // The folder is to outlive the test.
 class FolderExistence {
 public:
