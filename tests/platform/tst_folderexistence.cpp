@@ -11,7 +11,9 @@
 #include "tests/support/SmallTmpfs.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
+#include <ftw.h>
 #include <map>
 #include <memory>
 #include <set>
@@ -33,11 +35,13 @@ bool WriteFile(const std::string& path)
 // How a volume compares the names looked up in it.
 enum class Lookups { Exact, FoldCase };
 
+// Whether literal names are to be answered from the listing there.
+enum class FromListing { No, Yes, Either };
+
 struct Volume {
     QString fs;
     Lookups lookups;
-    // Whether literal names are to be answered from the listing there.
-    bool fromListing;
+    FromListing fromListing;
 };
 
 } // namespace
@@ -57,11 +61,13 @@ class tst_folderexistence : public QObject {
 
     static QList<Volume> Volumes()
     {
-        return {{"tmpfs", Lookups::Exact, true},
-                {"ext4", Lookups::Exact, true},
-                {"exfat", Lookups::FoldCase, false},
-                {"ext2-fuse", Lookups::Exact, false},
-                {"ntfs-3g", Lookups::Exact, false}};
+        // The host's temporary folder: whatever volume it is on (without root, the only one).
+        return {{"host", Lookups::Exact, FromListing::Either},
+                {"tmpfs", Lookups::Exact, FromListing::Yes},
+                {"ext4", Lookups::Exact, FromListing::Yes},
+                {"exfat", Lookups::FoldCase, FromListing::No},
+                {"ext2-fuse", Lookups::Exact, FromListing::No},
+                {"ntfs-3g", Lookups::Exact, FromListing::No}};
     }
 
     // The fixture's folder on fs, or "" with why not: the files file.txt,
@@ -74,7 +80,9 @@ class tst_folderexistence : public QObject {
         if (const auto it = m_roots.find(fs); it != m_roots.end())
             return it->second;
         std::string root;
-        if (fs == "tmpfs") {
+        if (fs == "host") {
+            root = Bytes(QFile::encodeName(m_work.filePath("host")));
+        } else if (fs == "tmpfs") {
             if (!m_tmpfs->ok()) {
                 skip = m_tmpfs->skipReason();
                 return {};
@@ -116,6 +124,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_work.isValid());
         QVERIFY(QDir().mkpath(m_work.filePath("tmpfs")));
+        QVERIFY(QDir().mkpath(m_work.filePath("host")));
         m_tmpfs = std::make_unique<SmallTmpfs>(Bytes(QFile::encodeName(m_work.filePath("tmpfs"))), "1m");
         m_ext4 = std::make_unique<FuseVolume>(FuseVolume::Ext4SmallInodes);
         m_exfat = std::make_unique<FuseVolume>(FuseVolume::ExFat);
@@ -125,6 +134,10 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
+        // QTemporaryDir cannot remove a name that is not valid UTF-8.
+        if (const auto host = m_roots.find("host"); host != m_roots.end())
+            ::nftw(host->second.c_str(), [](const char* path, const struct stat*, int, FTW*) { return ::remove(path); },
+                   16, FTW_DEPTH | FTW_PHYS);
         m_roots.clear();
         m_ntfs.reset();
         m_ext2Fuse.reset();
@@ -223,7 +236,8 @@ private Q_SLOTS:
         const bool expected = volume.lookups == Lookups::FoldCase ? existsFolding : exists;
         QCOMPARE(FileExistsAt(folder, Bytes(name), length), expected);
         QCOMPARE(existence.Exists(Bytes(name), length), expected);
-        QCOMPARE(existence.LiteralsFromListing(), volume.fromListing);
+        if (volume.fromListing != FromListing::Either)
+            QCOMPARE(existence.LiteralsFromListing(), volume.fromListing == FromListing::Yes);
     }
 
     // The listing is read once, at the first question: a name made later is
