@@ -107,6 +107,11 @@ int main(int argc, char** argv)
     Time("extension page: typed, \"txt\" / \"tN\"", Runs,
          [&](int i) { EditExt(form)->setText(i % 2 ? QStringLiteral("t%1").arg(i) : QStringLiteral("txt")); }, status,
          ExtensionPage::TypingPauseMs);
+    // A pattern typed as the extension: every new name matched against the
+    // folder's names; every other run one that two names of three match.
+    Time("extension page: a pattern, \"t?N\" / \"t?t\"", Runs,
+         [&](int i) { EditExt(form)->setText(i % 2 ? QStringLiteral("t?t") : QStringLiteral("t?%1").arg(i)); }, status,
+         ExtensionPage::TypingPauseMs);
     TN1(form)->setCurrentIndex(0);
     form.OpenPreview();
     QCoreApplication::processEvents();

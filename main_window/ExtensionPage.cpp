@@ -7,6 +7,7 @@
 #include "name_rules/NameRules.h"
 #include "gui/ReportErrors.h"
 #include "platform/FileServices.h"
+#include "platform/FolderExistence.h"
 #include "platform/FolderPaths.h"
 #include "platform/OpenFolder.h"
 
@@ -180,12 +181,15 @@ void ExtensionPage::FilterChanged()
 
 RenamePreview ExtensionPage::Preview() const
 {
-    // The walk's own test, in the folder opened once as the walk holds it.
+    // The walk's answers, in the folder opened once as the walk holds it,
+    // for all the names at once: from one listing where the volume lets it
+    // answer as the walk's own test would.
     const std::string prefix = FolderPrefix(m_panel->Files()->Directory());
     const OpenFolder folder(prefix);
+    FolderExistence existence(folder);
     return RenamePreview::OfExtension(ListedNames(*m_panel->Files()), m_extension->text().toStdString(),
                                       [&](const std::string& name, std::size_t patternLength) {
-                                          return folder.IsOpen() ? FileExistsAt(folder, name, patternLength)
+                                          return folder.IsOpen() ? existence.Exists(name, patternLength)
                                                                  : FileExists(prefix + name, patternLength);
                                       });
 }

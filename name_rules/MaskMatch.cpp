@@ -115,6 +115,19 @@ bool MatchLiteralPrefix(const std::string& name, const std::string& literal, std
 
 } // namespace
 
+std::uint64_t LiteralKey(std::string_view text)
+{
+    // FNV-1a over the folded characters.
+    std::uint64_t key = 0xcbf29ce484222325ULL;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = p + text.size();
+    while (p < end) {
+        key ^= Folded(NextChar(p, end));
+        key *= 0x100000001b3ULL;
+    }
+    return key;
+}
+
 bool MatchMaskPart(const std::string& name, const std::string& part)
 {
     const std::size_t partLen = part.size();

@@ -1,7 +1,9 @@
 #pragma once
 // File-name masks: "*.txt;*.htm". One matcher for the file list and the
 // existence test, working on name bytes.
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Splits at ";" keeping empty parts (an empty part matches nothing).
@@ -15,3 +17,8 @@ bool HasWildcards(const std::string& part);
 // it matches only itself; letters without regard to case), and whose rest
 // matches part as in MatchMaskPart. An empty part matches an empty rest only.
 bool MatchLiteralThenPart(const std::string& name, const std::string& literal, const std::string& part);
+// A hash of the characters a literal is compared by: a name that starts
+// with literal as MatchLiteralThenPart reads it has the literal's key over
+// that many bytes (other texts may have it too). Lets a listing be looked up
+// by a literal.
+std::uint64_t LiteralKey(std::string_view text);

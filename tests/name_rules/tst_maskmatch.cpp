@@ -100,6 +100,35 @@ private Q_SLOTS:
         QFETCH(bool, wild);
         QCOMPARE(HasWildcards(Bytes(part)), wild);
     }
+
+    // A literal's key is that of every name's start that the literal matches.
+    void literalKey_data()
+    {
+        QTest::addColumn<QByteArray>("literal");
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("same") << QByteArray("report") << QByteArray("report.txt");
+        QTest::newRow("Latin in other case") << QByteArray("REPORT") << QByteArray("Report.txt");
+        QTest::newRow("Cyrillic in other case, Ё") << QByteArray("ЁЛКА") << QByteArray("ёлка.doc");
+        QTest::newRow("wildcards as themselves") << QByteArray("what?*") << QByteArray("WHAT?*.txt");
+        QTest::newRow("not valid UTF-8") << QByteArray("\xCF\xF0") << QByteArray("\xCF\xF0.txt");
+        QTest::newRow("empty") << QByteArray("") << QByteArray(".hidden");
+    }
+    void literalKey()
+    {
+        QFETCH(QByteArray, literal);
+        QFETCH(QByteArray, name);
+        const std::string n = Bytes(name);
+        const std::size_t dot = n.find('.');
+        QVERIFY(MatchLiteralThenPart(n, Bytes(literal), n.substr(dot)));
+        QCOMPARE(LiteralKey(n.substr(0, dot)), LiteralKey(Bytes(literal)));
+    }
+    void literalKeyTellsApart()
+    {
+        QVERIFY(LiteralKey("report") != LiteralKey("reports"));
+        QVERIFY(LiteralKey("É") != LiteralKey("é")); // outside the tables' pairs
+        QVERIFY(LiteralKey("\xCF") != LiteralKey("\xEF"));
+        QVERIFY(!MatchLiteralThenPart("É.txt", "é", ".txt"));
+    }
 };
 
 QTEST_MAIN(tst_maskmatch)

@@ -2,6 +2,8 @@
 // it. Each row is also walked for real afterwards, and the walk must do what
 // the preview said, row by row and in its counts.
 #include "name_rules/NameDecoding.h"
+#include "platform/FolderExistence.h"
+#include "platform/OpenFolder.h"
 #include "renaming/CaseRenaming.h"
 #include "renaming/ExtRenaming.h"
 #include "renaming/HoldFolder.h"
@@ -15,6 +17,12 @@
 
 #include <algorithm>
 #include <memory>
+#ifndef _WIN32
+#include "tests/platform/FuseVolume.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -50,10 +58,98 @@ bool Present(const std::vector<std::string>& names, const std::string& name)
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+QStringList DescribedRows(const RenamePreview& preview)
+{
+    QStringList described;
+    for (const PreviewRow& row : preview.Rows())
+        described << Described(row);
+    return described;
+}
+
+// The entries of a row's folder: files, and where the system has them
+// symlinks written "name -> target".
+void MakeEntries(const std::string& folder, const Names& entries)
+{
+    for (const std::string& entry : entries) {
+        const auto arrow = entry.find(" -> ");
+        if (arrow == std::string::npos) {
+            MakeFile(folder, entry);
+            continue;
+        }
+#ifndef _WIN32
+        const std::string link = folder + "/" + entry.substr(0, arrow);
+        QVERIFY2(::symlink(entry.substr(arrow + 4).c_str(), link.c_str()) == 0, link.c_str());
+#endif
+    }
+}
+
 } // namespace
 
 class tst_renamepreview : public RenamingFixture {
     Q_OBJECT
+
+    // The preview of the files in m_folder, by the walk's own test and by
+    // the one the window asks for all names at once, then the walk itself.
+    void FollowsTheWalk(int page, NameCase mode, const QString& ext, const QString& mask, const Names& files,
+                        const QStringList& rows, const QString& summary)
+    {
+        MakeEntries(m_folder, files);
+        FakePanel panel(m_folder, mask.toStdString());
+        const std::vector<std::string> listed = panel.rows;
+
+        RenamePreview preview;
+        if (page == CasePage) {
+            preview = RenamePreview::OfCase(listed, mode);
+        } else {
+            const std::unique_ptr<IHeldFolder> held = HoldFolder(m_files, panel, FolderPrefix(m_folder));
+            preview = RenamePreview::OfExtension(
+                listed, ext.toStdString(),
+                [&held](const std::string& name, std::size_t pattern) { return held->Exists(name, pattern); });
+        }
+        QCOMPARE(DescribedRows(preview), rows);
+        if (page == ExtensionPage) {
+            const OpenFolder folder(m_folder);
+            FolderExistence existence(folder);
+            const RenamePreview forAll = RenamePreview::OfExtension(
+                listed, ext.toStdString(),
+                [&existence](const std::string& name, std::size_t pattern) { return existence.Exists(name, pattern); });
+            QCOMPARE(DescribedRows(forAll), rows);
+        }
+        QCOMPARE(PreviewSummaryText(preview.Counts(), page == ExtensionPage), summary);
+        QCOMPARE(preview.RemovesExtensions(), page == ExtensionPage && ext.trimmed().isEmpty());
+
+        // The walk does what the preview said.
+        FakeStatus status;
+        const RenameContext context{panel, m_dialogs, m_files, m_state, &status};
+        if (page == CasePage) {
+            CaseRenaming(context, [mode] { return mode; }).RenameList();
+        } else {
+            if (preview.RemovesExtensions())
+                m_dialogs.answers << mrOk;
+            ExtRenaming(context, [ext] { return ext.toStdString(); }).RenameList();
+        }
+        const std::vector<std::string> after = FileNames(m_folder);
+        for (const PreviewRow& row : preview.Rows()) {
+            if (row.fate == PreviewFate::Changes) {
+                QVERIFY2(Present(after, row.newName) && !Present(after, row.oldName), qPrintable(Described(row)));
+            } else {
+                QVERIFY2(Present(after, row.oldName), qPrintable(Described(row)));
+            }
+        }
+        QCOMPARE(status.finished.size(), std::size_t(1));
+        const WalkTally& tally = status.finished[0];
+        const PreviewCounts& counts = preview.Counts();
+        QCOMPARE(tally.total, int(counts.total));
+        QCOMPARE(tally.renamed, int(counts.changes));
+        QCOMPARE(tally.already, int(counts.already));
+        if (page == CasePage) {
+            QCOMPARE(tally.skipped, int(counts.lostLetters));
+            QCOMPARE(tally.failed, int(counts.inTheWay + counts.refused));
+        } else {
+            QCOMPARE(tally.skipped, int(counts.inTheWay + counts.lostLetters));
+            QCOMPARE(tally.failed, int(counts.refused));
+        }
+    }
 
 private Q_SLOTS:
     void init() { QVERIFY(Begin()); }
@@ -107,6 +203,17 @@ private Q_SLOTS:
             << QStringList{"a.doc > a (changes)", "b > b (in the way)"}
             << "Изменится 1 имя из 2 · 1 пропустится: такое имя уже есть";
 #ifndef _WIN32
+        // What stands under a new name as the walk's test sees it: a symlink
+        // to a file, and a dangling one, as a file.
+        QTest::newRow("extension, symlinks in the way")
+            << int(ExtensionPage) << NameCase::Lower << "txt" << "*.doc"
+            << Names{"a.doc", "b.doc", "c.doc", "a.txt -> b.doc", "b.txt -> nowhere"}
+            << QStringList{"a.doc > a.txt (in the way)", "b.doc > b.txt (in the way)", "c.doc > c.txt (changes)"}
+            << "Изменится 1 имя из 3 · 2 пропустятся: такие имена уже есть";
+        // Here names are told apart by case (see followsTheWalkOnAStick).
+        QTest::newRow("extension, the new name there in other case")
+            << int(ExtensionPage) << NameCase::Lower << "txt" << "*.doc" << Names{"a.doc", "A.TXT"}
+            << QStringList{"a.doc > a.txt (changes)"} << "Изменится 1 имя из 1";
         // Windows refuses "?" in a name: there the move itself fails.
         QTest::newRow("extension pattern")
             << int(ExtensionPage) << NameCase::Lower << "t?t" << "*.doc" << Names{"a.doc", "a.TXT", "b.doc"}
@@ -147,59 +254,43 @@ private Q_SLOTS:
         QFETCH(Names, files);
         QFETCH(QStringList, rows);
         QFETCH(QString, summary);
-        MakeFiles(m_folder, files);
-        FakePanel panel(m_folder, mask.toStdString());
-        const std::vector<std::string> listed = panel.rows;
-
-        RenamePreview preview;
-        if (page == CasePage) {
-            preview = RenamePreview::OfCase(listed, mode);
-        } else {
-            const std::unique_ptr<IHeldFolder> held = HoldFolder(m_files, panel, FolderPrefix(m_folder));
-            preview = RenamePreview::OfExtension(
-                listed, ext.toStdString(),
-                [&held](const std::string& name, std::size_t pattern) { return held->Exists(name, pattern); });
-        }
-        QStringList described;
-        for (const PreviewRow& row : preview.Rows())
-            described << Described(row);
-        QCOMPARE(described, rows);
-        QCOMPARE(PreviewSummaryText(preview.Counts(), page == ExtensionPage), summary);
-        QCOMPARE(preview.RemovesExtensions(), page == ExtensionPage && ext.trimmed().isEmpty());
-
-        // The walk does what the preview said.
-        FakeStatus status;
-        const RenameContext context{panel, m_dialogs, m_files, m_state, &status};
-        if (page == CasePage) {
-            CaseRenaming(context, [mode] { return mode; }).RenameList();
-        } else {
-            if (preview.RemovesExtensions())
-                m_dialogs.answers << mrOk;
-            ExtRenaming(context, [ext] { return ext.toStdString(); }).RenameList();
-        }
-        const std::vector<std::string> after = FileNames(m_folder);
-        for (const PreviewRow& row : preview.Rows()) {
-            if (row.fate == PreviewFate::Changes) {
-                QVERIFY2(Present(after, row.newName) && !Present(after, row.oldName), qPrintable(Described(row)));
-            } else {
-                QVERIFY2(Present(after, row.oldName), qPrintable(Described(row)));
-            }
-        }
-        QCOMPARE(status.finished.size(), std::size_t(1));
-        const WalkTally& tally = status.finished[0];
-        const PreviewCounts& counts = preview.Counts();
-        QCOMPARE(tally.total, int(counts.total));
-        QCOMPARE(tally.renamed, int(counts.changes));
-        QCOMPARE(tally.already, int(counts.already));
-        if (page == CasePage) {
-            QCOMPARE(tally.skipped, int(counts.lostLetters));
-            QCOMPARE(tally.failed, int(counts.inTheWay + counts.refused));
-        } else {
-            QCOMPARE(tally.skipped, int(counts.inTheWay + counts.lostLetters));
-            QCOMPARE(tally.failed, int(counts.refused));
-        }
+        FollowsTheWalk(page, mode, ext, mask, files, rows, summary);
     }
 
+#ifndef _WIN32
+    // A volume that ignores case: a name there in other case is in the way.
+    void followsTheWalkOnAStick_data()
+    {
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<Names>("files");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("Latin") << "txt" << Names{"a.doc", "A.TXT", "b.doc"}
+                               << QStringList{"a.doc > a.txt (in the way)", "b.doc > b.txt (changes)"}
+                               << "Изменится 1 имя из 2 · 1 пропустится: такое имя уже есть";
+        QTest::newRow("Cyrillic") << "txt" << Names{"отчёт.doc", "ОТЧЁТ.TXT"}
+                                  << QStringList{"отчёт.doc > отчёт.txt (in the way)"}
+                                  << "Изменятся 0 имён из 1 · 1 пропустится: такое имя уже есть";
+    }
+
+    void followsTheWalkOnAStick()
+    {
+        QFETCH(QString, ext);
+        QFETCH(Names, files);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, summary);
+        FuseVolume stick(FuseVolume::ExFat);
+        if (!stick.ok())
+            QSKIP(qPrintable("exfat: " + stick.skipReason()));
+        const std::string tmp = m_folder;
+        m_folder = stick.root() + "/names";
+        QCOMPARE(::mkdir(m_folder.c_str(), 0755), 0);
+        FollowsTheWalk(ExtensionPage, NameCase::Lower, ext, "*.doc", files, rows, summary);
+        EmptyFolder(m_folder);
+        ::rmdir(m_folder.c_str());
+        m_folder = tmp;
+    }
+#endif
     void untouchedLetters_data()
     {
         QTest::addColumn<QString>("name");

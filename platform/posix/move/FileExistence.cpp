@@ -3,6 +3,7 @@
 
 #include "name_rules/MaskMatch.h"
 #include "platform/posix/DirStream.h"
+#include "platform/posix/move/EntryTests.h"
 #include "platform/posix/move/PathSplit.h"
 
 #include <algorithm>
@@ -13,9 +14,6 @@
 #include <unistd.h>
 #include <utility>
 
-namespace {
-
-// A symlink counts as what it points to; a dangling one as a file.
 bool IsFolderEntry(int dirFd, const char* name)
 {
     struct stat st {};
@@ -25,6 +23,15 @@ bool IsFolderEntry(int dirFd, const char* name)
         return false;
     return S_ISDIR(st.st_mode);
 }
+
+std::pair<std::string, std::string> LiteralAndPattern(const std::string& name, std::size_t patternLength)
+{
+    const std::size_t tailLength = std::min(patternLength, name.size());
+    const std::size_t literalLength = name.size() - tailLength;
+    return {name.substr(0, literalLength), name.substr(literalLength)};
+}
+
+namespace {
 
 // A file, or a symlink to anything but a folder, under this very name.
 bool ExistsLiterally(int dirFd, const char* name)
@@ -56,14 +63,6 @@ bool ExistsMatching(int dirFd, const std::string& literal, const std::string& pa
         }
     }
     return found;
-}
-
-// The last patternLength bytes of name, and what comes before them.
-std::pair<std::string, std::string> LiteralAndPattern(const std::string& name, std::size_t patternLength)
-{
-    const std::size_t tailLength = std::min(patternLength, name.size());
-    const std::size_t literalLength = name.size() - tailLength;
-    return {name.substr(0, literalLength), name.substr(literalLength)};
 }
 
 } // namespace
