@@ -273,12 +273,9 @@ void CommandLineCommand::PreviewIn(const std::string& folder)
     if (!extension) {
         preview = RenamePreview::OfCase(names, CaseOf(m_request.mode));
     } else {
-        const std::string prefix = FolderPrefix(folder);
-        const OpenFolder open(prefix);
         const std::string text = m_request.mode == CommandMode::RemoveExtension ? std::string() : m_request.extension;
-        preview = RenamePreview::OfExtension(names, text, [&](const std::string& name, std::size_t patternLength) {
-            return open.IsOpen() ? FileExistsAt(open, name, patternLength) : FileExists(prefix + name, patternLength);
-        });
+        // As the walk counts them here: a file with the extension already is done.
+        preview = RenamePreview::OfExtensionIn(folder, names, text, true);
     }
     const std::string prefix = FolderPrefix(folder);
     for (const PreviewRow& row : preview.Rows()) {

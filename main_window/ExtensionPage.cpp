@@ -181,17 +181,8 @@ void ExtensionPage::FilterChanged()
 
 RenamePreview ExtensionPage::Preview() const
 {
-    // The walk's answers, in the folder opened once as the walk holds it,
-    // for all the names at once: from one listing where the volume lets it
-    // answer as the walk's own test would.
-    const std::string prefix = FolderPrefix(m_panel->Files()->Directory());
-    const OpenFolder folder(prefix);
-    FolderExistence existence(folder);
-    return RenamePreview::OfExtension(ListedNames(*m_panel->Files()), m_extension->text().toStdString(),
-                                      [&](const std::string& name, std::size_t patternLength) {
-                                          return folder.IsOpen() ? existence.Exists(name, patternLength)
-                                                                 : FileExists(prefix + name, patternLength);
-                                      });
+    return RenamePreview::OfExtensionIn(m_panel->Files()->Directory(), ListedNames(*m_panel->Files()),
+                                        m_extension->text().toStdString());
 }
 
 QString ExtensionPage::PreviewHeading() const

@@ -4,7 +4,11 @@
 #include "name_rules/MaskMatch.h"
 #include "name_rules/NameDecoding.h"
 #include "name_rules/Utf8.h"
+#include "platform/FileServices.h"
 #include "platform/FolderEntries.h"
+#include "platform/FolderExistence.h"
+#include "platform/FolderPaths.h"
+#include "platform/OpenFolder.h"
 
 #include <QChar>
 
@@ -129,7 +133,7 @@ RenamePreview RenamePreview::OfCase(const std::vector<std::string>& names, NameC
 }
 
 RenamePreview RenamePreview::OfExtension(const std::vector<std::string>& names, const std::string& extText,
-                                         const ExistsTest& exists)
+                                         const ExistsTest& exists, bool ownNameDone)
 {
     RenamePreview preview;
     std::string text = extText;
@@ -153,6 +157,10 @@ RenamePreview RenamePreview::OfExtension(const std::vector<std::string>& names, 
             row.fate = PreviewFate::Refused;
             continue;
         }
+        if (ownNameDone && row.newName == row.oldName) {
+            row.fate = PreviewFate::Already;
+            continue;
+        }
         // A listed name is there until an earlier row moves it away; any
         // other is asked of the folder, as the walk asks.
         const std::optional<bool> listed = pattern ? std::nullopt : present.ListedThere(row.newName);
@@ -164,4 +172,19 @@ RenamePreview RenamePreview::OfExtension(const std::vector<std::string>& names, 
     }
     preview.Count();
     return preview;
+}
+
+RenamePreview RenamePreview::OfExtensionIn(const std::string& folder, const std::vector<std::string>& names,
+                                           const std::string& extText, bool ownNameDone)
+{
+    // From one listing where the volume lets it answer as the walk's own test would.
+    const std::string prefix = FolderPrefix(folder);
+    const OpenFolder open(prefix);
+    FolderExistence existence(open);
+    return OfExtension(
+        names, extText,
+        [&](const std::string& name, std::size_t patternLength) {
+            return open.IsOpen() ? existence.Exists(name, patternLength) : FileExists(prefix + name, patternLength);
+        },
+        ownNameDone);
 }

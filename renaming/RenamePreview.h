@@ -59,8 +59,15 @@ public:
     static RenamePreview OfCase(const std::vector<std::string>& names, NameCase mode);
     // The extension page: names given the extension typed as extText (the
     // new-extension edit's text, UTF-8); exists asked for each new name.
+    // With ownNameDone, a file that has the new extension already is one
+    // that is so already, as the walk counts it then (RenameContext).
     static RenamePreview OfExtension(const std::vector<std::string>& names, const std::string& extText,
-                                     const ExistsTest& exists);
+                                     const ExistsTest& exists, bool ownNameDone = false);
+
+    // The same, each new name asked of the folder (its path) as the walk
+    // asks it there, in the folder opened once, for all the names at once.
+    static RenamePreview OfExtensionIn(const std::string& folder, const std::vector<std::string>& names,
+                                       const std::string& extText, bool ownNameDone = false);
 
     const std::vector<PreviewRow>& Rows() const { return m_rows; }
     const PreviewCounts& Counts() const { return m_counts; }
