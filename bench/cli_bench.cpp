@@ -6,6 +6,7 @@
 //          that lists each folder (opendir/readdir) and renames what it lists;
 //   dry    a dry run of one folder of many names, its lines to /dev/null and to
 //          a file, against a bare opendir/readdir loop over the same folder.
+// The times are the program's whole run, from its start to its exit.
 // The program and the bare loop take turns, several rounds; each round is
 // printed, then the median of the ratios.
 #include "name_rules/NameRules.h"
@@ -410,9 +411,12 @@ int main(int argc, char** argv)
     if (!mkdtemp(pattern.data()))
         Fail("cannot create a folder in " + base);
     const std::string top = pattern;
-    g_state = top + "/state";
-    mkdir(g_state.c_str(), 0755);
     for (const auto& part : parts) {
+        // Each part starts with an empty history: a command reads every
+        // plan's head at its start (which prunes), and a recursive walk
+        // leaves a plan per folder.
+        g_state = top + "/state-" + part;
+        mkdir(g_state.c_str(), 0755);
         if (part == "case")
             CaseBench(top, caseCount, rounds);
         else if (part == "tree")

@@ -77,6 +77,8 @@ public:
           m_progress(m_terminal), m_session(m_dialogs, m_progress)
     {
         m_session.SetStopTest(StopRequested);
+        // No hints are shown here, and the folders are one command.
+        m_session.SetOneCommandOverFolders(true);
         if (m_request.verbose)
             m_session.SetMoveObserver([this](const std::string& prefix, const std::string& from, const std::string& to) {
                 m_terminal.Out(Shown(prefix, from) + " → " + Shown(prefix, to));
@@ -293,6 +295,7 @@ int CommandLineCommand::TakeBack(bool undo)
 int CommandLineCommand::Finish(int exit)
 {
     m_terminal.EndProgress();
+    m_terminal.Flush();
     if (StopRequested())
         return ExitStopped;
     return m_folderFailures > 0 ? ExitProblems : exit;

@@ -6,23 +6,47 @@
 namespace {
 
 constexpr int ProgressIntervalMs = 100;
+// Lines gathered for a stdout that is no terminal before they are written.
+constexpr std::size_t OutBytes = 64 * 1024;
 
 } // namespace
 
-Terminal::Terminal() : m_errIsTerminal(ConsoleIsTerminal(ConsoleStream::Err))
+Terminal::Terminal()
+    : m_outIsTerminal(ConsoleIsTerminal(ConsoleStream::Out)), m_errIsTerminal(ConsoleIsTerminal(ConsoleStream::Err))
 {
+}
+
+Terminal::~Terminal()
+{
+    Flush();
 }
 
 void Terminal::Out(const std::string& line)
 {
     EndProgress();
-    ConsoleWrite(ConsoleStream::Out, line + "\n");
+    if (m_outIsTerminal) {
+        ConsoleWrite(ConsoleStream::Out, line + "\n");
+        return;
+    }
+    m_outLines += line;
+    m_outLines += '\n';
+    if (m_outLines.size() >= OutBytes)
+        Flush();
 }
 
 void Terminal::Err(const std::string& line)
 {
     EndProgress();
+    Flush();
     ConsoleWrite(ConsoleStream::Err, line + "\n");
+}
+
+void Terminal::Flush()
+{
+    if (m_outLines.empty())
+        return;
+    ConsoleWrite(ConsoleStream::Out, m_outLines);
+    m_outLines.clear();
 }
 
 void Terminal::Progress(const QString& text)
