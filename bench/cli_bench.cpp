@@ -176,16 +176,21 @@ void RemoveTree(const std::string& path)
 }
 
 // The bare loop over names known beforehand: renameat2 without replacing,
-// relative to the folder's descriptor.
-double BareRenames(const std::string& folder, const Names& from, const Names& to)
+// relative to the folder's descriptor. With statFirst each file's number and
+// birth time are read first, as an undo checks that a file is the one it moved.
+double BareRenames(const std::string& folder, const Names& from, const Names& to, bool statFirst = false)
 {
     const Clock::time_point start = Clock::now();
     const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)
         Fail("cannot open " + folder);
-    for (std::size_t i = 0; i < from.size(); ++i)
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        struct statx st {};
+        if (statFirst && statx(dir, from[i].c_str(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &st) != 0)
+            Fail("bare loop: cannot find " + from[i]);
         if (renameat2(dir, from[i].c_str(), dir, to[i].c_str(), RENAME_NOREPLACE) != 0)
             Fail("bare loop: cannot rename " + from[i]);
+    }
     close(dir);
     return Since(start);
 }
@@ -270,29 +275,36 @@ void CaseBench(const std::string& top, int count, int rounds)
     Names lower;
     for (const auto& n : names)
         lower.push_back(ApplyNameCase(n, NameCase::Lower));
-    const std::string prog = top + "/case-program", bare = top + "/case-bare";
+    const std::string prog = top + "/case-program", bare = top + "/case-bare", bareStat = top + "/case-bare-stat";
     MakeFiles(prog, names);
     MakeFiles(bare, names);
+    MakeFiles(bareStat, names);
     sync();
-    Line("case: %d files, --lower FOLDER and --undo FOLDER against renameat2(RENAME_NOREPLACE) over a copy", count);
-    std::vector<double> walkRatios, undoRatios;
+    Line("case: %d files, --lower FOLDER and --undo FOLDER against renameat2(RENAME_NOREPLACE) over a copy;"
+         " the undo also against statx + renameat2 (the undo's check of each file)", count);
+    std::vector<double> walkRatios, undoRatios, undoStatRatios;
     for (int r = 1; r <= rounds; ++r) {
         const double bareWalk = BareRenames(bare, names, lower);
         const double progWalk = RunProgram({"--lower", prog}, "/dev/null");
         CheckHolds(prog, lower, "after the walk");
+        BareRenames(bareStat, names, lower);
         const double bareUndo = BareRenames(bare, lower, names);
         const double progUndo = RunProgram({"--undo", prog}, "/dev/null");
         CheckHolds(prog, names, "after the undo");
+        const double bareStatUndo = BareRenames(bareStat, lower, names, true);
         walkRatios.push_back(progWalk / bareWalk);
         undoRatios.push_back(progUndo / bareUndo);
+        undoStatRatios.push_back(progUndo / bareStatUndo);
         Line("  round %d: walk: bare %6.3f s, program %6.3f s (%5.2f us/file), ratio %5.2f;"
-             "  undo: bare %6.3f s, program %6.3f s, ratio %5.2f",
-             r, bareWalk, progWalk, progWalk / count * 1e6, progWalk / bareWalk, bareUndo, progUndo,
-             progUndo / bareUndo);
+             "  undo: bare %6.3f s, bare with statx %6.3f s, program %6.3f s, ratio %5.2f (to statx + rename %5.2f)",
+             r, bareWalk, progWalk, progWalk / count * 1e6, progWalk / bareWalk, bareUndo, bareStatUndo, progUndo,
+             progUndo / bareUndo, progUndo / bareStatUndo);
     }
-    Line("  median ratio: walk %.2f (goal <= 1.10), undo %.2f", Median(walkRatios), Median(undoRatios));
+    Line("  median ratio: walk %.2f (goal <= 1.10), undo %.2f (to statx + rename %.2f)", Median(walkRatios),
+         Median(undoRatios), Median(undoStatRatios));
     RemoveTree(prog);
     RemoveTree(bare);
+    RemoveTree(bareStat);
 }
 
 // folders of 100 files each, named "Folder0001/File000001.Txt".
