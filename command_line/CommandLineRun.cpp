@@ -81,6 +81,8 @@ public:
         m_session.SetStopTest(StopRequested);
         m_session.SetTakenNamesSkipped(true);
         m_session.SetOwnNameDone(true);
+        // No hints are shown here, and the folders are one command.
+        m_session.SetOneCommandOverFolders(true);
         if (m_request.verbose)
             m_session.SetMoveObserver([this](const std::string& prefix, const std::string& from, const std::string& to) {
                 m_terminal.Out(Shown(prefix, from) + " → " + Shown(prefix, to));
@@ -334,6 +336,7 @@ int CommandLineCommand::History()
 int CommandLineCommand::Finish(int exit)
 {
     m_terminal.EndProgress();
+    m_terminal.Flush();
     if (StopRequested())
         return ExitStopped;
     return m_folderFailures > 0 ? ExitProblems : exit;

@@ -1,5 +1,6 @@
 #include "ConsoleText.h"
 
+#include "name_rules/Utf8.h"
 #include "platform/FolderPaths.h"
 
 #include <QDir>
@@ -51,15 +52,41 @@ std::string Escaped(const QString& text, bool breaksAsSpaces)
     return out.toStdString();
 }
 
+// Whether the bytes print as they are: valid UTF-8 without a control
+// character, a backslash or a separator, which is what nearly every name is.
+// The decoding, escaping and encoding give them back unchanged; a byte order
+// mark, which the decoding drops at the start, goes the long way.
+bool PrintsAsItIs(std::string_view bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = p + bytes.size();
+    while (p < end) {
+        if (*p >= 0x20 && *p < 0x7F && *p != '\\' && *p != '/') {
+            ++p;
+            continue;
+        }
+        char32_t c = 0;
+        const std::size_t length = DecodeUtf8(p, end, c);
+        if (length < 2 || c < 0xA0 || c == 0xFEFF)
+            return false;
+        p += length;
+    }
+    return true;
+}
+
 } // namespace
 
 std::string PrintableName(std::string_view bytes)
 {
+    if (PrintsAsItIs(bytes))
+        return std::string(bytes);
     return Escaped(DisplayText(bytes), false);
 }
 
 std::string PrintablePath(std::string_view path)
 {
+    if (PrintsAsItIs(path))
+        return std::string(path);
     // Escaped first: the program's paths hold "/" between their parts, and
     // a backslash only inside a name.
     return QDir::toNativeSeparators(QString::fromStdString(Escaped(DisplayText(path), false))).toStdString();

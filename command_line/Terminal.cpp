@@ -6,15 +6,11 @@
 namespace {
 
 constexpr int ProgressIntervalMs = 100;
+// Lines gathered for a stdout that is no terminal before they are written.
+constexpr std::size_t OutBytes = 64 * 1024;
 
-} // namespace
-
-Terminal::Terminal() : m_errIsTerminal(ConsoleIsTerminal(ConsoleStream::Err))
-{
-}
-
-namespace {
-
+// The line and its end in one piece: MinGW's GCC 12 warns falsely
+// (-Wrestrict) on line + "\n" at -O3.
 void WriteLine(ConsoleStream stream, const std::string& line)
 {
     std::string text;
@@ -26,16 +22,42 @@ void WriteLine(ConsoleStream stream, const std::string& line)
 
 } // namespace
 
+Terminal::Terminal()
+    : m_outIsTerminal(ConsoleIsTerminal(ConsoleStream::Out)), m_errIsTerminal(ConsoleIsTerminal(ConsoleStream::Err))
+{
+}
+
+Terminal::~Terminal()
+{
+    Flush();
+}
+
 void Terminal::Out(const std::string& line)
 {
     EndProgress();
-    WriteLine(ConsoleStream::Out, line);
+    if (m_outIsTerminal) {
+        WriteLine(ConsoleStream::Out, line);
+        return;
+    }
+    m_outLines += line;
+    m_outLines += '\n';
+    if (m_outLines.size() >= OutBytes)
+        Flush();
 }
 
 void Terminal::Err(const std::string& line)
 {
     EndProgress();
+    Flush();
     WriteLine(ConsoleStream::Err, line);
+}
+
+void Terminal::Flush()
+{
+    if (m_outLines.empty())
+        return;
+    ConsoleWrite(ConsoleStream::Out, m_outLines);
+    m_outLines.clear();
 }
 
 void Terminal::Progress(const QString& text)

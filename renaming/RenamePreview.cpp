@@ -14,43 +14,129 @@
 
 #include <optional>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
+#include <cstdint>
+#include <functional>
 #include <utility>
 
 namespace {
 
-// The folder as the walk finds it at each row: the listed names, less those
-// an earlier row moved away, with those moved in. Names are held as views of
-// the rows' own strings, which stay where they are.
-class PresentNames {
+// Names as views, each found by its hash in a table of open slots: a
+// folder's million names fill it in a fraction of the time that a node per
+// name takes. A slot holds the name's number and the top of its hash, so a
+// name that is not there mostly costs one look at one slot. Only added to,
+// at most capacity names.
+class NameIndex {
 public:
-    explicit PresentNames(const std::vector<PreviewRow>& rows) : m_moved(rows.size(), false)
+    explicit NameIndex(std::size_t capacity)
     {
-        m_listed.reserve(rows.size());
-        m_added.reserve(rows.size());
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            m_listed.emplace(rows[i].oldName, i);
+        std::size_t slots = 16;
+        while (slots < capacity * 2)
+            slots *= 2;
+        m_slots.assign(slots, Empty);
+        m_names.reserve(capacity);
     }
-    // Whether a listed row has name and is still there; none: not listed.
-    std::optional<bool> ListedThere(std::string_view name) const
+    static std::uint64_t HashOf(std::string_view name) { return std::hash<std::string_view>{}(name); }
+    // The slot where a look for a name of this hash starts is fetched
+    // ahead: the table is far bigger than the processor's caches.
+    void Prefetch(std::uint64_t hash) const { __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]); }
+    // The number of name, which is the count of names before it when it is new.
+    std::size_t Insert(std::string_view name, std::uint64_t hash)
     {
-        const auto it = m_listed.find(name);
-        if (it == m_listed.end())
+        std::uint64_t& slot = m_slots[Find(name, hash)];
+        if (slot == Empty) {
+            slot = (hash & HashBits) | m_names.size();
+            m_names.push_back(name);
+        }
+        return slot & IndexBits;
+    }
+    // The number of name; none when it is not there.
+    std::optional<std::size_t> Index(std::string_view name, std::uint64_t hash) const
+    {
+        const std::uint64_t slot = m_slots[Find(name, hash)];
+        if (slot == Empty)
             return std::nullopt;
-        return !m_moved[it->second];
-    }
-    bool MovedIn(std::string_view name) const { return m_added.count(name) > 0; }
-    void Move(std::size_t row, std::string_view to)
-    {
-        m_moved[row] = true;
-        m_added.insert(to);
+        return slot & IndexBits;
     }
 
 private:
-    std::unordered_map<std::string_view, std::size_t> m_listed;
-    std::unordered_set<std::string_view> m_added;
-    std::vector<bool> m_moved;
+    static constexpr std::uint64_t Empty = ~std::uint64_t{0};
+    static constexpr std::uint64_t IndexBits = 0xFFFFFFFFu;
+    static constexpr std::uint64_t HashBits = ~IndexBits;
+
+    // The slot that holds name, or the empty one where it would go.
+    std::size_t Find(std::string_view name, std::uint64_t hash) const
+    {
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+            const std::uint64_t slot = m_slots[at];
+            if (slot == Empty || ((slot & HashBits) == (hash & HashBits) && m_names[slot & IndexBits] == name))
+                return at;
+        }
+    }
+
+    std::vector<std::uint64_t> m_slots;
+    std::vector<std::string_view> m_names;
+};
+
+// The folder as the walk finds it at each row: the listed names, less those
+// an earlier row moved away, with those moved in. Names are held as views of
+// the rows' own strings, which stay where they are. Listed and moved in, a
+// name has one place, so a row's questions and its move look at one slot.
+class PresentNames {
+public:
+    explicit PresentNames(const std::vector<PreviewRow>& rows)
+        : m_names(rows.size() * 2), m_moved(rows.size(), false)
+    {
+        std::vector<std::uint64_t> hashes(rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            hashes[i] = NameIndex::HashOf(rows[i].oldName);
+        m_rowOf.reserve(rows.size() * 2);
+        m_movedIn.reserve(rows.size() * 2);
+        // A name listed twice is the first row's.
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (i + Ahead < rows.size())
+                m_names.Prefetch(hashes[i + Ahead]);
+            if (m_names.Insert(rows[i].oldName, hashes[i]) == m_rowOf.size()) {
+                m_rowOf.push_back(i);
+                m_movedIn.push_back(false);
+            }
+        }
+    }
+    // How many rows ahead the rows' walk fetches slots (Prefetch).
+    static constexpr std::size_t Ahead = 16;
+    void Prefetch(std::uint64_t hash) const { m_names.Prefetch(hash); }
+    // Whether a listed row has name and is still there; none: not listed.
+    std::optional<bool> ListedThere(std::string_view name, std::uint64_t hash) const
+    {
+        const std::optional<std::size_t> at = m_names.Index(name, hash);
+        if (!at || m_rowOf[*at] == NotListed)
+            return std::nullopt;
+        return !m_moved[m_rowOf[*at]];
+    }
+    bool MovedIn(std::string_view name, std::uint64_t hash) const
+    {
+        const std::optional<std::size_t> at = m_names.Index(name, hash);
+        return at && m_movedIn[*at];
+    }
+    void Move(std::size_t row, std::string_view to, std::uint64_t hash)
+    {
+        m_moved[row] = true;
+        const std::size_t at = m_names.Insert(to, hash);
+        if (at == m_rowOf.size()) {
+            m_rowOf.push_back(NotListed);
+            m_movedIn.push_back(true);
+        } else {
+            m_movedIn[at] = true;
+        }
+    }
+
+private:
+    static constexpr std::size_t NotListed = ~std::size_t{0};
+
+    NameIndex m_names;
+    std::vector<std::size_t> m_rowOf; // by the name's number: its listed row, or NotListed
+    std::vector<bool> m_movedIn;      // by the name's number
+    std::vector<bool> m_moved;        // by row
 };
 
 } // namespace
@@ -113,7 +199,12 @@ RenamePreview RenamePreview::OfCase(const std::vector<std::string>& names, NameC
     for (const std::string& name : names)
         preview.m_rows.push_back({name, ApplyNameCase(name, mode)});
     PresentNames present(preview.m_rows);
+    std::vector<std::uint64_t> hashes(preview.m_rows.size());
+    for (std::size_t i = 0; i < hashes.size(); ++i)
+        hashes[i] = NameIndex::HashOf(preview.m_rows[i].newName);
     for (std::size_t i = 0; i < preview.m_rows.size(); ++i) {
+        if (i + PresentNames::Ahead < hashes.size())
+            present.Prefetch(hashes[i + PresentNames::Ahead]);
         PreviewRow& row = preview.m_rows[i];
         row.untouchedLetters = HasUntouchedLetters(row.oldName);
         if (NameHandedOverLossily(row.oldName))
@@ -122,11 +213,11 @@ RenamePreview RenamePreview::OfCase(const std::vector<std::string>& names, NameC
             row.fate = PreviewFate::Already;
         else if (!CaseChangeKeepsLetters(row.oldName, row.newName))
             row.fate = PreviewFate::Refused;
-        else if (present.ListedThere(row.newName).value_or(false) || present.MovedIn(row.newName))
+        else if (present.ListedThere(row.newName, hashes[i]).value_or(false) || present.MovedIn(row.newName, hashes[i]))
             // The walk's move never goes onto an existing name.
             row.fate = PreviewFate::InTheWay;
         else
-            present.Move(i, row.newName);
+            present.Move(i, row.newName, hashes[i]);
     }
     preview.Count();
     return preview;
@@ -163,12 +254,13 @@ RenamePreview RenamePreview::OfExtension(const std::vector<std::string>& names, 
         }
         // A listed name is there until an earlier row moves it away; any
         // other is asked of the folder, as the walk asks.
-        const std::optional<bool> listed = pattern ? std::nullopt : present.ListedThere(row.newName);
-        const bool taken = present.MovedIn(row.newName) || (listed ? *listed : exists(row.newName, ext.size()));
+        const std::uint64_t hash = NameIndex::HashOf(row.newName);
+        const std::optional<bool> listed = pattern ? std::nullopt : present.ListedThere(row.newName, hash);
+        const bool taken = present.MovedIn(row.newName, hash) || (listed ? *listed : exists(row.newName, ext.size()));
         if (taken)
             row.fate = PreviewFate::InTheWay;
         else
-            present.Move(i, row.newName);
+            present.Move(i, row.newName, hash);
     }
     preview.Count();
     return preview;

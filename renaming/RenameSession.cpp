@@ -105,7 +105,7 @@ CommandEnd RenameSession::Rename(IRenamePanel& panel, IRenamePanel& shown, const
                    [&](const ExtensionChange& extension) { rename(ExtRenaming(context, extension)); },
                },
                change);
-    CommandEnd end = Hints(shown);
+    CommandEnd end = m_oneCommandOverFolders ? CommandEnd{} : Hints(shown);
     end.close = m_walkState.TakeCloseRequest();
     return end;
 }
@@ -129,10 +129,12 @@ CommandEnd RenameSession::TakeBack(IRenamePanel& panel, IRenamePanel& shown, Ren
     UndoRenaming command({panel, *m_dialogs, m_fileServices, m_walkState, &m_progress, m_history});
     const bool undo = direction == RenameHistory::Direction::Undo;
     CommandEnd end;
-    if (undo ? command.Undo() : command.Redo())
-        end = Hints(shown);
-    else
+    if (undo ? command.Undo() : command.Redo()) {
+        if (!m_oneCommandOverFolders)
+            end = Hints(shown);
+    } else {
         end.state = NothingToTakeBackText(undo ? WalkKind::Undo : WalkKind::Redo);
+    }
     end.close = m_walkState.TakeCloseRequest();
     return end;
 }
@@ -241,6 +243,10 @@ bool RenameSession::CanUndo(IRenamePanel& panel)
 
 void RenameSession::CheckHistory()
 {
+    // Probed before the first folder of the command; one written off on the
+    // way stays so (HistoryOff through the plan's notice).
+    if (m_oneCommandOverFolders && std::exchange(m_historyProbed, true))
+        return;
     m_historyOff = false;
     if (m_history && !m_history->Usable())
         HistoryOff();

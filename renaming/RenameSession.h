@@ -59,6 +59,12 @@ public:
     void SetOwnNameDone(bool done) { m_ownNameDone = done; }
     // A stop asked for from outside the event loop, read after every file (see WalkState).
     void SetStopTest(bool (*stopTest)()) { m_walkState.SetStopTest(stopTest); }
+    // For a front end that shows no hints and runs one command over many
+    // folders (the command line): a command's end carries no hints, so the
+    // history is not read again after each folder, and the history is probed
+    // for room before the first command alone. A plan that cannot be written
+    // after all is still told, before that folder's first move.
+    void SetOneCommandOverFolders(bool one) { m_oneCommandOverFolders = one; }
 
     // At the front end's start: plans kept no longer go; whether plans can be written.
     void Start();
@@ -125,4 +131,6 @@ private:
     bool m_ownNameDone = false;
     bool m_historyOffTold = false;
     std::optional<PlanGroup> m_group;
+    bool m_oneCommandOverFolders = false;
+    bool m_historyProbed = false;
 };
