@@ -49,28 +49,6 @@ NameCase CaseOf(CommandMode mode)
     }
 }
 
-// Counts summed over the folders of a command.
-void Add(WalkTally& sum, const WalkTally& tally)
-{
-    sum.kind = tally.kind;
-    sum.total += tally.total;
-    sum.renamed += tally.renamed;
-    sum.skipped += tally.skipped;
-    sum.failed += tally.failed;
-    sum.already += tally.already;
-}
-
-void Add(PreviewCounts& sum, const PreviewCounts& counts)
-{
-    sum.total += counts.total;
-    sum.changes += counts.changes;
-    sum.already += counts.already;
-    sum.inTheWay += counts.inTheWay;
-    sum.refused += counts.refused;
-    sum.lostLetters += counts.lostLetters;
-    sum.untouchedLetters += counts.untouchedLetters;
-}
-
 // One command given on the command line, over its folders.
 class CommandLineCommand {
 public:
@@ -261,7 +239,7 @@ void CommandLineCommand::RenameIn(const std::string& folder)
         });
     m_session.Rename(panel, panel, change, true);
     if (const std::optional<WalkTally> walked = m_progress.TakeFinished()) {
-        Add(m_tally, *walked);
+        m_tally.Add(*walked);
         m_anyWalk = true;
     }
 }
@@ -292,7 +270,7 @@ void CommandLineCommand::PreviewIn(const std::string& folder)
             break;
         }
     }
-    Add(m_preview, preview.Counts());
+    m_preview.Add(preview.Counts());
 }
 
 int CommandLineCommand::TakeBack(bool undo)

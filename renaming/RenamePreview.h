@@ -40,6 +40,17 @@ struct PreviewCounts {
     long long refused = 0;
     long long lostLetters = 0;
     long long untouchedLetters = 0;
+    // Another preview's counts added, as for the folders of one command.
+    void Add(const PreviewCounts& other)
+    {
+        total += other.total;
+        changes += other.changes;
+        already += other.already;
+        inTheWay += other.inTheWay;
+        refused += other.refused;
+        lostLetters += other.lostLetters;
+        untouchedLetters += other.untouchedLetters;
+    }
 };
 
 // What a command would make of the listed names, in the list's order, before
