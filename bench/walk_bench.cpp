@@ -158,6 +158,30 @@ BareTimes BareRenames(const std::string& folder, const Names& from, const Names&
     return {double(t.nsecsElapsed()) / 1e9, ThreadCpuSeconds() - cpuStart};
 }
 
+struct RereadTimes {
+    double time = 0;
+    double cpu = 0; // this thread's processor time of it
+};
+
+// One re-read of the list alone, as a command's own is: with the other page
+// shown, so that no preview of the page's command follows it (the window
+// leaves that out while a command runs, and it costs as much as the re-read).
+RereadTimes RereadAlone(TForm1& form, TFileListBox* list)
+{
+    QTabWidget* pages = TN1(form);
+    const int shown = pages->currentIndex();
+    pages->setCurrentIndex(1 - shown);
+    QCoreApplication::processEvents();
+    QElapsedTimer t;
+    t.start();
+    const double cpu = ThreadCpuSeconds();
+    list->Reread();
+    const RereadTimes times{double(t.nsecsElapsed()) / 1e9, ThreadCpuSeconds() - cpu};
+    pages->setCurrentIndex(shown);
+    QCoreApplication::processEvents();
+    return times;
+}
+
 struct WalkTimes {
     double click = 0;    // the whole command, final re-read included
     double reread = 0;   // one re-read of the renamed folder alone
@@ -174,15 +198,13 @@ WalkTimes TimeWalk(TForm1& form, TDirectoryListBox* dirs, TFileListBox* list, co
     WalkTimes times;
     QElapsedTimer t;
     t.start();
-    double cpu = ThreadCpuSeconds();
+    const double cpu = ThreadCpuSeconds();
     click(form);
     times.click = double(t.nsecsElapsed()) / 1e9;
     times.clickCpu = ThreadCpuSeconds() - cpu;
-    t.start();
-    cpu = ThreadCpuSeconds();
-    list->Reread();
-    times.reread = double(t.nsecsElapsed()) / 1e9;
-    times.rereadCpu = ThreadCpuSeconds() - cpu;
+    const RereadTimes reread = RereadAlone(form, list);
+    times.reread = reread.time;
+    times.rereadCpu = reread.cpu;
     return times;
 }
 
@@ -235,11 +257,9 @@ UndoTimes TimeUndo(TForm1& form, TFileListBox* list)
     times.click = double(t.nsecsElapsed()) / 1e9;
     times.clickCpu = ThreadCpuSeconds() - threadCpuStart;
     poll.stop();
-    t.start();
-    const double cpu = ThreadCpuSeconds();
-    list->Reread();
-    times.reread = double(t.nsecsElapsed()) / 1e9;
-    times.rereadCpu = ThreadCpuSeconds() - cpu;
+    const RereadTimes reread = RereadAlone(form, list);
+    times.reread = reread.time;
+    times.rereadCpu = reread.cpu;
     return times;
 }
 
