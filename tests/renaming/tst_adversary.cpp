@@ -1387,6 +1387,11 @@ private Q_SLOTS:
             << "exfat: walk DCIM ext txt; undo DCIM cli @renameat+2; undo DCIM cli";
         QTest::newRow("exfat: command line racing the window's undo") << "exfat: walk DCIM case upper; both DCIM cli-case-lower undo";
         QTest::newRow("ext4: two command lines racing") << "ext4: both DCIM cli-ext-txt cli-undo";
+        // Killed with a file under both names, then a dd clone of the stick opened, whose
+        // recovery is killed between the record leaving the journal and its keeping among the
+        // settled: the original stick, put back, must still lose its second name.
+        QTest::newRow("ntfs-3g: second link settled on a clone, killed in between")
+            << "ntfs-3g: walk DCIM ext txt @renameat+5; swap clone; undo DCIM @write+3";
         // Two undos at once take back the two newest commands, one after the other, or one
         // of them is refused while the other runs: the next undo owes neither.
         QTest::newRow("exfat: two undos at once, then another")

@@ -523,8 +523,11 @@ private:
     void SettleOne(const MoveRecord& r, std::optional<MoveJournal::Where> where)
     {
         if (where && m_act(r, *where)) {
-            MoveJournal::End(r.token);
+            // Kept among the settled before it leaves the journal: killed
+            // between the two, the record would be in neither, and a copy of
+            // the volume that still shows the move would be left as it is.
             KeepSettled(r);
+            MoveJournal::End(r.token);
             return;
         }
         if (ToTell(r, where))
