@@ -404,8 +404,8 @@ std::vector<MoveRecord> HoldUnsettled()
 // and locked before it gets its own.
 constexpr AtomicFile::Sweep JournalTempSweep{.wholeName = true, .skipLocked = true};
 
-// The journals of other processes in the state folder; the temporaries to
-// temporaries.
+// The journals of other processes in the state folder; the temporaries
+// found on the way go to temporaries.
 std::vector<std::string> OtherJournals(int stateFd, std::vector<std::string>& temporaries)
 {
     std::vector<std::string> names;
