@@ -18,6 +18,7 @@
 #include "platform/PlatformErrors.h"
 #include "platform/ProgramInfo.h"
 #include "platform/UnfinishedMoveText.h"
+#include "platform/VolumeIdentityScope.h"
 #include "renaming/FolderListing.h"
 #include "renaming/RenamePreview.h"
 #include "renaming/RenameSession.h"
@@ -90,6 +91,8 @@ private:
 
     CommandLineRequest m_request;
     std::string m_program;
+    // A command over many folders of a volume reads its identity once.
+    VolumeIdentityScope m_volumes;
     Terminal m_terminal;
     ConsoleDialogs m_dialogs;
     ConsoleProgress m_progress;
