@@ -66,6 +66,7 @@ void Add(PreviewCounts& sum, const PreviewCounts& counts)
     sum.changes += counts.changes;
     sum.already += counts.already;
     sum.inTheWay += counts.inTheWay;
+    sum.folderInTheWay += counts.folderInTheWay;
     sum.refused += counts.refused;
     sum.lostLetters += counts.lostLetters;
     sum.untouchedLetters += counts.untouchedLetters;
@@ -237,7 +238,8 @@ int CommandLineCommand::Rename()
     }
     if (m_request.dryRun) {
         m_terminal.Out(OneLine(PreviewSummaryText(m_preview, !ChangesCase(m_request.mode))));
-        const bool problems = m_preview.inTheWay + m_preview.refused + m_preview.lostLetters > 0;
+        const bool problems
+            = m_preview.inTheWay + m_preview.folderInTheWay + m_preview.refused + m_preview.lostLetters > 0;
         return Finish(problems ? ExitProblems : ExitDone);
     }
     m_tally.kind = WalkKind::Rename;
@@ -273,7 +275,7 @@ void CommandLineCommand::PreviewIn(const std::string& folder)
     const bool extension = !ChangesCase(m_request.mode);
     RenamePreview preview;
     if (!extension) {
-        preview = RenamePreview::OfCase(names, CaseOf(m_request.mode));
+        preview = RenamePreview::OfCaseIn(folder, names, CaseOf(m_request.mode));
     } else {
         const std::string text = m_request.mode == CommandMode::RemoveExtension ? std::string() : m_request.extension;
         // As the walk counts them here: a file with the extension already is done.

@@ -65,7 +65,8 @@ QList<QWidget*> CasePage::TabOrder() const
 
 RenamePreview CasePage::Preview() const
 {
-    return RenamePreview::OfCase(ListedNames(*m_panel->Files()), CaseModeOfItem(m_modes->ItemIndex()));
+    return RenamePreview::OfCaseIn(m_panel->Files()->Directory(), ListedNames(*m_panel->Files()),
+                                   CaseModeOfItem(m_modes->ItemIndex()));
 }
 
 QString CasePage::PreviewHeading() const

@@ -9,6 +9,9 @@
 #include "platform/FolderExistence.h"
 #include "platform/FolderPaths.h"
 #include "platform/OpenFolder.h"
+#include "platform/PlatformErrors.h"
+#include "platform/VolumeList.h"
+#include "renaming/FolderListing.h"
 
 #include <QChar>
 
@@ -179,6 +182,9 @@ void RenamePreview::Count()
         case PreviewFate::InTheWay:
             ++m_counts.inTheWay;
             break;
+        case PreviewFate::FolderInTheWay:
+            ++m_counts.folderInTheWay;
+            break;
         case PreviewFate::Refused:
             ++m_counts.refused;
             break;
@@ -192,8 +198,15 @@ void RenamePreview::Count()
     m_counts.total = static_cast<long long>(m_rows.size());
 }
 
-RenamePreview RenamePreview::OfCase(const std::vector<std::string>& names, NameCase mode)
+RenamePreview RenamePreview::OfCase(const std::vector<std::string>& names, NameCase mode,
+                                   const std::vector<std::string>& folders)
 {
+    // A folder in the way has the new name as it is: on a volume that ignores
+    // case, a folder whose name folds as the new name does folds as the
+    // file's own name too, which the volume lets no two entries have.
+    NameIndex folderNames(folders.size());
+    for (const std::string& folder : folders)
+        folderNames.Insert(folder, NameIndex::HashOf(folder));
     RenamePreview preview;
     preview.m_rows.reserve(names.size());
     for (const std::string& name : names)
@@ -216,6 +229,8 @@ RenamePreview RenamePreview::OfCase(const std::vector<std::string>& names, NameC
         else if (present.ListedThere(row.newName, hashes[i]).value_or(false) || present.MovedIn(row.newName, hashes[i]))
             // The walk's move never goes onto an existing name.
             row.fate = PreviewFate::InTheWay;
+        else if (!folders.empty() && folderNames.Index(row.newName, hashes[i]))
+            row.fate = PreviewFate::FolderInTheWay;
         else
             present.Move(i, row.newName, hashes[i]);
     }
@@ -223,8 +238,26 @@ RenamePreview RenamePreview::OfCase(const std::vector<std::string>& names, NameC
     return preview;
 }
 
+RenamePreview RenamePreview::OfCaseIn(const std::string& folder, const std::vector<std::string>& names, NameCase mode)
+{
+    // Only a name with no "." in front can be listed, and a case change keeps
+    // that first character: the subfolders a listing hides are never in the way.
+    std::vector<std::string> folders;
+    if (!names.empty()) {
+        try {
+            const NameTable found = ReadFolderEntries(folder, EntryKind::Folder);
+            folders.reserve(found.Size());
+            for (std::size_t i = 0; i < found.Size(); ++i)
+                folders.emplace_back(found.At(i));
+        } catch (const EPlatformError&) {
+            // Unreadable now: the walk tells what it meets.
+        }
+    }
+    return OfCase(names, mode, folders);
+}
+
 RenamePreview RenamePreview::OfExtension(const std::vector<std::string>& names, const std::string& extText,
-                                         const ExistsTest& exists, bool ownNameDone)
+                                         const ExistsTest& exists, const FolderTest& folderAt, bool ownNameDone)
 {
     RenamePreview preview;
     std::string text = extText;
@@ -259,6 +292,9 @@ RenamePreview RenamePreview::OfExtension(const std::vector<std::string>& names, 
         const bool taken = present.MovedIn(row.newName, hash) || (listed ? *listed : exists(row.newName, ext.size()));
         if (taken)
             row.fate = PreviewFate::InTheWay;
+        else if (!listed && folderAt(row.newName))
+            // The walk's test passes a folder by; its move then fails there.
+            row.fate = PreviewFate::FolderInTheWay;
         else
             present.Move(i, row.newName, hash);
     }
@@ -278,5 +314,6 @@ RenamePreview RenamePreview::OfExtensionIn(const std::string& folder, const std:
         [&](const std::string& name, std::size_t patternLength) {
             return open.IsOpen() ? existence.Exists(name, patternLength) : FileExists(prefix + name, patternLength);
         },
+        [&](const std::string& name) { return open.IsOpen() ? existence.FolderAt(name) : IsFolder(prefix + name); },
         ownNameDone);
 }
