@@ -238,22 +238,23 @@ RenamePreview RenamePreview::OfCase(const std::vector<std::string>& names, NameC
     return preview;
 }
 
+std::vector<std::string> RenamePreview::SubfolderNames(const std::string& folder)
+{
+    std::vector<std::string> folders;
+    try {
+        const NameTable found = ReadFolderEntries(folder, EntryKind::Folder);
+        folders.reserve(found.Size());
+        for (std::size_t i = 0; i < found.Size(); ++i)
+            folders.emplace_back(found.At(i));
+    } catch (const EPlatformError&) {
+        folders.clear();
+    }
+    return folders;
+}
+
 RenamePreview RenamePreview::OfCaseIn(const std::string& folder, const std::vector<std::string>& names, NameCase mode)
 {
-    // Only a name with no "." in front can be listed, and a case change keeps
-    // that first character: the subfolders a listing hides are never in the way.
-    std::vector<std::string> folders;
-    if (!names.empty()) {
-        try {
-            const NameTable found = ReadFolderEntries(folder, EntryKind::Folder);
-            folders.reserve(found.Size());
-            for (std::size_t i = 0; i < found.Size(); ++i)
-                folders.emplace_back(found.At(i));
-        } catch (const EPlatformError&) {
-            // Unreadable now: the walk tells what it meets.
-        }
-    }
-    return OfCase(names, mode, folders);
+    return OfCase(names, mode, names.empty() ? std::vector<std::string>() : SubfolderNames(folder));
 }
 
 RenamePreview RenamePreview::OfExtension(const std::vector<std::string>& names, const std::string& extText,

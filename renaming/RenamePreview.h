@@ -68,6 +68,10 @@ public:
                                 const std::vector<std::string>& folders = {});
     // The same, the subfolders read from the folder (its path).
     static RenamePreview OfCaseIn(const std::string& folder, const std::vector<std::string>& names, NameCase mode);
+    // The folders of OfCase: the subfolders of folder that a listing shows
+    // (a case change keeps a name's first "." and so never meets the others);
+    // none when it cannot be read now, and the walk tells what it meets.
+    static std::vector<std::string> SubfolderNames(const std::string& folder);
     // The extension page: names given the extension typed as extText (the
     // new-extension edit's text, UTF-8); exists asked for each new name,
     // and folderAt for each one that no file is under.

@@ -27,7 +27,8 @@ bool FolderExistence::Exists(const std::string& name, std::size_t patternLength)
 bool FolderExistence::FolderAt(const std::string& name)
 {
     std::wstring wide;
-    if (!m_folder.IsOpen() || name.empty() || name.find('/') != std::string::npos || !WideName(name, wide))
+    if (!m_folder.IsOpen() || name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos
+        || !WideName(name, wide))
         return false;
     std::wstring path = m_folder.WidePath();
     if (path.empty() || path.back() != L'\\')

@@ -55,6 +55,7 @@ struct FolderExistence::Listing {
     bool complete = false; // read to its end without an error
     std::vector<std::string> names;
     std::vector<unsigned char> types; // d_type
+    bool onlyFiles = true; // no entry read whose type is other than a file's
     std::unordered_map<std::string_view, std::size_t> byName; // the entry's number
     // Each entry under the key of its name up to each ".", or of the whole
     // name where it has none: where a literal followed by a pattern that
@@ -79,6 +80,7 @@ struct FolderExistence::Listing {
                 continue;
             names.emplace_back(e->d_name);
             types.push_back(e->d_type);
+            onlyFiles = onlyFiles && e->d_type == DT_REG;
         }
         if (!complete) {
             names.clear();
@@ -188,7 +190,8 @@ bool FolderExistence::Exists(const std::string& name, std::size_t patternLength)
 
 bool FolderExistence::FolderAt(const std::string& name)
 {
-    if (!m_folder.IsOpen() || name.empty() || name.find('/') != std::string::npos
+    // "." and ".." are no entries of the folder, as the listing has none.
+    if (!m_folder.IsOpen() || name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos
         || name.find('\0') != std::string::npos)
         return false;
     const int fd = m_folder.Fd();
@@ -202,5 +205,5 @@ bool FolderExistence::FolderAt(const std::string& name)
         listing.Read(fd);
     if (!listing.complete)
         return EntryAt(fd, name.c_str()) == EntryAtName::Folder;
-    return listing.Literal(fd, name) == EntryAtName::Folder;
+    return !listing.onlyFiles && listing.Literal(fd, name) == EntryAtName::Folder;
 }
