@@ -14,9 +14,9 @@
 // that neither ignores case nor is encrypted), a literal name is looked for
 // in one listing of the folder, read at the first question, and only a name
 // found there whose type the listing leaves open (a symlink, or a volume that
-// gives no types) is asked of the folder. Where a volume may resolve a name in another spelling (exFAT, FAT,
-// NTFS, FUSE, network volumes, Windows), every literal name is asked of the
-// folder. On Linux a pattern is matched against that one listing on every
+// gives no types) is asked of the folder. Where a volume may resolve a name
+// in another spelling (exFAT, FAT, NTFS, FUSE, network volumes, Windows),
+// every literal name is asked of the folder. On Linux a pattern is matched against that one listing on every
 // volume, as FileExistsAt matches it against a listing of its own.
 // The folder is to outlive the test.
 class FolderExistence {
