@@ -275,7 +275,7 @@ void CommandLineCommand::PreviewIn(const std::string& folder)
     const bool extension = !ChangesCase(m_request.mode);
     RenamePreview preview;
     if (!extension) {
-        preview = RenamePreview::OfCaseIn(folder, names, CaseOf(m_request.mode));
+        preview = RenamePreview::OfCase(names, CaseOf(m_request.mode), panel.Subfolders());
     } else {
         const std::string text = m_request.mode == CommandMode::RemoveExtension ? std::string() : m_request.extension;
         // As the walk counts them here: a file with the extension already is done.

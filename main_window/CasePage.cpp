@@ -38,8 +38,6 @@ CasePage::CasePage(QTabWidget* notebook, QStyle* captionStyle)
     const int panelTop = m_modes->geometry().bottom() + 1;
     frame->setGeometry(2, panelTop, 632, 224 - (panelTop - 65));
     m_panel = std::make_unique<FilePanel>(frame, 1, captionStyle);
-    // Before any follower of the fill asks for a preview.
-    QObject::connect(m_panel->Files(), &TFileListBox::filled, m_modes, [this] { m_subfolders.reset(); });
 
     // Commands
     m_run = NewRunButton(page, "BitBtn1");
@@ -67,11 +65,10 @@ QList<QWidget*> CasePage::TabOrder() const
 
 RenamePreview CasePage::Preview() const
 {
-    const std::vector<std::string> names = ListedNames(*m_panel->Files());
-    if (!m_subfolders && !names.empty())
-        m_subfolders = RenamePreview::SubfolderNames(m_panel->Files()->Directory());
-    static const std::vector<std::string> none;
-    return RenamePreview::OfCase(names, CaseModeOfItem(m_modes->ItemIndex()), m_subfolders ? *m_subfolders : none);
+    // The subfolders as the list's fill read them: a folder made or gone
+    // there fills the list again.
+    return RenamePreview::OfCase(ListedNames(*m_panel->Files()), CaseModeOfItem(m_modes->ItemIndex()),
+                                 m_panel->Files()->Subfolders());
 }
 
 QString CasePage::PreviewHeading() const

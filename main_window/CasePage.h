@@ -9,9 +9,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
-#include <string>
-#include <vector>
 
 class QPushButton;
 class QStyle;
@@ -51,8 +48,4 @@ private:
     std::unique_ptr<FilePanel> m_panel;
     QPushButton* m_run;
     QToolButton* m_help;
-    // The listed folder's subfolders, read at the first preview after each
-    // fill of the list (a folder made or gone there fills it again), so that
-    // another mode costs no read of the folder.
-    mutable std::optional<std::vector<std::string>> m_subfolders;
 };

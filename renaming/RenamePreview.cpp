@@ -9,9 +9,7 @@
 #include "platform/FolderExistence.h"
 #include "platform/FolderPaths.h"
 #include "platform/OpenFolder.h"
-#include "platform/PlatformErrors.h"
 #include "platform/VolumeList.h"
-#include "renaming/FolderListing.h"
 
 #include <QChar>
 
@@ -198,15 +196,14 @@ void RenamePreview::Count()
     m_counts.total = static_cast<long long>(m_rows.size());
 }
 
-RenamePreview RenamePreview::OfCase(const std::vector<std::string>& names, NameCase mode,
-                                   const std::vector<std::string>& folders)
+RenamePreview RenamePreview::OfCase(const std::vector<std::string>& names, NameCase mode, const NameTable& folders)
 {
     // A folder in the way has the new name as it is: on a volume that ignores
     // case, a folder whose name folds as the new name does folds as the
     // file's own name too, which the volume lets no two entries have.
-    NameIndex folderNames(folders.size());
-    for (const std::string& folder : folders)
-        folderNames.Insert(folder, NameIndex::HashOf(folder));
+    NameIndex folderNames(folders.Size());
+    for (std::size_t i = 0; i < folders.Size(); ++i)
+        folderNames.Insert(folders.At(i), NameIndex::HashOf(folders.At(i)));
     RenamePreview preview;
     preview.m_rows.reserve(names.size());
     for (const std::string& name : names)
@@ -229,32 +226,13 @@ RenamePreview RenamePreview::OfCase(const std::vector<std::string>& names, NameC
         else if (present.ListedThere(row.newName, hashes[i]).value_or(false) || present.MovedIn(row.newName, hashes[i]))
             // The walk's move never goes onto an existing name.
             row.fate = PreviewFate::InTheWay;
-        else if (!folders.empty() && folderNames.Index(row.newName, hashes[i]))
+        else if (folders.Size() > 0 && folderNames.Index(row.newName, hashes[i]))
             row.fate = PreviewFate::FolderInTheWay;
         else
             present.Move(i, row.newName, hashes[i]);
     }
     preview.Count();
     return preview;
-}
-
-std::vector<std::string> RenamePreview::SubfolderNames(const std::string& folder)
-{
-    std::vector<std::string> folders;
-    try {
-        const NameTable found = ReadFolderEntries(folder, EntryKind::Folder);
-        folders.reserve(found.Size());
-        for (std::size_t i = 0; i < found.Size(); ++i)
-            folders.emplace_back(found.At(i));
-    } catch (const EPlatformError&) {
-        folders.clear();
-    }
-    return folders;
-}
-
-RenamePreview RenamePreview::OfCaseIn(const std::string& folder, const std::vector<std::string>& names, NameCase mode)
-{
-    return OfCase(names, mode, names.empty() ? std::vector<std::string>() : SubfolderNames(folder));
 }
 
 RenamePreview RenamePreview::OfExtension(const std::vector<std::string>& names, const std::string& extText,

@@ -1,5 +1,6 @@
 #pragma once
 #include "name_rules/NameRules.h"
+#include "platform/NameTable.h"
 
 #include <cstddef>
 #include <functional>
@@ -62,16 +63,12 @@ public:
     RenamePreview() = default;
 
     // The case page: names in mode. A new name that another listed name has
-    // is in the way, and so is one of folders, the names of the folder's
-    // subfolders (symlinks to folders among them).
+    // is in the way, and so is one of folders, the folder's subfolders
+    // (symlinks to folders among them) as its listing read them
+    // (FileListing): a case change keeps a name's first "." and so never
+    // meets one the listing leaves out.
     static RenamePreview OfCase(const std::vector<std::string>& names, NameCase mode,
-                                const std::vector<std::string>& folders = {});
-    // The same, the subfolders read from the folder (its path).
-    static RenamePreview OfCaseIn(const std::string& folder, const std::vector<std::string>& names, NameCase mode);
-    // The folders of OfCase: the subfolders of folder that a listing shows
-    // (a case change keeps a name's first "." and so never meets the others);
-    // none when it cannot be read now, and the walk tells what it meets.
-    static std::vector<std::string> SubfolderNames(const std::string& folder);
+                                const NameTable& folders = NameTable());
     // The extension page: names given the extension typed as extText (the
     // new-extension edit's text, UTF-8); exists asked for each new name,
     // and folderAt for each one that no file is under.

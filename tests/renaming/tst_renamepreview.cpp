@@ -7,6 +7,7 @@
 #include "platform/VolumeList.h"
 #include "renaming/CaseRenaming.h"
 #include "renaming/ExtRenaming.h"
+#include "renaming/FolderListing.h"
 #include "renaming/HoldFolder.h"
 #include "renaming/RenamePreview.h"
 #include "renaming/RenameTexts.h"
@@ -107,7 +108,8 @@ class tst_renamepreview : public RenamingFixture {
 
         RenamePreview preview;
         if (page == CasePage) {
-            preview = RenamePreview::OfCaseIn(m_folder, listed, mode);
+            // The subfolders as the window's and the command line's listing reads them.
+            preview = RenamePreview::OfCase(listed, mode, ReadFileListing(m_folder).folders);
         } else {
             const std::unique_ptr<IHeldFolder> held = HoldFolder(m_files, panel, FolderPrefix(m_folder));
             const std::string prefix = FolderPrefix(m_folder);
