@@ -218,7 +218,8 @@ int CommandLineCommand::Rename()
     }
     if (m_request.dryRun) {
         m_terminal.Out(OneLine(PreviewSummaryText(m_preview, !ChangesCase(m_request.mode))));
-        const bool problems = m_preview.inTheWay + m_preview.refused + m_preview.lostLetters > 0;
+        const bool problems
+            = m_preview.inTheWay + m_preview.folderInTheWay + m_preview.refused + m_preview.lostLetters > 0;
         return Finish(problems ? ExitProblems : ExitDone);
     }
     m_tally.kind = WalkKind::Rename;
@@ -254,7 +255,7 @@ void CommandLineCommand::PreviewIn(const std::string& folder)
     const bool extension = !ChangesCase(m_request.mode);
     RenamePreview preview;
     if (!extension) {
-        preview = RenamePreview::OfCase(names, CaseOf(m_request.mode));
+        preview = RenamePreview::OfCase(names, CaseOf(m_request.mode), panel.Subfolders());
     } else {
         const std::string text = m_request.mode == CommandMode::RemoveExtension ? std::string() : m_request.extension;
         // As the walk counts them here: a file with the extension already is done.

@@ -20,6 +20,7 @@ void ConsolePanel::Read() const
     if (m_tellRecovery)
         m_tellRecovery(listing.recovery);
     m_files = std::move(listing.files);
+    m_folders = std::move(listing.folders);
     m_rows = MaskedOrder(m_files, m_mask, true);
     m_read = true;
 }
@@ -50,6 +51,12 @@ void ConsolePanel::TellRecovery(const RecoveryReport& recovery)
 {
     if (m_tellRecovery)
         m_tellRecovery(recovery);
+}
+
+const NameTable& ConsolePanel::Subfolders() const
+{
+    Read();
+    return m_folders;
 }
 
 std::vector<std::string> ConsolePanel::Names() const

@@ -27,6 +27,8 @@ public:
 
     // The listed names, in order. Throws EInOutError when the folder cannot be read.
     std::vector<std::string> Names() const;
+    // The folder's subfolders, as the same read found them (FileListing).
+    const NameTable& Subfolders() const;
 
 private:
     void Read() const;
@@ -36,6 +38,7 @@ private:
     std::function<void(const RecoveryReport&)> m_tellRecovery;
     mutable bool m_read = false;
     mutable NameTable m_files;
+    mutable NameTable m_folders;
     mutable std::vector<std::uint32_t> m_rows;
     int m_index = -1;
 };

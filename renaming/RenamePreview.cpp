@@ -9,6 +9,7 @@
 #include "platform/FolderExistence.h"
 #include "platform/FolderPaths.h"
 #include "platform/OpenFolder.h"
+#include "platform/VolumeList.h"
 
 #include <QChar>
 
@@ -179,6 +180,9 @@ void RenamePreview::Count()
         case PreviewFate::InTheWay:
             ++m_counts.inTheWay;
             break;
+        case PreviewFate::FolderInTheWay:
+            ++m_counts.folderInTheWay;
+            break;
         case PreviewFate::Refused:
             ++m_counts.refused;
             break;
@@ -192,8 +196,14 @@ void RenamePreview::Count()
     m_counts.total = static_cast<long long>(m_rows.size());
 }
 
-RenamePreview RenamePreview::OfCase(const std::vector<std::string>& names, NameCase mode)
+RenamePreview RenamePreview::OfCase(const std::vector<std::string>& names, NameCase mode, const NameTable& folders)
 {
+    // A folder in the way has the new name as it is: on a volume that ignores
+    // case, a folder whose name folds as the new name does folds as the
+    // file's own name too, which the volume lets no two entries have.
+    NameIndex folderNames(folders.Size());
+    for (std::size_t i = 0; i < folders.Size(); ++i)
+        folderNames.Insert(folders.At(i), NameIndex::HashOf(folders.At(i)));
     RenamePreview preview;
     preview.m_rows.reserve(names.size());
     for (const std::string& name : names)
@@ -216,6 +226,8 @@ RenamePreview RenamePreview::OfCase(const std::vector<std::string>& names, NameC
         else if (present.ListedThere(row.newName, hashes[i]).value_or(false) || present.MovedIn(row.newName, hashes[i]))
             // The walk's move never goes onto an existing name.
             row.fate = PreviewFate::InTheWay;
+        else if (folders.Size() > 0 && folderNames.Index(row.newName, hashes[i]))
+            row.fate = PreviewFate::FolderInTheWay;
         else
             present.Move(i, row.newName, hashes[i]);
     }
@@ -224,7 +236,7 @@ RenamePreview RenamePreview::OfCase(const std::vector<std::string>& names, NameC
 }
 
 RenamePreview RenamePreview::OfExtension(const std::vector<std::string>& names, const std::string& extText,
-                                         const ExistsTest& exists, bool ownNameDone)
+                                         const ExistsTest& exists, const FolderTest& folderAt, bool ownNameDone)
 {
     RenamePreview preview;
     std::string text = extText;
@@ -259,6 +271,9 @@ RenamePreview RenamePreview::OfExtension(const std::vector<std::string>& names, 
         const bool taken = present.MovedIn(row.newName, hash) || (listed ? *listed : exists(row.newName, ext.size()));
         if (taken)
             row.fate = PreviewFate::InTheWay;
+        else if (!listed && folderAt(row.newName))
+            // The walk's test passes a folder by; its move then fails there.
+            row.fate = PreviewFate::FolderInTheWay;
         else
             present.Move(i, row.newName, hash);
     }
@@ -278,5 +293,6 @@ RenamePreview RenamePreview::OfExtensionIn(const std::string& folder, const std:
         [&](const std::string& name, std::size_t patternLength) {
             return open.IsOpen() ? existence.Exists(name, patternLength) : FileExists(prefix + name, patternLength);
         },
+        [&](const std::string& name) { return open.IsOpen() ? existence.FolderAt(name) : IsFolder(prefix + name); },
         ownNameDone);
 }
