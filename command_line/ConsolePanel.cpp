@@ -61,3 +61,15 @@ std::vector<std::string> ConsolePanel::Names() const
         names.emplace_back(m_files.At(row));
     return names;
 }
+
+const NameTable& ConsolePanel::Files() const
+{
+    Read();
+    return m_files;
+}
+
+const std::vector<std::uint32_t>& ConsolePanel::Rows() const
+{
+    Read();
+    return m_rows;
+}

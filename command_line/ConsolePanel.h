@@ -27,6 +27,10 @@ public:
 
     // The listed names, in order. Throws EInOutError when the folder cannot be read.
     std::vector<std::string> Names() const;
+    // The same without a copy of each: the folder's names, and the numbers
+    // of the listed ones in order. Valid until the panel reads again.
+    const NameTable& Files() const;
+    const std::vector<std::uint32_t>& Rows() const;
 
 private:
     void Read() const;

@@ -9,9 +9,12 @@
 #include "platform/FolderExistence.h"
 #include "platform/FolderPaths.h"
 #include "platform/OpenFolder.h"
+#include "renaming/InRuns.h"
 
 #include <QChar>
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <cstdint>
@@ -32,13 +35,19 @@ public:
         std::size_t slots = 16;
         while (slots < capacity * 2)
             slots *= 2;
-        m_slots.assign(slots, Empty);
+        // Emptied on threads: the first touch of a large table's pages costs
+        // more than the writing.
+        m_slots.reset(new std::uint64_t[slots]);
+        m_slotCount = slots;
+        InRuns(slots, std::size_t{1} << 16, [this](std::size_t first, std::size_t end) {
+            std::fill(m_slots.get() + first, m_slots.get() + end, Empty);
+        });
         m_names.reserve(capacity);
     }
     static std::uint64_t HashOf(std::string_view name) { return std::hash<std::string_view>{}(name); }
     // The slot where a look for a name of this hash starts is fetched
     // ahead: the table is far bigger than the processor's caches.
-    void Prefetch(std::uint64_t hash) const { __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]); }
+    void Prefetch(std::uint64_t hash) const { __builtin_prefetch(&m_slots[hash & (m_slotCount - 1)]); }
     // The number of name, which is the count of names before it when it is new.
     std::size_t Insert(std::string_view name, std::uint64_t hash)
     {
@@ -66,7 +75,7 @@ private:
     // The slot that holds name, or the empty one where it would go.
     std::size_t Find(std::string_view name, std::uint64_t hash) const
     {
-        const std::size_t mask = m_slots.size() - 1;
+        const std::size_t mask = m_slotCount - 1;
         for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
             const std::uint64_t slot = m_slots[at];
             if (slot == Empty || ((slot & HashBits) == (hash & HashBits) && m_names[slot & IndexBits] == name))
@@ -74,7 +83,8 @@ private:
         }
     }
 
-    std::vector<std::uint64_t> m_slots;
+    std::unique_ptr<std::uint64_t[]> m_slots;
+    std::size_t m_slotCount = 0;
     std::vector<std::string_view> m_names;
 };
 
@@ -84,12 +94,10 @@ private:
 // name has one place, so a row's questions and its move look at one slot.
 class PresentNames {
 public:
-    explicit PresentNames(const std::vector<PreviewRow>& rows)
+    // hashes: those of the rows' old names (NameIndex::HashOf).
+    PresentNames(const std::vector<PreviewRow>& rows, const std::vector<std::uint64_t>& hashes)
         : m_names(rows.size() * 2), m_moved(rows.size(), false)
     {
-        std::vector<std::uint64_t> hashes(rows.size());
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            hashes[i] = NameIndex::HashOf(rows[i].oldName);
         m_rowOf.reserve(rows.size() * 2);
         m_movedIn.reserve(rows.size() * 2);
         // A name listed twice is the first row's.
@@ -138,6 +146,9 @@ private:
     std::vector<bool> m_movedIn;      // by the name's number
     std::vector<bool> m_moved;        // by row
 };
+
+// Enough rows for a thread to pay for its start.
+constexpr std::size_t kRowsPerThread = 8192;
 
 } // namespace
 
@@ -192,35 +203,57 @@ void RenamePreview::Count()
     m_counts.total = static_cast<long long>(m_rows.size());
 }
 
-RenamePreview RenamePreview::OfCase(const std::vector<std::string>& names, NameCase mode)
+template <typename NameAt>
+RenamePreview RenamePreview::OfCaseOf(std::size_t count, const NameAt& nameAt, NameCase mode)
 {
     RenamePreview preview;
-    preview.m_rows.reserve(names.size());
-    for (const std::string& name : names)
-        preview.m_rows.push_back({name, ApplyNameCase(name, mode)});
-    PresentNames present(preview.m_rows);
-    std::vector<std::uint64_t> hashes(preview.m_rows.size());
-    for (std::size_t i = 0; i < hashes.size(); ++i)
-        hashes[i] = NameIndex::HashOf(preview.m_rows[i].newName);
-    for (std::size_t i = 0; i < preview.m_rows.size(); ++i) {
-        if (i + PresentNames::Ahead < hashes.size())
-            present.Prefetch(hashes[i + PresentNames::Ahead]);
+    preview.m_rows.resize(count);
+    std::vector<std::uint64_t> oldHashes(count);
+    std::vector<std::uint64_t> newHashes(count);
+    // What each name becomes and the fates that no other row has a say in
+    // are the name's own; only whether the new name is taken depends on the
+    // rows before it.
+    InRuns(count, kRowsPerThread, [&](std::size_t first, std::size_t end) {
+        for (std::size_t i = first; i < end; ++i) {
+            PreviewRow& row = preview.m_rows[i];
+            row.oldName = nameAt(i);
+            row.newName = ApplyNameCase(row.oldName, mode);
+            row.untouchedLetters = HasUntouchedLetters(row.oldName);
+            oldHashes[i] = NameIndex::HashOf(row.oldName);
+            newHashes[i] = NameIndex::HashOf(row.newName);
+            if (NameHandedOverLossily(row.oldName))
+                row.fate = PreviewFate::LostLetters;
+            else if (row.newName == row.oldName)
+                row.fate = PreviewFate::Already;
+            else if (!CaseChangeKeepsLetters(row.oldName, row.newName))
+                row.fate = PreviewFate::Refused;
+        }
+    });
+    PresentNames present(preview.m_rows, oldHashes);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + PresentNames::Ahead < count)
+            present.Prefetch(newHashes[i + PresentNames::Ahead]);
         PreviewRow& row = preview.m_rows[i];
-        row.untouchedLetters = HasUntouchedLetters(row.oldName);
-        if (NameHandedOverLossily(row.oldName))
-            row.fate = PreviewFate::LostLetters;
-        else if (row.newName == row.oldName)
-            row.fate = PreviewFate::Already;
-        else if (!CaseChangeKeepsLetters(row.oldName, row.newName))
-            row.fate = PreviewFate::Refused;
-        else if (present.ListedThere(row.newName, hashes[i]).value_or(false) || present.MovedIn(row.newName, hashes[i]))
+        if (row.fate != PreviewFate::Changes)
+            continue;
+        if (present.ListedThere(row.newName, newHashes[i]).value_or(false) || present.MovedIn(row.newName, newHashes[i]))
             // The walk's move never goes onto an existing name.
             row.fate = PreviewFate::InTheWay;
         else
-            present.Move(i, row.newName, hashes[i]);
+            present.Move(i, row.newName, newHashes[i]);
     }
     preview.Count();
     return preview;
+}
+
+RenamePreview RenamePreview::OfCase(const std::vector<std::string>& names, NameCase mode)
+{
+    return OfCaseOf(names.size(), [&names](std::size_t i) -> const std::string& { return names[i]; }, mode);
+}
+
+RenamePreview RenamePreview::OfCase(const NameTable& names, const std::vector<std::uint32_t>& rows, NameCase mode)
+{
+    return OfCaseOf(rows.size(), [&](std::size_t i) { return names.At(rows[i]); }, mode);
 }
 
 RenamePreview RenamePreview::OfExtension(const std::vector<std::string>& names, const std::string& extText,
@@ -234,10 +267,19 @@ RenamePreview RenamePreview::OfExtension(const std::vector<std::string>& names, 
     // A pattern typed as the extension matches names on the disk; the list's
     // names are then asked about like any other.
     const bool pattern = HasWildcards(ext);
-    preview.m_rows.reserve(names.size());
-    for (const std::string& name : names)
-        preview.m_rows.push_back({name, ReplaceExt(name, ext)});
-    PresentNames present(preview.m_rows);
+    preview.m_rows.resize(names.size());
+    std::vector<std::uint64_t> oldHashes(names.size());
+    std::vector<std::uint64_t> newHashes(names.size());
+    InRuns(names.size(), kRowsPerThread, [&](std::size_t first, std::size_t end) {
+        for (std::size_t i = first; i < end; ++i) {
+            PreviewRow& row = preview.m_rows[i];
+            row.oldName = names[i];
+            row.newName = ReplaceExt(row.oldName, ext);
+            oldHashes[i] = NameIndex::HashOf(row.oldName);
+            newHashes[i] = NameIndex::HashOf(row.newName);
+        }
+    });
+    PresentNames present(preview.m_rows, oldHashes);
     for (std::size_t i = 0; i < preview.m_rows.size(); ++i) {
         PreviewRow& row = preview.m_rows[i];
         if (NameHandedOverLossily(row.oldName)) {
@@ -254,7 +296,7 @@ RenamePreview RenamePreview::OfExtension(const std::vector<std::string>& names, 
         }
         // A listed name is there until an earlier row moves it away; any
         // other is asked of the folder, as the walk asks.
-        const std::uint64_t hash = NameIndex::HashOf(row.newName);
+        const std::uint64_t hash = newHashes[i];
         const std::optional<bool> listed = pattern ? std::nullopt : present.ListedThere(row.newName, hash);
         const bool taken = present.MovedIn(row.newName, hash) || (listed ? *listed : exists(row.newName, ext.size()));
         if (taken)

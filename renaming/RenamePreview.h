@@ -1,7 +1,9 @@
 #pragma once
 #include "name_rules/NameRules.h"
+#include "platform/NameTable.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -57,6 +59,8 @@ public:
     // The case page: names in mode. A new name that another listed name has
     // is in the way (the folder's other entries are not asked about).
     static RenamePreview OfCase(const std::vector<std::string>& names, NameCase mode);
+    // The same for the given rows of a table of names, in their order.
+    static RenamePreview OfCase(const NameTable& names, const std::vector<std::uint32_t>& rows, NameCase mode);
     // The extension page: names given the extension typed as extText (the
     // new-extension edit's text, UTF-8); exists asked for each new name.
     // With ownNameDone, a file that has the new extension already is one
@@ -79,6 +83,9 @@ public:
     static bool HasUntouchedLetters(const std::string& name);
 
 private:
+    // The case page over count names, the i-th being nameAt(i).
+    template <typename NameAt>
+    static RenamePreview OfCaseOf(std::size_t count, const NameAt& nameAt, NameCase mode);
     // The counts of the rows made.
     void Count();
 
