@@ -274,7 +274,10 @@ void CommandLineCommand::PreviewIn(const std::string& folder)
     const bool extension = !ChangesCase(m_request.mode);
     RenamePreview preview;
     if (!extension) {
-        preview = RenamePreview::OfCase(panel.Files(), panel.Rows(), CaseOf(m_request.mode));
+        // The list's order is made while the preview works out each name's part.
+        preview = RenamePreview::OfCase(
+            panel.Files(), [&panel]() -> const std::vector<std::uint32_t>& { return panel.Rows(); },
+            CaseOf(m_request.mode));
     } else {
         const std::string text = m_request.mode == CommandMode::RemoveExtension ? std::string() : m_request.extension;
         // As the walk counts them here: a file with the extension already is done.

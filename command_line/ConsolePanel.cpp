@@ -12,14 +12,22 @@ ConsolePanel::ConsolePanel(std::string folder, std::string mask,
 {
 }
 
-void ConsolePanel::Read() const
+void ConsolePanel::ReadFiles() const
 {
-    if (m_read)
+    if (m_filesRead)
         return;
     FileListing listing = ReadFileListing(m_folder);
     if (m_tellRecovery)
         m_tellRecovery(listing.recovery);
     m_files = std::move(listing.files);
+    m_filesRead = true;
+}
+
+void ConsolePanel::Read() const
+{
+    if (m_read)
+        return;
+    ReadFiles();
     m_rows = MaskedOrder(m_files, m_mask, true);
     m_read = true;
 }
@@ -64,7 +72,7 @@ std::vector<std::string> ConsolePanel::Names() const
 
 const NameTable& ConsolePanel::Files() const
 {
-    Read();
+    ReadFiles();
     return m_files;
 }
 

@@ -187,7 +187,7 @@ void MakeKeys(const NameTable& names, const std::vector<std::uint32_t>& rows, Ke
 
 // Enough rows for a thread to pay for its start.
 constexpr std::size_t kRowsPerThread = 4096;
-constexpr std::size_t kMostThreads = 8;
+constexpr std::size_t kMostThreads = 16;
 
 } // namespace
 

@@ -95,7 +95,7 @@ private:
 class PresentNames {
 public:
     // hashes: those of the rows' old names (NameIndex::HashOf).
-    PresentNames(const std::vector<PreviewRow>& rows, const std::vector<std::uint64_t>& hashes)
+    PresentNames(const std::vector<PreviewRow>& rows, const std::uint64_t* hashes)
         : m_names(rows.size() * 2), m_moved(rows.size(), false)
     {
         m_rowOf.reserve(rows.size() * 2);
@@ -125,6 +125,24 @@ public:
     {
         const std::optional<std::size_t> at = m_names.Index(name, hash);
         return at && m_movedIn[*at];
+    }
+    // The case walk's move of row onto name, as one look at the name's slot:
+    // false when a listed row that is still there has the name, or an
+    // earlier row moved onto it; else the move is made.
+    bool MoveIfFree(std::size_t row, std::string_view to, std::uint64_t hash)
+    {
+        const std::size_t at = m_names.Insert(to, hash);
+        if (at == m_rowOf.size()) {
+            m_rowOf.push_back(NotListed);
+            m_movedIn.push_back(true);
+        } else {
+            const std::size_t listedRow = m_rowOf[at];
+            if ((listedRow != NotListed && !m_moved[listedRow]) || m_movedIn[at])
+                return false;
+            m_movedIn[at] = true;
+        }
+        m_moved[row] = true;
+        return true;
     }
     void Move(std::size_t row, std::string_view to, std::uint64_t hash)
     {
@@ -203,57 +221,143 @@ void RenamePreview::Count()
     m_counts.total = static_cast<long long>(m_rows.size());
 }
 
-template <typename NameAt>
-RenamePreview RenamePreview::OfCaseOf(std::size_t count, const NameAt& nameAt, NameCase mode)
+namespace {
+
+// What a case change makes of one name of a table, worked out before the
+// list's order is known: the new name is kept in its piece's bytes.
+struct OwnFate {
+    std::uint64_t oldHash;
+    std::uint64_t newHash;
+    std::uint32_t newAt;
+    std::uint32_t newSize;
+    std::uint32_t piece;
+    PreviewFate fate;
+    bool untouchedLetters;
+};
+
+// The fates that no other row has a say in: they are the name's own.
+PreviewFate OwnCaseFate(const std::string& oldName, const std::string& newName)
 {
-    RenamePreview preview;
-    preview.m_rows.resize(count);
-    std::vector<std::uint64_t> oldHashes(count);
-    std::vector<std::uint64_t> newHashes(count);
-    // What each name becomes and the fates that no other row has a say in
-    // are the name's own; only whether the new name is taken depends on the
-    // rows before it.
-    InRuns(count, kRowsPerThread, [&](std::size_t first, std::size_t end) {
-        for (std::size_t i = first; i < end; ++i) {
-            PreviewRow& row = preview.m_rows[i];
-            row.oldName = nameAt(i);
-            row.newName = ApplyNameCase(row.oldName, mode);
-            row.untouchedLetters = HasUntouchedLetters(row.oldName);
-            oldHashes[i] = NameIndex::HashOf(row.oldName);
-            newHashes[i] = NameIndex::HashOf(row.newName);
-            if (NameHandedOverLossily(row.oldName))
-                row.fate = PreviewFate::LostLetters;
-            else if (row.newName == row.oldName)
-                row.fate = PreviewFate::Already;
-            else if (!CaseChangeKeepsLetters(row.oldName, row.newName))
-                row.fate = PreviewFate::Refused;
-        }
-    });
-    PresentNames present(preview.m_rows, oldHashes);
+    if (NameHandedOverLossily(oldName))
+        return PreviewFate::LostLetters;
+    if (newName == oldName)
+        return PreviewFate::Already;
+    if (!CaseChangeKeepsLetters(oldName, newName))
+        return PreviewFate::Refused;
+    return PreviewFate::Changes;
+}
+
+} // namespace
+
+void RenamePreview::WalkCase(const std::uint64_t* oldHashes, const std::uint64_t* newHashes)
+{
+    // Only whether a new name is taken depends on the rows before it.
+    PresentNames present(m_rows, oldHashes);
+    const std::size_t count = m_rows.size();
     for (std::size_t i = 0; i < count; ++i) {
         if (i + PresentNames::Ahead < count)
             present.Prefetch(newHashes[i + PresentNames::Ahead]);
-        PreviewRow& row = preview.m_rows[i];
+        PreviewRow& row = m_rows[i];
         if (row.fate != PreviewFate::Changes)
             continue;
-        if (present.ListedThere(row.newName, newHashes[i]).value_or(false) || present.MovedIn(row.newName, newHashes[i]))
-            // The walk's move never goes onto an existing name.
+        // The walk's move never goes onto an existing name.
+        if (!present.MoveIfFree(i, row.newName, newHashes[i]))
             row.fate = PreviewFate::InTheWay;
-        else
-            present.Move(i, row.newName, newHashes[i]);
     }
-    preview.Count();
-    return preview;
+    Count();
 }
 
 RenamePreview RenamePreview::OfCase(const std::vector<std::string>& names, NameCase mode)
 {
-    return OfCaseOf(names.size(), [&names](std::size_t i) -> const std::string& { return names[i]; }, mode);
+    const std::size_t count = names.size();
+    RenamePreview preview;
+    preview.m_rows.resize(count);
+    // Set by the runs' threads.
+    const std::unique_ptr<std::uint64_t[]> oldHashes(new std::uint64_t[count]);
+    const std::unique_ptr<std::uint64_t[]> newHashes(new std::uint64_t[count]);
+    InRuns(count, kRowsPerThread, [&](std::size_t first, std::size_t end) {
+        for (std::size_t i = first; i < end; ++i) {
+            PreviewRow& row = preview.m_rows[i];
+            row.oldName = names[i];
+            row.newName = ApplyNameCase(row.oldName, mode);
+            row.untouchedLetters = HasUntouchedLetters(row.oldName);
+            row.fate = OwnCaseFate(row.oldName, row.newName);
+            oldHashes[i] = NameIndex::HashOf(row.oldName);
+            newHashes[i] = NameIndex::HashOf(row.newName);
+        }
+    });
+    preview.WalkCase(oldHashes.get(), newHashes.get());
+    return preview;
 }
 
-RenamePreview RenamePreview::OfCase(const NameTable& names, const std::vector<std::uint32_t>& rows, NameCase mode)
+RenamePreview RenamePreview::OfCase(const NameTable& names, const std::function<const std::vector<std::uint32_t>&()>& order,
+                                    NameCase mode)
 {
-    return OfCaseOf(rows.size(), [&](std::size_t i) { return names.At(rows[i]); }, mode);
+    RenamePreview preview;
+    // Each name's own part goes by the table's numbers, on threads, while
+    // order() puts the rows in order here; the rows are made meanwhile too.
+    const std::size_t size = names.Size();
+    const std::unique_ptr<OwnFate[]> own(new OwnFate[size]);
+    std::vector<std::string> pieces(std::max<std::size_t>(1, std::min<std::size_t>(256, size / kRowsPerThread)));
+    const auto ownParts = [&] {
+        InRuns(pieces.size(), 1, [&](std::size_t firstPiece, std::size_t endPiece) {
+            std::string oldName;
+            for (std::size_t p = firstPiece; p < endPiece; ++p) {
+                std::string& bytes = pieces[p];
+                for (std::size_t k = size * p / pieces.size(); k < size * (p + 1) / pieces.size(); ++k) {
+                    oldName.assign(names.At(k));
+                    const std::string newName = ApplyNameCase(oldName, mode);
+                    own[k] = {NameIndex::HashOf(oldName),
+                              NameIndex::HashOf(newName),
+                              static_cast<std::uint32_t>(bytes.size()),
+                              static_cast<std::uint32_t>(newName.size()),
+                              static_cast<std::uint32_t>(p),
+                              OwnCaseFate(oldName, newName),
+                              HasUntouchedLetters(oldName)};
+                    bytes += newName;
+                }
+            }
+        });
+    };
+    const auto makeRows = [&] { preview.m_rows.resize(size); };
+    bool ownDone = false;
+    bool rowsMade = false;
+    const std::unique_ptr<QThread> ownThread(QThread::create([&] {
+        ownParts();
+        ownDone = true;
+    }));
+    const std::unique_ptr<QThread> rowsThread(QThread::create([&] {
+        makeRows();
+        rowsMade = true;
+    }));
+    ownThread->start();
+    rowsThread->start();
+    const std::vector<std::uint32_t>& rows = order();
+    ownThread->wait();
+    rowsThread->wait();
+    // A thread the system would not start leaves its part to this one.
+    if (!ownDone)
+        ownParts();
+    if (!rowsMade)
+        makeRows();
+    const std::size_t count = rows.size();
+    preview.m_rows.resize(count);
+    const std::unique_ptr<std::uint64_t[]> oldHashes(new std::uint64_t[count]);
+    const std::unique_ptr<std::uint64_t[]> newHashes(new std::uint64_t[count]);
+    InRuns(count, kRowsPerThread, [&](std::size_t first, std::size_t end) {
+        for (std::size_t i = first; i < end; ++i) {
+            const OwnFate& name = own[rows[i]];
+            PreviewRow& row = preview.m_rows[i];
+            row.oldName = names.At(rows[i]);
+            row.newName.assign(pieces[name.piece], name.newAt, name.newSize);
+            row.fate = name.fate;
+            row.untouchedLetters = name.untouchedLetters;
+            oldHashes[i] = name.oldHash;
+            newHashes[i] = name.newHash;
+        }
+    });
+    preview.WalkCase(oldHashes.get(), newHashes.get());
+    return preview;
 }
 
 RenamePreview RenamePreview::OfExtension(const std::vector<std::string>& names, const std::string& extText,
@@ -279,7 +383,7 @@ RenamePreview RenamePreview::OfExtension(const std::vector<std::string>& names, 
             newHashes[i] = NameIndex::HashOf(row.newName);
         }
     });
-    PresentNames present(preview.m_rows, oldHashes);
+    PresentNames present(preview.m_rows, oldHashes.data());
     for (std::size_t i = 0; i < preview.m_rows.size(); ++i) {
         PreviewRow& row = preview.m_rows[i];
         if (NameHandedOverLossily(row.oldName)) {

@@ -59,8 +59,11 @@ public:
     // The case page: names in mode. A new name that another listed name has
     // is in the way (the folder's other entries are not asked about).
     static RenamePreview OfCase(const std::vector<std::string>& names, NameCase mode);
-    // The same for the given rows of a table of names, in their order.
-    static RenamePreview OfCase(const NameTable& names, const std::vector<std::uint32_t>& rows, NameCase mode);
+    // The same for rows of a table of names: order() gives their numbers in
+    // the list's order. It is asked on this thread while what each of the
+    // table's names becomes is worked out on others.
+    static RenamePreview OfCase(const NameTable& names, const std::function<const std::vector<std::uint32_t>&()>& order,
+                                NameCase mode);
     // The extension page: names given the extension typed as extText (the
     // new-extension edit's text, UTF-8); exists asked for each new name.
     // With ownNameDone, a file that has the new extension already is one
@@ -83,9 +86,9 @@ public:
     static bool HasUntouchedLetters(const std::string& name);
 
 private:
-    // The case page over count names, the i-th being nameAt(i).
-    template <typename NameAt>
-    static RenamePreview OfCaseOf(std::size_t count, const NameAt& nameAt, NameCase mode);
+    // The case walk's fates over the rows made, the rows' old and new names
+    // hashed as NameIndex hashes them.
+    void WalkCase(const std::uint64_t* oldHashes, const std::uint64_t* newHashes);
     // The counts of the rows made.
     void Count();
 
