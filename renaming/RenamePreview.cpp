@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 #include <cstdint>
 #include <functional>
@@ -23,28 +24,37 @@
 
 namespace {
 
+// n items set to value on threads: the first touch of a large table's pages
+// costs more than the writing.
+template <typename T>
+std::unique_ptr<T[]> FilledOnThreads(std::size_t n, T value)
+{
+    std::unique_ptr<T[]> items(new T[n]);
+    InRuns(n, std::size_t{1} << 16, [&items, value](std::size_t first, std::size_t end) {
+        std::fill(items.get() + first, items.get() + end, value);
+    });
+    return items;
+}
+
 // Names as views, each found by its hash in a table of open slots: a
 // folder's million names fill it in a fraction of the time that a node per
 // name takes. A slot holds the name's number and the top of its hash, so a
 // name that is not there mostly costs one look at one slot. Only added to,
-// at most capacity names.
+// at most capacity names; all its room is made at the start.
 class NameIndex {
 public:
-    explicit NameIndex(std::size_t capacity)
+    explicit NameIndex(std::size_t capacity) : m_capacity(capacity)
     {
         std::size_t slots = 16;
         while (slots < capacity * 2)
             slots *= 2;
-        // Emptied on threads: the first touch of a large table's pages costs
-        // more than the writing.
-        m_slots.reset(new std::uint64_t[slots]);
         m_slotCount = slots;
-        InRuns(slots, std::size_t{1} << 16, [this](std::size_t first, std::size_t end) {
-            std::fill(m_slots.get() + first, m_slots.get() + end, Empty);
-        });
-        m_names.reserve(capacity);
+        m_slots = FilledOnThreads(slots, Empty);
+        m_names = FilledOnThreads(capacity, NameView{});
     }
     static std::uint64_t HashOf(std::string_view name) { return std::hash<std::string_view>{}(name); }
+    // How many names there are; the next new name gets this number.
+    std::size_t Size() const { return m_size; }
     // The slot where a look for a name of this hash starts is fetched
     // ahead: the table is far bigger than the processor's caches.
     void Prefetch(std::uint64_t hash) const { __builtin_prefetch(&m_slots[hash & (m_slotCount - 1)]); }
@@ -53,8 +63,10 @@ public:
     {
         std::uint64_t& slot = m_slots[Find(name, hash)];
         if (slot == Empty) {
-            slot = (hash & HashBits) | m_names.size();
-            m_names.push_back(name);
+            if (m_size == m_capacity)
+                throw std::length_error("NameIndex: more names than its capacity");
+            slot = (hash & HashBits) | m_size;
+            m_names[m_size++] = {name.data(), name.size()};
         }
         return slot & IndexBits;
     }
@@ -72,20 +84,32 @@ private:
     static constexpr std::uint64_t IndexBits = 0xFFFFFFFFu;
     static constexpr std::uint64_t HashBits = ~IndexBits;
 
+    struct NameView {
+        const char* data = nullptr;
+        std::size_t size = 0;
+    };
+
     // The slot that holds name, or the empty one where it would go.
     std::size_t Find(std::string_view name, std::uint64_t hash) const
     {
         const std::size_t mask = m_slotCount - 1;
         for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
             const std::uint64_t slot = m_slots[at];
-            if (slot == Empty || ((slot & HashBits) == (hash & HashBits) && m_names[slot & IndexBits] == name))
+            if (slot == Empty)
                 return at;
+            if ((slot & HashBits) == (hash & HashBits)) {
+                const NameView& view = m_names[slot & IndexBits];
+                if (std::string_view(view.data, view.size) == name)
+                    return at;
+            }
         }
     }
 
     std::unique_ptr<std::uint64_t[]> m_slots;
     std::size_t m_slotCount = 0;
-    std::vector<std::string_view> m_names;
+    std::unique_ptr<NameView[]> m_names;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
 };
 
 // The folder as the walk finds it at each row: the listed names, less those
@@ -94,20 +118,45 @@ private:
 // name has one place, so a row's questions and its move look at one slot.
 class PresentNames {
 public:
-    // hashes: those of the rows' old names (NameIndex::HashOf).
+    // hashes: those of the rows' old names (NameIndex::HashOf). Room is made
+    // for a move of each row.
     PresentNames(const std::vector<PreviewRow>& rows, const std::uint64_t* hashes)
-        : m_names(rows.size() * 2), m_moved(rows.size(), false)
+        : m_names(rows.size() * 2), m_rowOf(FilledOnThreads(rows.size() * 2, NotListed)),
+          m_movedIn(FilledOnThreads(rows.size() * 2, char{0})), m_moved(rows.size(), false)
     {
-        m_rowOf.reserve(rows.size() * 2);
-        m_movedIn.reserve(rows.size() * 2);
         // A name listed twice is the first row's.
         for (std::size_t i = 0; i < rows.size(); ++i) {
             if (i + Ahead < rows.size())
                 m_names.Prefetch(hashes[i + Ahead]);
-            if (m_names.Insert(rows[i].oldName, hashes[i]) == m_rowOf.size()) {
-                m_rowOf.push_back(i);
-                m_movedIn.push_back(false);
-            }
+            const std::size_t at = m_names.Insert(rows[i].oldName, hashes[i]);
+            if (m_rowOf[at] == NotListed)
+                m_rowOf[at] = static_cast<std::uint32_t>(i);
+        }
+    }
+    // The names of a table, before its rows are known: hashOf(k) is the
+    // hash of its k-th name. Views of the table's names are held. Room is
+    // made for as many moves as names; List tells which are listed.
+    template <typename HashOf>
+    PresentNames(const NameTable& names, const HashOf& hashOf)
+        : m_names(names.Size() * 2), m_rowOf(FilledOnThreads(names.Size() * 2, NotListed)),
+          m_movedIn(FilledOnThreads(names.Size() * 2, char{0})), m_numberOf(names.Size())
+    {
+        const std::size_t size = names.Size();
+        for (std::size_t k = 0; k < size; ++k) {
+            if (k + Ahead < size)
+                m_names.Prefetch(hashOf(k + Ahead));
+            m_numberOf[k] = static_cast<std::uint32_t>(m_names.Insert(names.At(k), hashOf(k)));
+        }
+    }
+    // The table's rows in the list's order, at most as many as its names: a
+    // name listed twice is the first row's.
+    void List(const std::vector<std::uint32_t>& rows)
+    {
+        m_moved.assign(rows.size(), false);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            std::uint32_t& row = m_rowOf[m_numberOf[rows[i]]];
+            if (row == NotListed)
+                row = static_cast<std::uint32_t>(i);
         }
     }
     // How many rows ahead the rows' walk fetches slots (Prefetch).
@@ -132,37 +181,27 @@ public:
     bool MoveIfFree(std::size_t row, std::string_view to, std::uint64_t hash)
     {
         const std::size_t at = m_names.Insert(to, hash);
-        if (at == m_rowOf.size()) {
-            m_rowOf.push_back(NotListed);
-            m_movedIn.push_back(true);
-        } else {
-            const std::size_t listedRow = m_rowOf[at];
-            if ((listedRow != NotListed && !m_moved[listedRow]) || m_movedIn[at])
-                return false;
-            m_movedIn[at] = true;
-        }
+        const std::uint32_t listedRow = m_rowOf[at];
+        if ((listedRow != NotListed && !m_moved[listedRow]) || m_movedIn[at])
+            return false;
+        m_movedIn[at] = 1;
         m_moved[row] = true;
         return true;
     }
     void Move(std::size_t row, std::string_view to, std::uint64_t hash)
     {
         m_moved[row] = true;
-        const std::size_t at = m_names.Insert(to, hash);
-        if (at == m_rowOf.size()) {
-            m_rowOf.push_back(NotListed);
-            m_movedIn.push_back(true);
-        } else {
-            m_movedIn[at] = true;
-        }
+        m_movedIn[m_names.Insert(to, hash)] = 1;
     }
 
 private:
-    static constexpr std::size_t NotListed = ~std::size_t{0};
+    static constexpr std::uint32_t NotListed = ~std::uint32_t{0};
 
     NameIndex m_names;
-    std::vector<std::size_t> m_rowOf; // by the name's number: its listed row, or NotListed
-    std::vector<bool> m_movedIn;      // by the name's number
-    std::vector<bool> m_moved;        // by row
+    std::unique_ptr<std::uint32_t[]> m_rowOf; // by the name's number: its listed row, or NotListed
+    std::unique_ptr<char[]> m_movedIn;        // by the name's number
+    std::vector<bool> m_moved;                // by row
+    std::vector<std::uint32_t> m_numberOf;    // by the number in a table: the name's number
 };
 
 // Enough rows for a thread to pay for its start.
@@ -247,25 +286,24 @@ PreviewFate OwnCaseFate(const std::string& oldName, const std::string& newName)
     return PreviewFate::Changes;
 }
 
-} // namespace
-
-void RenamePreview::WalkCase(const std::uint64_t* oldHashes, const std::uint64_t* newHashes)
+// The case walk's fates over the rows made: only whether a new name is taken
+// depends on the rows before it. newHashes: the hashes of the rows' new names.
+void WalkCase(std::vector<PreviewRow>& rows, PresentNames& present, const std::uint64_t* newHashes)
 {
-    // Only whether a new name is taken depends on the rows before it.
-    PresentNames present(m_rows, oldHashes);
-    const std::size_t count = m_rows.size();
+    const std::size_t count = rows.size();
     for (std::size_t i = 0; i < count; ++i) {
         if (i + PresentNames::Ahead < count)
             present.Prefetch(newHashes[i + PresentNames::Ahead]);
-        PreviewRow& row = m_rows[i];
+        PreviewRow& row = rows[i];
         if (row.fate != PreviewFate::Changes)
             continue;
         // The walk's move never goes onto an existing name.
         if (!present.MoveIfFree(i, row.newName, newHashes[i]))
             row.fate = PreviewFate::InTheWay;
     }
-    Count();
 }
+
+} // namespace
 
 RenamePreview RenamePreview::OfCase(const std::vector<std::string>& names, NameCase mode)
 {
@@ -286,7 +324,9 @@ RenamePreview RenamePreview::OfCase(const std::vector<std::string>& names, NameC
             newHashes[i] = NameIndex::HashOf(row.newName);
         }
     });
-    preview.WalkCase(oldHashes.get(), newHashes.get());
+    PresentNames present(preview.m_rows, oldHashes.get());
+    WalkCase(preview.m_rows, present, newHashes.get());
+    preview.Count();
     return preview;
 }
 
@@ -319,11 +359,17 @@ RenamePreview RenamePreview::OfCase(const NameTable& names, const std::function<
             }
         });
     };
+    // The names present before the walk are the table's.
+    std::unique_ptr<PresentNames> present;
+    const auto ownAndPresent = [&] {
+        ownParts();
+        present = std::make_unique<PresentNames>(names, [&own](std::size_t k) { return own[k].oldHash; });
+    };
     const auto makeRows = [&] { preview.m_rows.resize(size); };
     bool ownDone = false;
     bool rowsMade = false;
     const std::unique_ptr<QThread> ownThread(QThread::create([&] {
-        ownParts();
+        ownAndPresent();
         ownDone = true;
     }));
     const std::unique_ptr<QThread> rowsThread(QThread::create([&] {
@@ -332,31 +378,52 @@ RenamePreview RenamePreview::OfCase(const NameTable& names, const std::function<
     }));
     ownThread->start();
     rowsThread->start();
-    const std::vector<std::uint32_t>& rows = order();
+    const std::vector<std::uint32_t>* ordered = nullptr;
+    try {
+        ordered = &order();
+    } catch (...) {
+        // The threads use this frame's things.
+        ownThread->wait();
+        rowsThread->wait();
+        throw;
+    }
+    const std::vector<std::uint32_t>& rows = *ordered;
     ownThread->wait();
     rowsThread->wait();
     // A thread the system would not start leaves its part to this one.
     if (!ownDone)
-        ownParts();
+        ownAndPresent();
     if (!rowsMade)
         makeRows();
     const std::size_t count = rows.size();
     preview.m_rows.resize(count);
-    const std::unique_ptr<std::uint64_t[]> oldHashes(new std::uint64_t[count]);
+    // Set by the runs' threads.
     const std::unique_ptr<std::uint64_t[]> newHashes(new std::uint64_t[count]);
     InRuns(count, kRowsPerThread, [&](std::size_t first, std::size_t end) {
         for (std::size_t i = first; i < end; ++i) {
+            if (i + PresentNames::Ahead < end)
+                __builtin_prefetch(&own[rows[i + PresentNames::Ahead]]);
             const OwnFate& name = own[rows[i]];
+            newHashes[i] = name.newHash;
             PreviewRow& row = preview.m_rows[i];
             row.oldName = names.At(rows[i]);
             row.newName.assign(pieces[name.piece], name.newAt, name.newSize);
             row.fate = name.fate;
             row.untouchedLetters = name.untouchedLetters;
-            oldHashes[i] = name.oldHash;
-            newHashes[i] = name.newHash;
         }
     });
-    preview.WalkCase(oldHashes.get(), newHashes.get());
+    if (count <= size) {
+        present->List(rows);
+    } else {
+        // Rows that repeat names: more moves than the table made room for.
+        present.reset();
+        std::vector<std::uint64_t> oldHashes(count);
+        for (std::size_t i = 0; i < count; ++i)
+            oldHashes[i] = own[rows[i]].oldHash;
+        present = std::make_unique<PresentNames>(preview.m_rows, oldHashes.data());
+    }
+    WalkCase(preview.m_rows, *present, newHashes.get());
+    preview.Count();
     return preview;
 }
 

@@ -86,9 +86,6 @@ public:
     static bool HasUntouchedLetters(const std::string& name);
 
 private:
-    // The case walk's fates over the rows made, the rows' old and new names
-    // hashed as NameIndex hashes them.
-    void WalkCase(const std::uint64_t* oldHashes, const std::uint64_t* newHashes);
     // The counts of the rows made.
     void Count();
 

@@ -16,6 +16,8 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 #ifndef _WIN32
 #include "tests/platform/FuseVolume.h"
@@ -107,6 +109,32 @@ class tst_renamepreview : public RenamingFixture {
                 [&held](const std::string& name, std::size_t pattern) { return held->Exists(name, pattern); });
         }
         QCOMPARE(DescribedRows(preview), rows);
+        if (page == CasePage) {
+            // The same from a table of names as the command line reads it:
+            // numbered in another order than the list's, and holding names
+            // the list leaves out, each one a listed name becomes.
+            NameTable table;
+            std::vector<std::uint32_t> order(listed.size());
+            for (std::size_t i = listed.size(); i-- > 0;) {
+                order[i] = static_cast<std::uint32_t>(table.Size());
+                table.Append(listed[i]);
+            }
+            for (const std::string& name : listed)
+                if (!Present(listed, ApplyNameCase(name, mode)))
+                    table.Append(ApplyNameCase(name, mode));
+            const auto inOrder = [&order]() -> const std::vector<std::uint32_t>& { return order; };
+            QCOMPARE(DescribedRows(RenamePreview::OfCase(table, inOrder, mode)), rows);
+            // Each name listed twice: more rows than the table has names,
+            // and, with names that no row lists, fewer.
+            std::vector<std::string> twice = listed;
+            twice.insert(twice.end(), listed.begin(), listed.end());
+            const QStringList twiceRows = DescribedRows(RenamePreview::OfCase(twice, mode));
+            order.insert(order.end(), order.begin(), order.end());
+            QCOMPARE(DescribedRows(RenamePreview::OfCase(table, inOrder, mode)), twiceRows);
+            for (std::size_t i = 0; i < order.size(); ++i)
+                table.Append("~unlisted~" + std::to_string(i));
+            QCOMPARE(DescribedRows(RenamePreview::OfCase(table, inOrder, mode)), twiceRows);
+        }
         if (page == ExtensionPage) {
             const OpenFolder folder(m_folder);
             FolderExistence existence(folder);
@@ -308,6 +336,44 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(bool, untouched);
         QCOMPARE(RenamePreview::HasUntouchedLetters(name.toStdString()), untouched);
+    }
+
+    // Enough names for the work to go in runs on several threads, a run's
+    // new name taken by a name of another run: "N00003.TXT" is in the way of
+    // its own lower case "n00003.txt", listed after it, and frees nothing.
+    void manyNamesInRuns()
+    {
+        std::vector<std::string> listed;
+        char name[16];
+        for (int i = 0; i < 60000; ++i) {
+            std::snprintf(name, sizeof name, "N%05d.TXT", i);
+            listed.emplace_back(name);
+            if (i % 3 == 0) {
+                std::snprintf(name, sizeof name, "n%05d.txt", i);
+                listed.emplace_back(name);
+            }
+        }
+        const RenamePreview preview = RenamePreview::OfCase(listed, NameCase::Lower);
+        QCOMPARE(preview.Counts().total, 80000);
+        QCOMPARE(preview.Counts().changes, 40000);
+        QCOMPARE(preview.Counts().inTheWay, 20000);
+        QCOMPARE(preview.Counts().already, 20000);
+        QCOMPARE(preview.Rows()[3].oldName, std::string("N00002.TXT"));
+        QCOMPARE(preview.Rows()[3].newName, std::string("n00002.txt"));
+        QVERIFY(preview.Rows()[3].fate == PreviewFate::Changes);
+        QVERIFY(preview.Rows()[4].fate == PreviewFate::InTheWay);
+
+        // The table numbers its names backwards.
+        NameTable table;
+        std::vector<std::uint32_t> order(listed.size());
+        for (std::size_t i = listed.size(); i-- > 0;) {
+            order[i] = static_cast<std::uint32_t>(table.Size());
+            table.Append(listed[i]);
+        }
+        const RenamePreview fromTable =
+            RenamePreview::OfCase(table, [&order]() -> const std::vector<std::uint32_t>& { return order; }, NameCase::Lower);
+        QCOMPARE(DescribedRows(fromTable), DescribedRows(preview));
+        QCOMPARE(fromTable.Counts().changes, preview.Counts().changes);
     }
 
     // "Переименовано 35 из 37 · 2 уже так": what undo will then offer.
