@@ -30,7 +30,7 @@ template <typename T>
 std::unique_ptr<T[]> FilledOnThreads(std::size_t n, T value)
 {
     std::unique_ptr<T[]> items(new T[n]);
-    InRuns(n, std::size_t{1} << 16, [&items, value](std::size_t first, std::size_t end) {
+    InRuns(n, std::size_t{1} << 18, [&items, value](std::size_t first, std::size_t end) {
         std::fill(items.get() + first, items.get() + end, value);
     });
     return items;
