@@ -344,7 +344,7 @@ private Q_SLOTS:
     void manyNamesInRuns()
     {
         std::vector<std::string> listed;
-        char name[16];
+        char name[32];
         for (int i = 0; i < 60000; ++i) {
             std::snprintf(name, sizeof name, "N%05d.TXT", i);
             listed.emplace_back(name);
