@@ -25,6 +25,7 @@
 #include "renaming/RenameTexts.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include <algorithm>
 #include <memory>
@@ -288,17 +289,15 @@ void CommandLineCommand::PreviewIn(const std::string& folder)
     // The lines of runs of rows are made on threads of their own and written
     // here in the rows' order, a row told on stderr in its place among them.
     struct RunLines {
-        std::size_t first = 0;
         std::string out;
-        std::vector<std::pair<std::size_t, std::size_t>> told; // where in out, which row
+        std::vector<std::pair<std::size_t, std::string>> told; // where in out, and the line
     };
     std::vector<RunLines> runs(std::max<std::size_t>(1, std::min<std::size_t>(64, rows.size() / 4096)));
     InRuns(runs.size(), 1, [&](std::size_t firstRun, std::size_t endRun) {
         for (std::size_t r = firstRun; r < endRun; ++r) {
             RunLines& run = runs[r];
-            run.first = rows.size() * r / runs.size();
             const std::size_t end = rows.size() * (r + 1) / runs.size();
-            for (std::size_t i = run.first; i < end; ++i) {
+            for (std::size_t i = rows.size() * r / runs.size(); i < end; ++i) {
                 const PreviewRow& row = rows[i];
                 if (row.fate == PreviewFate::Changes) {
                     run.out += Shown(prefix, row.oldName);
@@ -306,24 +305,30 @@ void CommandLineCommand::PreviewIn(const std::string& folder)
                     run.out += Shown(prefix, row.newName);
                     run.out += '\n';
                 } else if (row.fate != PreviewFate::Already) {
-                    run.told.emplace_back(run.out.size(), i);
+                    run.told.emplace_back(run.out.size(),
+                                          Shown(prefix, row.oldName) + ": " + OneLine(PreviewFateText(row, extension)));
                 }
             }
         }
     });
+    Add(m_preview, preview.Counts());
+    // The rows are let go on a thread of their own while the lines are written.
+    auto toGo = std::make_unique<RenamePreview>(std::move(preview));
+    const std::unique_ptr<QThread> letGo(QThread::create([&toGo] { toGo.reset(); }));
+    letGo->start();
     for (const RunLines& run : runs) {
         const std::string_view out = run.out;
         std::size_t written = 0;
-        for (const auto& [at, i] : run.told) {
+        for (const auto& [at, line] : run.told) {
             if (at > written)
                 m_terminal.OutLines(out.substr(written, at - written));
             written = at;
-            m_terminal.Err(Shown(prefix, rows[i].oldName) + ": " + OneLine(PreviewFateText(rows[i], extension)));
+            m_terminal.Err(line);
         }
         if (out.size() > written)
             m_terminal.OutLines(out.substr(written));
     }
-    Add(m_preview, preview.Counts());
+    letGo->wait();
 }
 
 int CommandLineCommand::TakeBack(bool undo)
