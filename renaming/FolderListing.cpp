@@ -255,7 +255,7 @@ std::vector<std::uint32_t> SortedOrder(const NameTable& names, std::vector<std::
             keysAndOrder(runs[r]);
     // The sorted runs are merged in pairs, the pairs of each round on threads
     // of their own, from one buffer into the other.
-    const std::unique_ptr<SortEntry[]> spare(new SortEntry[rows.size()]);
+    const std::unique_ptr<SortEntry[]> spare(runCount > 1 ? new SortEntry[rows.size()] : nullptr);
     SortEntry* from = entries.get();
     SortEntry* to = spare.get();
     std::vector<std::size_t> bounds;
