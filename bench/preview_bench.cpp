@@ -99,6 +99,8 @@ int main(int argc, char** argv)
     TN1(form)->setCurrentIndex(0);
     DirectoryListBox1(form)->SetFolder(folder);
     Time("case page: another mode", Runs, [&](int i) { RadioGroup1(form)->SetItemIndex((i + 1) % 3); }, status);
+    // A fill reads the folder again, its subfolders in the same pass, and the preview follows.
+    Time("case page: the list filled again", Runs, [&](int) { FileListBox1(form)->Reread(); }, status);
     TN1(form)->setCurrentIndex(1);
     DirectoryListBox2(form)->SetFolder(folder);
     // Every other run "txt", which two names of three have already (the

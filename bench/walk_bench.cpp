@@ -115,10 +115,24 @@ bool CaseInsensitive(const std::string& folder, const std::string& name, const s
     return name != other && fstatat(AT_FDCWD, (folder + "/" + other).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
+// Processor time of this thread, in seconds: the walk's own, without the
+// waits for the display, the other threads or other programs.
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+struct BareTimes {
+    double time = 0;
+    double cpu = 0; // this thread's processor time of it
+};
+
 // The bare loop: full paths, as the walk gives them; with twoSteps each file
 // goes through a temporary name first.
-double BareRenames(const std::string& folder, const Names& from, const Names& to, bool testFirst,
-                   bool twoSteps = false)
+BareTimes BareRenames(const std::string& folder, const Names& from, const Names& to, bool testFirst,
+                      bool twoSteps = false)
 {
     const std::string prefix = folder + "/";
     std::vector<std::string> oldPaths, newPaths;
@@ -128,6 +142,7 @@ double BareRenames(const std::string& folder, const Names& from, const Names& to
     }
     QElapsedTimer t;
     t.start();
+    const double cpuStart = ThreadCpuSeconds();
     for (std::size_t i = 0; i < from.size(); ++i) {
         struct stat st {};
         if (testFirst && fstatat(AT_FDCWD, newPaths[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
@@ -140,12 +155,38 @@ double BareRenames(const std::string& folder, const Names& from, const Names& to
             Fail("bare loop: cannot rename " + from[i]);
         }
     }
-    return double(t.nsecsElapsed()) / 1e9;
+    return {double(t.nsecsElapsed()) / 1e9, ThreadCpuSeconds() - cpuStart};
+}
+
+struct RereadTimes {
+    double time = 0;
+    double cpu = 0; // this thread's processor time of it
+};
+
+// One re-read of the list alone, as a command's own is: with the other page
+// shown, so that no preview of the page's command follows it (the window
+// leaves that out while a command runs, and it costs as much as the re-read).
+RereadTimes RereadAlone(TForm1& form, TFileListBox* list)
+{
+    QTabWidget* pages = TN1(form);
+    const int shown = pages->currentIndex();
+    pages->setCurrentIndex(1 - shown);
+    QCoreApplication::processEvents();
+    QElapsedTimer t;
+    t.start();
+    const double cpu = ThreadCpuSeconds();
+    list->Reread();
+    const RereadTimes times{double(t.nsecsElapsed()) / 1e9, ThreadCpuSeconds() - cpu};
+    pages->setCurrentIndex(shown);
+    QCoreApplication::processEvents();
+    return times;
 }
 
 struct WalkTimes {
     double click = 0;    // the whole command, final re-read included
     double reread = 0;   // one re-read of the renamed folder alone
+    double clickCpu = 0; // this thread's processor time of each
+    double rereadCpu = 0;
 };
 
 template <typename Click>
@@ -157,11 +198,13 @@ WalkTimes TimeWalk(TForm1& form, TDirectoryListBox* dirs, TFileListBox* list, co
     WalkTimes times;
     QElapsedTimer t;
     t.start();
+    const double cpu = ThreadCpuSeconds();
     click(form);
     times.click = double(t.nsecsElapsed()) / 1e9;
-    t.start();
-    list->Reread();
-    times.reread = double(t.nsecsElapsed()) / 1e9;
+    times.clickCpu = ThreadCpuSeconds() - cpu;
+    const RereadTimes reread = RereadAlone(form, list);
+    times.reread = reread.time;
+    times.rereadCpu = reread.cpu;
     return times;
 }
 
@@ -179,6 +222,9 @@ struct UndoTimes {
     double questionCpu = -1; // the processor time of it
     double click = 0;     // the whole command, the answer "Да" at once
     double reread = 0;    // one re-read of the folder alone
+    double questionThreadCpu = -1; // this thread's processor time of each
+    double clickCpu = 0;
+    double rereadCpu = 0;
 };
 
 // Ctrl+Z on the list's folder, answered "Да" as soon as the question shows.
@@ -189,12 +235,14 @@ UndoTimes TimeUndo(TForm1& form, TFileListBox* list)
     QTimer poll;
     poll.setInterval(0);
     double cpuStart = 0;
+    double threadCpuStart = 0;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible())
             return;
         times.question = double(t.nsecsElapsed()) / 1e9;
         times.questionCpu = CpuSeconds() - cpuStart;
+        times.questionThreadCpu = ThreadCpuSeconds() - threadCpuStart;
         poll.stop();
         auto* yes = dialog->findChild<QPushButton*>(QStringLiteral("Da"));
         if (!yes)
@@ -203,13 +251,15 @@ UndoTimes TimeUndo(TForm1& form, TFileListBox* list)
     });
     t.start();
     cpuStart = CpuSeconds();
+    threadCpuStart = ThreadCpuSeconds();
     poll.start();
     N2(form)->trigger();
     times.click = double(t.nsecsElapsed()) / 1e9;
+    times.clickCpu = ThreadCpuSeconds() - threadCpuStart;
     poll.stop();
-    t.start();
-    list->Reread();
-    times.reread = double(t.nsecsElapsed()) / 1e9;
+    const RereadTimes reread = RereadAlone(form, list);
+    times.reread = reread.time;
+    times.rereadCpu = reread.cpu;
     return times;
 }
 
@@ -227,24 +277,36 @@ long long NewestPlanSize(const std::string& historyFolder)
     return !newest.empty() && stat((historyFolder + "/" + newest).c_str(), &st) == 0 ? st.st_size : 0;
 }
 
-void Report(const char* what, int count, const WalkTimes& walk, double bare)
+// The rename phase's processor time on the window's thread against the bare
+// loop's: what the times add to it (waits for the display server, for the
+// other threads and for other programs) is the difference between the two ratios.
+void ReportCpu(const char* what, int count, double phaseCpu, double bareCpu)
+{
+    std::printf("%-16s %7d files: rename phase %8.3f s processor  bare %8.3f s processor  ratio %.2f\n", what, count,
+                phaseCpu, bareCpu, phaseCpu / bareCpu);
+    std::fflush(stdout);
+}
+
+void Report(const char* what, int count, const WalkTimes& walk, const BareTimes& bareTimes)
 {
     const double phase = walk.click - walk.reread;
+    const double bare = bareTimes.time;
     std::printf("%-16s %7d files: walk %8.3f s (re-read %6.3f s, rename phase %8.3f s = %5.1f us/file)"
                 "  bare %8.3f s = %5.1f us/file  ratio %.2f (whole command %.2f)\n",
                 what, count, walk.click, walk.reread, phase, phase / count * 1e6, bare,
                 bare / count * 1e6, phase / bare, walk.click / bare);
-    std::fflush(stdout);
+    ReportCpu((std::string(what) + ", cpu").c_str(), count, walk.clickCpu - walk.rereadCpu, bareTimes.cpu);
 }
 
-void ReportUndo(int count, const UndoTimes& undo, double bare)
+void ReportUndo(int count, const UndoTimes& undo, const BareTimes& bareTimes)
 {
+    const double bare = bareTimes.time;
     const double phase = undo.click - undo.question - undo.reread;
     std::printf("%-16s %7d files: undo %8.3f s (question after %6.3f s, %6.3f s processor; re-read %6.3f s,"
                 " rename phase %8.3f s = %5.1f us/file)  bare %8.3f s = %5.1f us/file  ratio %.2f (whole command %.2f)\n",
                 "case undo", count, undo.click, undo.question, undo.questionCpu, undo.reread, phase, phase / count * 1e6, bare,
                 bare / count * 1e6, phase / bare, undo.click / bare);
-    std::fflush(stdout);
+    ReportCpu("case undo, cpu", count, undo.clickCpu - undo.questionThreadCpu - undo.rereadCpu, bareTimes.cpu);
 }
 
 } // namespace
@@ -309,7 +371,7 @@ int main(int argc, char** argv)
                                             [button = BitBtn1(form)](TForm1&) { button->click(); });
             const long long planSize = NewestPlanSize(state + "/korvalo/history");
             const bool twoSteps = CaseInsensitive(bare, names[0], upper[0]);
-            const double bareTime = BareRenames(bare, names, upper, false, twoSteps);
+            const BareTimes bareTime = BareRenames(bare, names, upper, false, twoSteps);
             CheckArrived(walked, upper);
             CheckArrived(unplanned, upper);
             CheckArrived(bare, upper);
@@ -321,7 +383,7 @@ int main(int argc, char** argv)
             std::fflush(stdout);
             // Its undo, against a bare loop renaming the bare copy back.
             const UndoTimes undo = TimeUndo(form, FileListBox1(form));
-            const double bareUndo = BareRenames(bare, upper, names, false, twoSteps);
+            const BareTimes bareUndo = BareRenames(bare, upper, names, false, twoSteps);
             CheckArrived(walked, names);
             CheckArrived(bare, names);
             ReportUndo(count, undo, bareUndo);
@@ -344,7 +406,7 @@ int main(int argc, char** argv)
             EditExt(form)->setText(QStringLiteral("dat"));
             const WalkTimes walk = TimeWalk(form, DirectoryListBox2(form), FileListBox2(form), walked,
                                             [button = BitBtn2(form)](TForm1&) { button->click(); });
-            const double bareTime = BareRenames(bare, names, dat, true);
+            const BareTimes bareTime = BareRenames(bare, names, dat, true);
             CheckArrived(walked, dat);
             CheckArrived(bare, dat);
             Report("extension", count, walk, bareTime);

@@ -18,6 +18,7 @@
 #include "platform/PlatformErrors.h"
 #include "platform/ProgramInfo.h"
 #include "platform/UnfinishedMoveText.h"
+#include "platform/VolumeIdentityScope.h"
 #include "renaming/FolderListing.h"
 #include "renaming/InRuns.h"
 #include "renaming/RenamePreview.h"
@@ -50,28 +51,6 @@ NameCase CaseOf(CommandMode mode)
     default:
         return NameCase::Lower;
     }
-}
-
-// Counts summed over the folders of a command.
-void Add(WalkTally& sum, const WalkTally& tally)
-{
-    sum.kind = tally.kind;
-    sum.total += tally.total;
-    sum.renamed += tally.renamed;
-    sum.skipped += tally.skipped;
-    sum.failed += tally.failed;
-    sum.already += tally.already;
-}
-
-void Add(PreviewCounts& sum, const PreviewCounts& counts)
-{
-    sum.total += counts.total;
-    sum.changes += counts.changes;
-    sum.already += counts.already;
-    sum.inTheWay += counts.inTheWay;
-    sum.refused += counts.refused;
-    sum.lostLetters += counts.lostLetters;
-    sum.untouchedLetters += counts.untouchedLetters;
 }
 
 // One command given on the command line, over its folders.
@@ -115,6 +94,8 @@ private:
 
     CommandLineRequest m_request;
     std::string m_program;
+    // A command over many folders of a volume reads its identity once.
+    VolumeIdentityScope m_volumes;
     Terminal m_terminal;
     ConsoleDialogs m_dialogs;
     ConsoleProgress m_progress;
@@ -240,7 +221,8 @@ int CommandLineCommand::Rename()
     }
     if (m_request.dryRun) {
         m_terminal.Out(OneLine(PreviewSummaryText(m_preview, !ChangesCase(m_request.mode))));
-        const bool problems = m_preview.inTheWay + m_preview.refused + m_preview.lostLetters > 0;
+        const bool problems
+            = m_preview.inTheWay + m_preview.folderInTheWay + m_preview.refused + m_preview.lostLetters > 0;
         return Finish(problems ? ExitProblems : ExitDone);
     }
     m_tally.kind = WalkKind::Rename;
@@ -264,7 +246,7 @@ void CommandLineCommand::RenameIn(const std::string& folder)
         });
     m_session.Rename(panel, panel, change, true);
     if (const std::optional<WalkTally> walked = m_progress.TakeFinished()) {
-        Add(m_tally, *walked);
+        m_tally.Add(*walked);
         m_anyWalk = true;
     }
 }
@@ -275,10 +257,11 @@ void CommandLineCommand::PreviewIn(const std::string& folder)
     const bool extension = !ChangesCase(m_request.mode);
     RenamePreview preview;
     if (!extension) {
-        // The list's order is made while the preview works out each name's part.
+        // The list's order is made while the preview works out each name's
+        // part; the subfolders come from the same read as the files.
         preview = RenamePreview::OfCase(
             panel.Files(), [&panel]() -> const std::vector<std::uint32_t>& { return panel.Rows(); },
-            CaseOf(m_request.mode));
+            CaseOf(m_request.mode), panel.Subfolders());
     } else {
         const std::string text = m_request.mode == CommandMode::RemoveExtension ? std::string() : m_request.extension;
         // As the walk counts them here: a file with the extension already is done.
@@ -311,7 +294,7 @@ void CommandLineCommand::PreviewIn(const std::string& folder)
             }
         }
     });
-    Add(m_preview, preview.Counts());
+    m_preview.Add(preview.Counts());
     // The rows are let go on a thread of their own while the lines are written.
     auto toGo = std::make_unique<RenamePreview>(std::move(preview));
     const std::unique_ptr<QThread> letGo(QThread::create([&toGo] { toGo.reset(); }));

@@ -20,6 +20,7 @@ void ConsolePanel::ReadFiles() const
     if (m_tellRecovery)
         m_tellRecovery(listing.recovery);
     m_files = std::move(listing.files);
+    m_folders = std::move(listing.folders);
     m_filesRead = true;
 }
 
@@ -58,6 +59,12 @@ void ConsolePanel::TellRecovery(const RecoveryReport& recovery)
 {
     if (m_tellRecovery)
         m_tellRecovery(recovery);
+}
+
+const NameTable& ConsolePanel::Subfolders() const
+{
+    ReadFiles();
+    return m_folders;
 }
 
 std::vector<std::string> ConsolePanel::Names() const

@@ -32,6 +32,8 @@ public:
     // until the panel reads again.
     const NameTable& Files() const;
     const std::vector<std::uint32_t>& Rows() const;
+    // The folder's subfolders, as the same read found them (FileListing).
+    const NameTable& Subfolders() const;
 
 private:
     void ReadFiles() const;
@@ -43,6 +45,7 @@ private:
     mutable bool m_filesRead = false;
     mutable bool m_read = false;
     mutable NameTable m_files;
+    mutable NameTable m_folders;
     mutable std::vector<std::uint32_t> m_rows;
     int m_index = -1;
 };

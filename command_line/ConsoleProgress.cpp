@@ -18,13 +18,7 @@ void ConsoleProgress::WalkFinished(const WalkTally& tally)
         return;
     }
     // The parts of one command over several folders, summed.
-    WalkTally& sum = *m_finished;
-    sum.kind = tally.kind;
-    sum.total += tally.total;
-    sum.renamed += tally.renamed;
-    sum.skipped += tally.skipped;
-    sum.failed += tally.failed;
-    sum.already += tally.already;
+    m_finished->Add(tally);
 }
 
 std::optional<WalkTally> ConsoleProgress::TakeFinished()

@@ -65,7 +65,10 @@ QList<QWidget*> CasePage::TabOrder() const
 
 RenamePreview CasePage::Preview() const
 {
-    return RenamePreview::OfCase(ListedNames(*m_panel->Files()), CaseModeOfItem(m_modes->ItemIndex()));
+    // The subfolders as the list's fill read them: a folder made or gone
+    // there fills the list again.
+    return RenamePreview::OfCase(ListedNames(*m_panel->Files()), CaseModeOfItem(m_modes->ItemIndex()),
+                                 m_panel->Files()->Subfolders());
 }
 
 QString CasePage::PreviewHeading() const

@@ -56,8 +56,8 @@ public:
         if (!index.isValid() || index.row() >= rowCount({}))
             return {};
         const PreviewRow& row = m_preview.Rows()[static_cast<std::size_t>(index.row())];
-        const bool problem = row.fate == PreviewFate::InTheWay || row.fate == PreviewFate::Refused
-            || row.fate == PreviewFate::LostLetters;
+        const bool problem = row.fate == PreviewFate::InTheWay || row.fate == PreviewFate::FolderInTheWay
+            || row.fate == PreviewFate::Refused || row.fate == PreviewFate::LostLetters;
         switch (role) {
         case Qt::DisplayRole:
         case Qt::ToolTipRole:

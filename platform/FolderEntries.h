@@ -12,6 +12,10 @@ enum class EntryKind { File, Folder, OwnFolder };
 // The entries of one kind that a user sees (see ReadFolderEntries). Throws
 // EInOutError when the folder cannot be read.
 NameTable ReadEntries(const std::string& folder, EntryKind kind);
+// The files, as ReadEntries(folder, EntryKind::File) reads them, and in the
+// same pass the folders that ReadEntries(folder, EntryKind::Folder) reads,
+// into folders.
+NameTable ReadFilesAndFolders(const std::string& folder, NameTable& folders);
 
 // Whether the entry at path is one that ReadEntries leaves out as hidden: on
 // Linux a name that starts with "."; on Windows an entry marked hidden or

@@ -13,10 +13,10 @@
 // exactly that name (on Linux ext2/3/4, tmpfs, btrfs and f2fs, in a folder
 // that neither ignores case nor is encrypted), a literal name is looked for
 // in one listing of the folder, read at the first question, and only a name
-// found there is asked of the folder (it may be a folder, or a symlink to
-// one). Where a volume may resolve a name in another spelling (exFAT, FAT,
-// NTFS, FUSE, network volumes, Windows), every literal name is asked of the
-// folder. On Linux a pattern is matched against that one listing on every
+// found there whose type the listing leaves open (a symlink, or a volume that
+// gives no types) is asked of the folder. Where a volume may resolve a name
+// in another spelling (exFAT, FAT, NTFS, FUSE, network volumes, Windows),
+// every literal name is asked of the folder. On Linux a pattern is matched against that one listing on every
 // volume, as FileExistsAt matches it against a listing of its own.
 // The folder is to outlive the test.
 class FolderExistence {
@@ -27,6 +27,11 @@ public:
     FolderExistence& operator=(const FolderExistence&) = delete;
 
     bool Exists(const std::string& name, std::size_t patternLength = std::string::npos);
+    // Whether a folder, or a symlink to one, is under name, taken literally:
+    // what Exists passes by, but a move onto the name finds in its way. As
+    // Exists, from the one listing where literal names are answered there;
+    // elsewhere by a lookup, none after Exists has just looked the name up.
+    bool FolderAt(const std::string& name);
     // Whether literal names are answered from the one listing (after the first question).
     bool LiteralsFromListing() const;
 
@@ -34,4 +39,7 @@ private:
     struct Listing;
     const OpenFolder& m_folder;
     std::unique_ptr<Listing> m_listing;
+    // The name Exists last looked up by itself, and whether a folder was there.
+    std::string m_lastLookedUp;
+    bool m_lastWasFolder = false;
 };

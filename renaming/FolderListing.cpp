@@ -30,7 +30,7 @@ FileListing ReadFileListing(const std::string& folder)
     // moved, so a folder list reads without it.
     FileListing listing;
     listing.recovery = RecoverMoves(folder);
-    listing.files = ReadEntries(folder, EntryKind::File);
+    listing.files = ReadFilesAndFolders(folder, listing.folders);
     return listing;
 }
 

@@ -25,6 +25,9 @@ NameTable ReadFolderEntries(const std::string& folder, EntryKind kind);
 struct FileListing {
     NameTable files;
     RecoveryReport recovery;
+    // The subfolders a folder list shows (ReadFolderEntries), from the same
+    // read: the ones a case change can meet under a new name.
+    NameTable folders;
 };
 // Moves of ours that a killed process left half done in the folder are
 // finished first (RecoverMoves), so each file shows under its old or its new

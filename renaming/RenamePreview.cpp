@@ -9,6 +9,7 @@
 #include "platform/FolderExistence.h"
 #include "platform/FolderPaths.h"
 #include "platform/OpenFolder.h"
+#include "platform/VolumeList.h"
 #include "renaming/InRuns.h"
 
 #include <QChar>
@@ -175,18 +176,24 @@ public:
         const std::optional<std::size_t> at = m_names.Index(name, hash);
         return at && m_movedIn[*at];
     }
+    // What the case walk's move of a row onto a name meets.
+    enum class Move { Made, Taken, Blocked };
     // The case walk's move of row onto name, as one look at the name's slot:
-    // false when a listed row that is still there has the name, or an
-    // earlier row moved onto it; else the move is made.
-    bool MoveIfFree(std::size_t row, std::string_view to, std::uint64_t hash)
+    // Taken when a listed row that is still there has the name, or an
+    // earlier row moved onto it; else Blocked when blocked() says something
+    // else is there; else the move is made.
+    template <typename Blocked>
+    Move MoveIfFree(std::size_t row, std::string_view to, std::uint64_t hash, const Blocked& blocked)
     {
         const std::size_t at = m_names.Insert(to, hash);
         const std::uint32_t listedRow = m_rowOf[at];
         if ((listedRow != NotListed && !m_moved[listedRow]) || m_movedIn[at])
-            return false;
+            return Move::Taken;
+        if (blocked())
+            return Move::Blocked;
         m_movedIn[at] = 1;
         m_moved[row] = true;
-        return true;
+        return Move::Made;
     }
     void Move(std::size_t row, std::string_view to, std::uint64_t hash)
     {
@@ -247,6 +254,9 @@ void RenamePreview::Count()
         case PreviewFate::InTheWay:
             ++m_counts.inTheWay;
             break;
+        case PreviewFate::FolderInTheWay:
+            ++m_counts.folderInTheWay;
+            break;
         case PreviewFate::Refused:
             ++m_counts.refused;
             break;
@@ -286,9 +296,25 @@ PreviewFate OwnCaseFate(const std::string& oldName, const std::string& newName)
     return PreviewFate::Changes;
 }
 
+// The folder's subfolders by name. A folder in the way has the new name as
+// it is: on a volume that ignores case, a folder whose name folds as the new
+// name does folds as the file's own name too, which the volume lets no two
+// entries have.
+std::unique_ptr<NameIndex> FolderIndex(const NameTable& folders)
+{
+    if (folders.Size() == 0)
+        return nullptr;
+    auto index = std::make_unique<NameIndex>(folders.Size());
+    for (std::size_t i = 0; i < folders.Size(); ++i)
+        index->Insert(folders.At(i), NameIndex::HashOf(folders.At(i)));
+    return index;
+}
+
 // The case walk's fates over the rows made: only whether a new name is taken
-// depends on the rows before it. newHashes: the hashes of the rows' new names.
-void WalkCase(std::vector<PreviewRow>& rows, PresentNames& present, const std::uint64_t* newHashes)
+// depends on the rows before it. newHashes: the hashes of the rows' new names;
+// folders: the subfolders, none when there are none.
+void WalkCase(std::vector<PreviewRow>& rows, PresentNames& present, const std::uint64_t* newHashes,
+              const NameIndex* folders)
 {
     const std::size_t count = rows.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -297,16 +323,27 @@ void WalkCase(std::vector<PreviewRow>& rows, PresentNames& present, const std::u
         PreviewRow& row = rows[i];
         if (row.fate != PreviewFate::Changes)
             continue;
-        // The walk's move never goes onto an existing name.
-        if (!present.MoveIfFree(i, row.newName, newHashes[i]))
+        // The walk's move never goes onto an existing name; one a listed
+        // file takes is in the way before a folder's is.
+        const auto folderThere = [&] { return folders && folders->Index(row.newName, newHashes[i]); };
+        switch (present.MoveIfFree(i, row.newName, newHashes[i], folderThere)) {
+        case PresentNames::Move::Taken:
             row.fate = PreviewFate::InTheWay;
+            break;
+        case PresentNames::Move::Blocked:
+            row.fate = PreviewFate::FolderInTheWay;
+            break;
+        case PresentNames::Move::Made:
+            break;
+        }
     }
 }
 
 } // namespace
 
-RenamePreview RenamePreview::OfCase(const std::vector<std::string>& names, NameCase mode)
+RenamePreview RenamePreview::OfCase(const std::vector<std::string>& names, NameCase mode, const NameTable& folders)
 {
+    const std::unique_ptr<NameIndex> folderNames = FolderIndex(folders);
     const std::size_t count = names.size();
     RenamePreview preview;
     preview.m_rows.resize(count);
@@ -325,13 +362,13 @@ RenamePreview RenamePreview::OfCase(const std::vector<std::string>& names, NameC
         }
     });
     PresentNames present(preview.m_rows, oldHashes.get());
-    WalkCase(preview.m_rows, present, newHashes.get());
+    WalkCase(preview.m_rows, present, newHashes.get(), folderNames.get());
     preview.Count();
     return preview;
 }
 
 RenamePreview RenamePreview::OfCase(const NameTable& names, const std::function<const std::vector<std::uint32_t>&()>& order,
-                                    NameCase mode)
+                                    NameCase mode, const NameTable& folders)
 {
     RenamePreview preview;
     // Each name's own part goes by the table's numbers, on threads, while
@@ -365,7 +402,11 @@ RenamePreview RenamePreview::OfCase(const NameTable& names, const std::function<
         ownParts();
         present = std::make_unique<PresentNames>(names, [&own](std::size_t k) { return own[k].oldHash; });
     };
-    const auto makeRows = [&] { preview.m_rows.resize(size); };
+    std::unique_ptr<NameIndex> folderNames;
+    const auto makeRows = [&] {
+        preview.m_rows.resize(size);
+        folderNames = FolderIndex(folders);
+    };
     bool ownDone = false;
     bool rowsMade = false;
     const std::unique_ptr<QThread> ownThread(QThread::create([&] {
@@ -422,13 +463,13 @@ RenamePreview RenamePreview::OfCase(const NameTable& names, const std::function<
             oldHashes[i] = own[rows[i]].oldHash;
         present = std::make_unique<PresentNames>(preview.m_rows, oldHashes.data());
     }
-    WalkCase(preview.m_rows, *present, newHashes.get());
+    WalkCase(preview.m_rows, *present, newHashes.get(), folderNames.get());
     preview.Count();
     return preview;
 }
 
 RenamePreview RenamePreview::OfExtension(const std::vector<std::string>& names, const std::string& extText,
-                                         const ExistsTest& exists, bool ownNameDone)
+                                         const ExistsTest& exists, const FolderTest& folderAt, bool ownNameDone)
 {
     RenamePreview preview;
     std::string text = extText;
@@ -472,6 +513,9 @@ RenamePreview RenamePreview::OfExtension(const std::vector<std::string>& names, 
         const bool taken = present.MovedIn(row.newName, hash) || (listed ? *listed : exists(row.newName, ext.size()));
         if (taken)
             row.fate = PreviewFate::InTheWay;
+        else if (!listed && folderAt(row.newName))
+            // The walk's test passes a folder by; its move then fails there.
+            row.fate = PreviewFate::FolderInTheWay;
         else
             present.Move(i, row.newName, hash);
     }
@@ -491,5 +535,6 @@ RenamePreview RenamePreview::OfExtensionIn(const std::string& folder, const std:
         [&](const std::string& name, std::size_t patternLength) {
             return open.IsOpen() ? existence.Exists(name, patternLength) : FileExists(prefix + name, patternLength);
         },
+        [&](const std::string& name) { return open.IsOpen() ? existence.FolderAt(name) : IsFolder(prefix + name); },
         ownNameDone);
 }

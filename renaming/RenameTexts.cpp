@@ -275,6 +275,10 @@ QString PreviewSummaryText(const PreviewCounts& counts, bool extensionPage)
             text += one(counts.inTheWay) ? QStringLiteral("не переименуется") : QStringLiteral("не переименуются");
         text += one(counts.inTheWay) ? QStringLiteral(": такое имя уже есть") : QStringLiteral(": такие имена уже есть");
     }
+    if (counts.folderInTheWay > 0)
+        text += QStringLiteral(" · ") + number(counts.folderInTheWay)
+            + (one(counts.folderInTheWay) ? QStringLiteral("не переименуется: так называется папка")
+                                          : QStringLiteral("не переименуются: так называются папки"));
     if (counts.refused > 0)
         text += QStringLiteral(" · ") + number(counts.refused)
             + (one(counts.refused) ? QStringLiteral("не переименуется") : QStringLiteral("не переименуются"))
@@ -299,6 +303,8 @@ QString PreviewFateText(const PreviewRow& row, bool extensionPage)
             return QStringLiteral("уже так: пропустится");
         return extensionPage ? QStringLiteral("пропустится: такое имя уже есть")
                              : QStringLiteral("не переименуется: такое имя уже есть");
+    case PreviewFate::FolderInTheWay:
+        return QStringLiteral("не переименуется: так называется папка");
     case PreviewFate::Refused:
         return extensionPage ? QStringLiteral("не переименуется: «/» в расширении")
                              : QStringLiteral("не переименуется: буквы показались бы другими");

@@ -70,9 +70,9 @@ QString StopHintText();
 QString WalkOutcomeText(const WalkTally& tally);
 // The status line before a command, about the files listed: "Изменятся 35
 // имён из 37", then " · 2 уже так", " · 3 пропустятся: такие имена уже есть"
-// (the extension page; "не переименуются" on the case page) and " · 1 не
-// переименуется: ..." with the walk's reason, where there are any; "Файлов
-// нет" for an empty list.
+// (the extension page; "не переименуются" on the case page), " · 1 не
+// переименуется: так называется папка" and " · 1 не переименуется: ..." with
+// the walk's reason, where there are any; "Файлов нет" for an empty list.
 QString PreviewSummaryText(const PreviewCounts& counts, bool extensionPage);
 // What becomes of one row, for the preview's list: "изменится", "уже так",
 // "пропустится: такое имя уже есть" ...

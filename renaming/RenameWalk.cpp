@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -86,17 +87,28 @@ void RenameWalk::Run(const FileStep& step)
 
 void RenameWalk::RunNames(IHeldFolder& folder, const std::vector<std::string>& names, const FileStep& step)
 {
-    std::unordered_map<std::string, int> listed;
+    // Each name's first row, in one pass over the list: the rows are looked
+    // up among the names, which are at hand already, rather than every row's
+    // name being copied into a table made and freed around the walk (some
+    // 30 ms for 100,000 files, before the first move and after the last).
+    std::unordered_map<std::string_view, std::size_t> place; // a name's first place in names
+    place.reserve(names.size());
+    std::vector<std::pair<std::size_t, std::size_t>> repeated; // a later place, and the first
+    for (std::size_t j = 0; j < names.size(); ++j)
+        if (const auto [it, added] = place.emplace(names[j], j); !added)
+            repeated.emplace_back(j, it->second);
+    std::vector<int> rowOf(names.size(), -1);
     const int count = m_panel.Count();
-    listed.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
-        listed.emplace(m_panel.Item(i), i);
-    std::vector<int> rowOf;
-    rowOf.reserve(names.size());
-    for (const std::string& name : names) {
-        const auto it = listed.find(name);
-        rowOf.push_back(it == listed.end() ? -1 : it->second);
+    std::size_t found = 0;
+    for (int i = 0; i < count && found < place.size(); ++i) {
+        const auto it = place.find(m_panel.Item(i));
+        if (it != place.end() && rowOf[it->second] < 0) {
+            rowOf[it->second] = i;
+            ++found;
+        }
     }
+    for (const auto& [later, first] : repeated)
+        rowOf[later] = rowOf[first];
     RunWalk(&folder, names, &rowOf, step);
 }
 

@@ -29,8 +29,12 @@ public:
     // Handles one file of the folder held.
     using FileStep = std::function<Step(IHeldFolder& folder, const std::string& name)>;
 
-    // The least time between two highlights, counted from the end of the last repaint.
-    static constexpr int DisplayIntervalMs = 16;
+    // The least time between two highlights, counted from the end of the
+    // last repaint: 30 a second, which a running count reads as smooth. Each
+    // costs a repaint of the list and the status line (and, with the
+    // accessibility bus on, its signals): at every frame of the screen that
+    // took a tenth of the walk's time.
+    static constexpr int DisplayIntervalMs = 33;
 
     // Its dialogs and history are the steps' and the plan's business, but
     // for the walk's own word on a name it leaves.

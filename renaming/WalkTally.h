@@ -34,6 +34,16 @@ struct WalkTally {
             break;
         }
     }
+    // Another walk's counts added, as for the parts of one command over several folders.
+    void Add(const WalkTally& other)
+    {
+        kind = other.kind;
+        total += other.total;
+        renamed += other.renamed;
+        skipped += other.skipped;
+        failed += other.failed;
+        already += other.already;
+    }
     int Handled() const { return renamed + skipped + failed + already; }
     // Escape, a close of the window, Abort or a failed folder ended the walk before its last row.
     bool Stopped() const { return Handled() < total; }

@@ -174,12 +174,15 @@ void TFileListBox::Fill(const std::string& folder, const std::string& mask)
     m_followTimer->stop();
     m_changedWhileHeld = false;
     NameTable names;
+    NameTable subfolders;
     RecoveryReport recovery;
     if (!folder.empty()) {
         FileListing listing = ReadFileListing(folder);
         names = std::move(listing.files);
+        subfolders = std::move(listing.folders);
         recovery = std::move(listing.recovery);
     }
+    m_subfolders = std::move(subfolders);
     TellRecovery(recovery);
 
     std::vector<std::uint32_t> rows = MaskedOrder(names, mask);

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/FileServices.h"
+#include "platform/NameTable.h"
 
 #include <QListView>
 #include <string>
@@ -44,6 +45,8 @@ public:
     void SetMask(const std::string& mask);
 
     const std::string& Directory() const;
+    // The folder's subfolders, as the fill that read the rows found them.
+    const NameTable& Subfolders() const { return m_subfolders; }
     // Refills when the folder differs; throws like Reread (folder then unchanged).
     void SetDirectory(const std::string& folder);
 
@@ -97,4 +100,5 @@ private:
     bool m_unwatched = false;
     std::string m_directory;
     std::string m_mask = "*.*";
+    NameTable m_subfolders;
 };

@@ -138,13 +138,28 @@ bool AtomicFile::StartsTemp(std::string_view name)
     return name.substr(0, TempStart.size()) == TempStart;
 }
 
+bool AtomicFile::SweepTakes(std::string_view name, Sweep sweep)
+{
+    return sweep.wholeName ? IsWholeTempName(name) : StartsTemp(name);
+}
+
+void AtomicFile::RemoveIfStale(int folderFd, const std::string& name, long long maxAgeSeconds, Sweep sweep)
+{
+    if (!SweepTakes(name, sweep))
+        return;
+    if (sweep.skipLocked)
+        RemoveIfUnlocked(folderFd, name, maxAgeSeconds);
+    else
+        RemoveIfRegular(folderFd, name, static_cast<long long>(::time(nullptr)) - maxAgeSeconds);
+}
+
 void AtomicFile::RemoveStale(int folderFd, long long maxAgeSeconds, Sweep sweep)
 {
     DirStream dir(folderFd);
     const long long now = static_cast<long long>(::time(nullptr));
     while (const dirent* entry = dir.Next()) {
         const std::string name = entry->d_name;
-        if (sweep.wholeName ? !IsWholeTempName(name) : !StartsTemp(name))
+        if (!SweepTakes(name, sweep))
             continue;
         if (sweep.skipLocked)
             RemoveIfUnlocked(folderFd, name, maxAgeSeconds);

@@ -52,6 +52,10 @@ public:
     // Removes the temporaries that a write killed midway left in the folder,
     // once they are older than maxAgeSeconds (a write under way is never that old).
     static void RemoveStale(int folderFd, long long maxAgeSeconds, Sweep sweep);
+    // The same for names listed already: whether the sweep takes name for a
+    // temporary, and removing that one when it is stale.
+    static bool SweepTakes(std::string_view name, Sweep sweep);
+    static void RemoveIfStale(int folderFd, const std::string& name, long long maxAgeSeconds, Sweep sweep);
     // Whether name begins "new-", as every temporary's does.
     static bool StartsTemp(std::string_view name);
     // Renames a file found damaged to name + ".unreadable", where nothing reads it again.

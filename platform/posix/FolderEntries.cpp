@@ -17,9 +17,8 @@ struct DirCloser {
     void operator()(DIR* dir) const { closedir(dir); }
 };
 
-} // namespace
-
-NameTable ReadEntries(const std::string& folder, EntryKind kind)
+// The entries of kind, and with folders given, the folders beside the files.
+NameTable Read(const std::string& folder, EntryKind kind, NameTable* folders)
 {
     std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
     if (!dir)
@@ -65,8 +64,23 @@ NameTable ReadEntries(const std::string& folder, EntryKind kind)
         }
         if (type == wanted)
             names.Append(name, entry->d_ino);
+        else if (folders && type == DT_DIR)
+            folders->Append(name, entry->d_ino);
     }
     return names;
+}
+
+} // namespace
+
+NameTable ReadEntries(const std::string& folder, EntryKind kind)
+{
+    return Read(folder, kind, nullptr);
+}
+
+NameTable ReadFilesAndFolders(const std::string& folder, NameTable& folders)
+{
+    folders = NameTable();
+    return Read(folder, EntryKind::File, &folders);
 }
 
 bool EntryHidden(const std::string& path)

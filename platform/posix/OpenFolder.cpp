@@ -80,7 +80,8 @@ OpenFolder::OpenFolder(const std::string& path) : m_fd(::open(path.c_str(), O_RD
         return;
     struct statx st {};
     struct statfs sf {};
-    if (::statx(m_fd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &st) != 0 || ::fstatfs(m_fd, &sf) != 0) {
+    if (::statx(m_fd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME | STATX_MNT_ID, &st) != 0
+        || ::fstatfs(m_fd, &sf) != 0) {
         const int saved = errno;
         ::close(m_fd);
         m_fd = -1;
@@ -102,6 +103,8 @@ OpenFolder::OpenFolder(const std::string& path) : m_fd(::open(path.c_str(), O_RD
     m_facts.fuse = type == FuseMagic;
     m_facts.lastingInodes = InodesLast(type);
     m_birthTimes = (st.stx_mask & STATX_BTIME) != 0;
+    if (st.stx_mask & STATX_MNT_ID)
+        m_mountId = static_cast<unsigned long long>(st.stx_mnt_id);
 }
 
 // Keeps errno: a failed move's reason outlives the folder it failed in.
@@ -120,10 +123,19 @@ const FolderIdentity& OpenFolder::Identity() const
         if (m_fd < 0)
             return;
         const int saved = errno;
-        const MountEntry mount = MountOf(m_fd);
-        m_identity.volume = VolumeIdOf(mount, static_cast<dev_t>(m_identity.dev), m_facts.fuse);
-        if (!InodesLast(m_identity.fsType))
-            m_identity.path = PathFromVolumeRoot(m_fd, mount);
+        // The mount is read for the path in it, and for a volume identity
+        // not kept from another folder on the same mount.
+        const bool volumeKept = KeptVolumeId(m_mountId, m_identity.volume);
+        if (!volumeKept || !InodesLast(m_identity.fsType)) {
+            const MountEntry mount = MountOf(m_fd);
+            if (!volumeKept) {
+                m_identity.volume = VolumeIdOf(mount, static_cast<dev_t>(m_identity.dev), m_facts.fuse);
+                if (mount.found)
+                    KeepVolumeId(m_mountId, m_fd, m_identity.volume);
+            }
+            if (!InodesLast(m_identity.fsType))
+                m_identity.path = PathFromVolumeRoot(m_fd, mount);
+        }
         errno = saved;
     });
     return m_identity;

@@ -29,6 +29,7 @@ public:
 private:
     int m_fd = -1;
     bool m_birthTimes = false;
+    unsigned long long m_mountId = 0; // the mount's number; 0 where it is not told
     mutable FolderIdentity m_identity;
     mutable std::once_flag m_identityRead;
     mutable VolumeFacts m_facts;

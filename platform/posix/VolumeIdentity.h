@@ -37,3 +37,11 @@ bool SameVolumeId(const std::string& a, const std::string& b);
 // Two folders' identities lie on one volume: by the volume's own identity,
 // else, where inode numbers last, by the statfs fsid.
 bool SameVolume(const FolderIdentity& recorded, const FolderIdentity& now);
+
+// While a VolumeIdentityScope lives: the identity VolumeIdOf gave for the
+// mount numbered mountId (statx's mount id, as /proc/self/mountinfo numbers
+// mounts), when one was kept.
+bool KeptVolumeId(unsigned long long mountId, std::string& volume);
+// Keeps volume as the identity of the mount numbered mountId that the open
+// folder fd lies on, and the mount open with it, while a scope lives.
+void KeepVolumeId(unsigned long long mountId, int fd, const std::string& volume);

@@ -17,11 +17,9 @@ namespace {
     throw EInOutError(ErrnoFromWin32(error));
 }
 
-} // namespace
-
 // Windows: hidden and system entries are left out, as Explorer leaves them
-// out by default.
-NameTable ReadEntries(const std::string& folder, EntryKind kind)
+// out by default. With folders given, the folders beside the files.
+NameTable Read(const std::string& folder, EntryKind kind, NameTable* folders)
 {
     std::wstring pattern;
     if (!WidePath(folder, pattern))
@@ -50,12 +48,27 @@ NameTable ReadEntries(const std::string& folder, EntryKind kind)
             continue;
         if (((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) == wantFolders && (attributes & refused) == 0)
             names.Append(NarrowName(name));
+        else if (folders && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            folders->Append(NarrowName(name));
     } while (FindNextFileW(find, &data));
     const DWORD error = GetLastError();
     FindClose(find);
     if (error != ERROR_NO_MORE_FILES)
         ThrowListingError(error);
     return names;
+}
+
+} // namespace
+
+NameTable ReadEntries(const std::string& folder, EntryKind kind)
+{
+    return Read(folder, kind, nullptr);
+}
+
+NameTable ReadFilesAndFolders(const std::string& folder, NameTable& folders)
+{
+    folders = NameTable();
+    return Read(folder, EntryKind::File, &folders);
 }
 
 bool EntryHidden(const std::string& path)

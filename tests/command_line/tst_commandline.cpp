@@ -323,6 +323,15 @@ private Q_SLOTS:
             << QStringList{"--ext", "txt", "--mask", "*.htm"} << Names{"a.htm", "a.txt", "b.htm"}
             << Lines{"b.htm → b.txt", "Изменится 1 имя из 2 · 1 пропустится: такое имя уже есть"}
             << Lines{"a.htm: пропустится: такое имя уже есть"} << 1;
+        // The move fails on a folder (see conflicts): a problem, as the real run's.
+        QTest::newRow("an extension a folder has")
+            << QStringList{"--ext", "txt", "--mask", "*.htm"} << Names{"a.htm", "a.txt/keep", "b.htm"}
+            << Lines{"b.htm → b.txt", "Изменится 1 имя из 2 · 1 не переименуется: так называется папка"}
+            << Lines{"a.htm: не переименуется: так называется папка"} << 1;
+        QTest::newRow("a case a folder has")
+            << QStringList{"--lower"} << Names{"A.TXT", "a.txt/keep", "B"}
+            << Lines{"B → b", "Изменится 1 имя из 2 · 1 не переименуется: так называется папка"}
+            << Lines{"A.TXT: не переименуется: так называется папка"} << 1;
         QTest::newRow("nothing to take") << QStringList{"--lower", "--mask", "*.xyz"} << Names{"A.TXT"}
                                          << Lines{"Файлов нет"} << Lines{} << 0;
     }
@@ -378,6 +387,15 @@ private Q_SLOTS:
             << QStringList{"--upper"} << Names{"ёж.TXT", "ЁЖ.TXT"} << Names{"ёж.TXT", "ЁЖ.TXT"}
             << QByteArray("Переименовано 0 из 2, пропущено 1 · 1 уже так\n")
             << QByteArray("Файл с именем ЁЖ.TXT уже есть\n");
+        // A folder under the new name: the extension's test passes it by and
+        // the move onto it fails; the case change's move is refused as on a file.
+        QTest::newRow("ext onto a folder")
+            << QStringList{"--ext", "txt", "--mask", "*.htm"} << Names{"a.htm", "a.txt/keep", "b.htm"}
+            << Names{"a.htm", "a.txt/keep", "b.txt"} << QByteArray("Переименовано 1 из 2, не удалось 1\n")
+            << QByteArray("Проблема с файлом : \"%w/d/a.htm\"\n");
+        QTest::newRow("lower onto a folder")
+            << QStringList{"--lower"} << Names{"A.TXT", "a.txt/keep", "B"} << Names{"A.TXT", "a.txt/keep", "b"}
+            << QByteArray("Переименовано 1 из 2, пропущено 1\n") << QByteArray("Файл с именем a.txt уже есть\n");
     }
 
     void conflicts()

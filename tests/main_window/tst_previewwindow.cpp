@@ -13,6 +13,7 @@
 #include "tests/renaming/TestFolder.h"
 
 #include <QAbstractItemModel>
+#include <QFont>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -188,6 +189,59 @@ private Q_SLOTS:
                  (QStringList{"a.txt > a.txt: уже так: пропустится",
                               "b.txt > b.txt: уже так: пропустится",
                               "CAFÉ.txt > CAFÉ.txt: уже так: пропустится"}));
+    }
+
+    // A folder under a new name: the line tells it, the preview window
+    // marks its row as a problem, and the walk then fails on that file.
+    void folderInTheWayIsAProblem_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<Names>("files");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<Names>("after");
+
+#ifndef _WIN32
+        QTest::newRow("case page")
+            << 0 << Names{"A.TXT", "B"} << "a.txt" << "Изменится 1 имя из 2 · 1 не переименуется: так называется папка"
+            << QStringList{"A.TXT > a.txt: не переименуется: так называется папка", "B > b: изменится"}
+            << Names{"A.TXT", "b"};
+#endif
+        QTest::newRow("extension page")
+            << 1 << Names{"a.doc", "b.doc"} << "a.txt" << "Изменится 1 имя из 2 · 1 не переименуется: так называется папка"
+            << QStringList{"a.doc > a.txt: не переименуется: так называется папка", "b.doc > b.txt: изменится"}
+            << Names{"a.doc", "b.txt"};
+    }
+
+    void folderInTheWayIsAProblem()
+    {
+        QFETCH(int, page);
+        QFETCH(Names, files);
+        QFETCH(QString, folder);
+        QFETCH(QString, line);
+        QFETCH(QStringList, rows);
+        QFETCH(Names, after);
+        MakeFiles(m_folder, files);
+        MakeFolder(m_folder, folder.toStdString());
+        RadioGroup1(*m_form)->SetItemIndex(0);
+        Open(page);
+        if (page == 1)
+            EditExt(*m_form)->setText(QStringLiteral("txt"));
+        QTRY_COMPARE(StatusText(*m_form), line);
+
+        QTest::keyClick(m_form.get(), Qt::Key_F3);
+        QWidget* window = PreviewWindowOf(*m_form);
+        QVERIFY(window);
+        QTRY_COMPARE(PreviewRows(*window), rows);
+        const QAbstractItemModel* model = window->findChild<QTreeView*>(QStringLiteral("PreviewRows"))->model();
+        QVERIFY(!model->index(0, 2).data(Qt::DecorationRole).isNull());
+        QVERIFY(model->index(0, 2).data(Qt::FontRole).value<QFont>().bold());
+        QVERIFY(model->index(1, 2).data(Qt::DecorationRole).isNull());
+
+        (page == 0 ? BitBtn1(*m_form) : BitBtn2(*m_form))->click();
+        QCOMPARE(FileNames(m_folder), after);
+        QCOMPARE(StatusText(*m_form), QStringLiteral("Переименовано 1 из 2, не удалось 1 · Ctrl+Z — отменить"));
     }
 
     // The file lists' menu offers the preview, with its key.

@@ -87,6 +87,17 @@ public:
         }
         return false;
     }
+    // Takes the volume away at once, as a pulled stick is, also while
+    // something still has it open (umount -l).
+    bool UnmountLazily()
+    {
+        if (!m_mounted)
+            return true;
+        if (!Run(FindTool("umount"), {"-l", m_at}).ok)
+            return false;
+        m_mounted = false;
+        return true;
+    }
 
     // Unmounts and mounts the same file system again: a stick pulled and
     // put back. Empty on success, else why not.

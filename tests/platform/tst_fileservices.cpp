@@ -3,6 +3,7 @@
 #include "platform/FileServices.h"
 #include "platform/StateFiles.h"
 #include "platform/OpenFolder.h"
+#include "platform/VolumeIdentityScope.h"
 #include "tests/platform/FuseVolume.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/ScanTree.h"
@@ -1237,6 +1238,81 @@ private Q_SLOTS:
         if (now == "other folder opened first" && fs == "exfat" && open.Identity().ino != recorded.ino)
             qInfo("the other folder got another inode number (%llu, was %llu)", open.Identity().ino, recorded.ino);
         QCOMPARE(SameFolder(recorded, open.Identity()), same);
+    }
+
+    // A command over many folders reads its volume's identity once per
+    // mount (VolumeIdentityScope). Every folder still gets the identity it
+    // gets alone, and a stick taken away and another one mounted meanwhile
+    // (even under the mount number the first one had) is never taken for
+    // the first: the mount stays busy while its identity is kept.
+    void volumeIdentityKeptPerMount_data()
+    {
+        QTest::addColumn<QString>("fs");
+        QTest::newRow("host") << "host";
+        QTest::newRow("exfat") << "exfat";
+        QTest::newRow("ext2-fuse") << "ext2-fuse";
+    }
+    void volumeIdentityKeptPerMount()
+    {
+        QFETCH(QString, fs);
+        const auto same = [](const FolderIdentity& a, const FolderIdentity& b) {
+            return a.fsType == b.fsType && a.fsid == b.fsid && a.dev == b.dev && a.ino == b.ino && a.volume == b.volume
+                && a.path == b.path;
+        };
+        if (fs == "host") {
+            const std::string one = m_hostWork.root() + "/kept" + std::to_string(++m_fixtureCounter);
+            const std::string two = one + "/below";
+            QCOMPARE(::mkdir(one.c_str(), 0755), 0);
+            QCOMPARE(::mkdir(two.c_str(), 0755), 0);
+            const FolderIdentity alone1 = OpenFolder(one).Identity(), alone2 = OpenFolder(two).Identity();
+            const VolumeIdentityScope scope;
+            QVERIFY(same(OpenFolder(one).Identity(), alone1));
+            QVERIFY(same(OpenFolder(two).Identity(), alone2));
+            QVERIFY(same(OpenFolder(one).Identity(), alone1));
+            return;
+        }
+        const FuseVolume::Kind kind = fs == "exfat" ? FuseVolume::ExFat : FuseVolume::Ext2Fuse;
+        FuseVolume stick(kind);
+        if (!stick.ok())
+            QSKIP(qPrintable(fs + ": " + stick.skipReason()));
+        QCOMPARE(::mkdir((stick.root() + "/Photos").c_str(), 0755), 0);
+        QCOMPARE(::mkdir((stick.root() + "/Photos/2024").c_str(), 0755), 0);
+        const FolderIdentity alone = OpenFolder(stick.root() + "/Photos/2024").Identity();
+        QVERIFY2(!alone.volume.empty(), "the volume tells no identity");
+        FolderIdentity first;
+        {
+            const VolumeIdentityScope scope;
+            first = OpenFolder(stick.root() + "/Photos").Identity();
+            QVERIFY(same(OpenFolder(stick.root() + "/Photos/2024").Identity(), alone));
+            // The stick is pulled: a plain unmount is refused while the
+            // command keeps its identity, a lazy one takes it away.
+            QVERIFY(!Run(FindTool("umount"), {QFile::decodeName(stick.root().c_str())}).ok);
+            QVERIFY(stick.UnmountLazily());
+            FuseVolume other(kind);
+            if (!other.ok())
+                QSKIP(qPrintable(fs + ": " + other.skipReason()));
+            QCOMPARE(::mkdir((other.root() + "/Photos").c_str(), 0755), 0);
+            const FolderIdentity inScope = OpenFolder(other.root() + "/Photos").Identity();
+            QVERIFY(!SameFolder(first, inScope));
+            QVERIFY(inScope.volume != first.volume);
+            {
+                // A scope within the first keeps what the first keeps.
+                const VolumeIdentityScope inner;
+                QVERIFY(same(OpenFolder(other.root() + "/Photos").Identity(), inScope));
+            }
+            QVERIFY(same(OpenFolder(other.root() + "/Photos").Identity(), inScope));
+            // Kept, this one is busy too.
+            QVERIFY(other.UnmountLazily());
+        }
+        // The scope over, nothing keeps the stick's old mount: it mounts
+        // again once its driver has let go of it.
+        QString remounted = stick.Remount();
+        for (int i = 0; i < 20 && !remounted.isEmpty(); ++i) {
+            QThread::msleep(200);
+            remounted = stick.Remount();
+        }
+        QCOMPARE(remounted, QString());
+        QVERIFY(SameFolder(first, OpenFolder(stick.root() + "/Photos").Identity()));
     }
 
     // A move that needs a record has it on the disk before its first step:

@@ -157,6 +157,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("needs");  // the entry of the fixture the row is about
         QTest::addColumn<bool>("exists");       // where lookups are exact
         QTest::addColumn<bool>("existsFolding"); // where they fold case
+        QTest::addColumn<bool>("folder");        // FolderAt, where lookups are exact
+        QTest::addColumn<bool>("folderFolding"); // where they fold case
 
         struct Row {
             const char* what;
@@ -165,47 +167,50 @@ private Q_SLOTS:
             QByteArray needs;
             bool exists;
             bool existsFolding;
+            bool folder; // FolderAt, the name taken literally
+            bool folderFolding;
         };
         // Literal names as the extension page asks them: the typed
         // extension (here ".txt", ".doc" or none) is the pattern part.
         const Row rows[] = {
-            {"file", "file.txt", 4, "file.txt", true, true},
-            {"file in other case", "FILE.TXT", 4, "file.txt", false, true},
-            {"cyrillic in other case", "ОТЧЁТ.DOC", 4, "отчёт.doc", false, true},
-            {"missing", "missing.txt", 4, "", false, false},
-            {"folder", "dir.d", 0, "dir.d", false, false},
-            {"folder under the new name", "new.txt", 4, "new.txt", false, false},
-            {"folder in other case", "NEW.TXT", 4, "new.txt", false, false},
-            {"symlink to folder", "linkdir", 0, "linkdir", false, false},
-            {"symlink to a folder under the new name", "linknew.txt", 4, "linknew.txt", false, false},
-            {"symlink to file", "linkfile", 0, "linkfile", true, true},
-            {"dangling symlink", "dangling", 0, "dangling", true, true},
-            {"hidden", ".hidden", 0, ".hidden", true, true},
-            {"not valid UTF-8", "\xCF\xF0.txt", 4, "\xCF\xF0.txt", true, true},
-            {"question mark in the stem", "what?.doc", 4, "what?.doc", true, true},
-            {"star in the stem", "wh*.doc", 4, "what?.doc", false, false},
-            {"empty name", "", 0, "", false, false},
-            {"dot", ".", 0, "", false, false},
-            {"dot dot", "..", 0, "", false, false},
+            {"file", "file.txt", 4, "file.txt", true, true, false, false},
+            {"file in other case", "FILE.TXT", 4, "file.txt", false, true, false, false},
+            {"cyrillic in other case", "ОТЧЁТ.DOC", 4, "отчёт.doc", false, true, false, false},
+            {"missing", "missing.txt", 4, "", false, false, false, false},
+            {"folder", "dir.d", 0, "dir.d", false, false, true, true},
+            {"folder under the new name", "new.txt", 4, "new.txt", false, false, true, true},
+            {"folder in other case", "NEW.TXT", 4, "new.txt", false, false, false, true},
+            {"symlink to folder", "linkdir", 0, "linkdir", false, false, true, true},
+            {"symlink to a folder under the new name", "linknew.txt", 4, "linknew.txt", false, false, true, true},
+            {"symlink to file", "linkfile", 0, "linkfile", true, true, false, false},
+            {"dangling symlink", "dangling", 0, "dangling", true, true, false, false},
+            {"hidden", ".hidden", 0, ".hidden", true, true, false, false},
+            {"not valid UTF-8", "\xCF\xF0.txt", 4, "\xCF\xF0.txt", true, true, false, false},
+            {"question mark in the stem", "what?.doc", 4, "what?.doc", true, true, false, false},
+            {"star in the stem", "wh*.doc", 4, "what?.doc", false, false, false, false},
+            {"empty name", "", 0, "", false, false, false, false},
+            {"dot", ".", 0, "", false, false, false, false},
+            {"dot dot", "..", 0, "", false, false, false, false},
             // The system reads a name up to a NUL.
-            {"a name with a NUL", QByteArray("file.txt\0.x", 10), 2, "file.txt", true, true},
-            {"a whole name as a pattern", "*", -1, "file.txt", true, true},
-            {"pattern of folders only", "*.d", -1, "dir.d", false, false},
-            {"pattern of a symlink to a folder only", "linkd*", -1, "linkdir", false, false},
-            {"stem and pattern", "file.t?t", 4, "file.txt", true, true},
-            {"stem in other case and pattern", "FILE.*", 2, "file.txt", true, true},
-            {"stem with a question mark and pattern", "what?.*", 2, "what?.doc", true, true},
-            {"stem of no entry and pattern", "wha.*", 2, "", false, false},
-            {"stem of a folder and pattern", "dir.*", 2, "dir.d", false, false},
-            {"stem of a name without extension, star extension", "noext.*", 2, "noext", true, true},
-            {"stem not valid UTF-8 and pattern", "\xCF\xF0.*", 2, "\xCF\xF0.txt", true, true},
-            {"cyrillic stem in other case and pattern", "ОТЧЁТ.d?c", 4, "отчёт.doc", true, true},
-            {"empty stem and pattern", ".hid*", 5, ".hidden", true, true},
+            {"a name with a NUL", QByteArray("file.txt\0.x", 10), 2, "file.txt", true, true, false, false},
+            {"a whole name as a pattern", "*", -1, "file.txt", true, true, false, false},
+            {"pattern of folders only", "*.d", -1, "dir.d", false, false, false, false},
+            {"pattern of a symlink to a folder only", "linkd*", -1, "linkdir", false, false, false, false},
+            {"stem and pattern", "file.t?t", 4, "file.txt", true, true, false, false},
+            {"stem in other case and pattern", "FILE.*", 2, "file.txt", true, true, false, false},
+            {"stem with a question mark and pattern", "what?.*", 2, "what?.doc", true, true, false, false},
+            {"stem of no entry and pattern", "wha.*", 2, "", false, false, false, false},
+            {"stem of a folder and pattern", "dir.*", 2, "dir.d", false, false, false, false},
+            {"stem of a name without extension, star extension", "noext.*", 2, "noext", true, true, false, false},
+            {"stem not valid UTF-8 and pattern", "\xCF\xF0.*", 2, "\xCF\xF0.txt", true, true, false, false},
+            {"cyrillic stem in other case and pattern", "ОТЧЁТ.d?c", 4, "отчёт.doc", true, true, false, false},
+            {"empty stem and pattern", ".hid*", 5, ".hidden", true, true, false, false},
         };
         for (const Volume& v : Volumes())
             for (const Row& r : rows)
                 QTest::addRow("%s: %s", qPrintable(v.fs), r.what)
-                    << v.fs << r.name << r.patternLength << r.needs << r.exists << r.existsFolding;
+                    << v.fs << r.name << r.patternLength << r.needs << r.exists << r.existsFolding << r.folder
+                    << r.folderFolding;
     }
 
     void sameAsTheWalk()
@@ -216,6 +221,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, needs);
         QFETCH(bool, exists);
         QFETCH(bool, existsFolding);
+        QFETCH(bool, folder);
+        QFETCH(bool, folderFolding);
         QString skip;
         const std::string root = Fixture(fs, skip);
         if (root.empty())
@@ -227,17 +234,23 @@ private Q_SLOTS:
             if (v.fs == fs)
                 volume = v;
         const std::size_t length = patternLength < 0 ? std::string::npos : std::size_t(patternLength);
-        const OpenFolder folder(root);
-        QVERIFY(folder.IsOpen());
-        FolderExistence existence(folder);
+        const OpenFolder open(root);
+        QVERIFY(open.IsOpen());
+        FolderExistence existence(open);
         // The questions before it, as a preview asks them, then this one.
         for (const char* earlier : {"missing.txt", "file.txt", "*.none"})
-            QCOMPARE(existence.Exists(earlier, std::string::npos), FileExistsAt(folder, earlier));
-        const bool expected = volume.lookups == Lookups::FoldCase ? existsFolding : exists;
-        QCOMPARE(FileExistsAt(folder, Bytes(name), length), expected);
+            QCOMPARE(existence.Exists(earlier, std::string::npos), FileExistsAt(open, earlier));
+        const bool folding = volume.lookups == Lookups::FoldCase;
+        const bool expected = folding ? existsFolding : exists;
+        QCOMPARE(FileExistsAt(open, Bytes(name), length), expected);
         QCOMPARE(existence.Exists(Bytes(name), length), expected);
         if (volume.fromListing != FromListing::Either)
             QCOMPARE(existence.LiteralsFromListing(), volume.fromListing == FromListing::Yes);
+        // What a move onto the name would find: asked right after Exists, as
+        // a preview asks it, and by itself first.
+        const bool expectedFolder = folding ? folderFolding : folder;
+        QCOMPARE(existence.FolderAt(Bytes(name)), expectedFolder);
+        QCOMPARE(FolderExistence(open).FolderAt(Bytes(name)), expectedFolder);
     }
 
     // The listing is read once, at the first question: a name made later is

@@ -980,6 +980,26 @@ private:
                 return QString("the helper ended with %1").arg(o.code);
             Widen(r.command, r.arg, path, Parse(o.out));
         }
+        // Each undo of the two took back the newest command of the folder it found, or was
+        // refused while the other ran: what the newest ones renamed is owed by no later undo
+        // (a name they gave may be the one the command before them took back to).
+        int undos = 0;
+        for (const auto& r : runs)
+            undos += r.command == "undo" ? 1 : 0;
+        if (undos > 0) {
+            Model& m = Current()->model;
+            const int folder = m.FolderAt(path);
+            std::set<int> commands;
+            for (const Renamed& r : m.renamed)
+                if (r.folder == folder)
+                    commands.insert(r.command);
+            std::set<int> newest;
+            for (auto it = commands.rbegin(); it != commands.rend() && int(newest.size()) < undos; ++it)
+                newest.insert(*it);
+            m.renamed.erase(std::remove_if(m.renamed.begin(), m.renamed.end(),
+                                           [&](const Renamed& r) { return r.folder == folder && newest.count(r.command); }),
+                            m.renamed.end());
+        }
         // The command line lists the folder again after the rows it printed, so while the
         // other one runs it may take a file under any name that one gave it: widened last,
         // and twice for two of them.
@@ -1367,6 +1387,15 @@ private Q_SLOTS:
             << "exfat: walk DCIM ext txt; undo DCIM cli @renameat+2; undo DCIM cli";
         QTest::newRow("exfat: command line racing the window's undo") << "exfat: walk DCIM case upper; both DCIM cli-case-lower undo";
         QTest::newRow("ext4: two command lines racing") << "ext4: both DCIM cli-ext-txt cli-undo";
+        // Killed with a file under both names, then a dd clone of the stick opened, whose
+        // recovery is killed between the record leaving the journal and its keeping among the
+        // settled: the original stick, put back, must still lose its second name.
+        QTest::newRow("ntfs-3g: second link settled on a clone, killed in between")
+            << "ntfs-3g: walk DCIM ext txt @renameat+5; swap clone; undo DCIM @write+3";
+        // Two undos at once take back the two newest commands, one after the other, or one
+        // of them is refused while the other runs: the next undo owes neither.
+        QTest::newRow("exfat: two undos at once, then another")
+            << "exfat: walk DCIM case lower; walk DCIM case upper; both DCIM undo cli-undo; undo DCIM cli";
     }
     void found()
     {

@@ -3,6 +3,7 @@
 #include "platform/OpenFolder.h"
 #include "tests/platform/FuseVolume.h"
 
+#include <QTemporaryDir>
 #include <QUuid>
 #include <QtTest>
 #include <fcntl.h>
@@ -106,7 +107,39 @@ class tst_listingrecovery : public QObject {
         Write(dir + "/1-" + token + ".journal", "korvalo-journal 2\n" + line);
     }
 
+    static QStringList Sorted(const NameTable& names)
+    {
+        QStringList sorted;
+        for (std::size_t i = 0; i < names.Size(); ++i)
+            sorted << QString::fromStdString(std::string(names.At(i)));
+        sorted.sort();
+        return sorted;
+    }
+
 private Q_SLOTS:
+    // The one read of a listing gives the folders beside the files, the
+    // same ones a folder list reads by itself.
+    void listingReadsTheFoldersBesideTheFiles()
+    {
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        const std::string dir = tmp.path().toStdString();
+        Write(dir + "/file.txt", "x");
+        Write(dir + "/.hidden.txt", "x");
+        for (const char* folder : {"sub", ".hidden.d"})
+            QCOMPARE(::mkdir((dir + "/" + folder).c_str(), 0755), 0);
+        for (const auto& [target, name] : std::initializer_list<std::pair<const char*, const char*>>{
+                 {"sub", "to sub"}, {"file.txt", "to file"}, {"nowhere", "dangling"}})
+            QCOMPARE(::symlink(target, (dir + "/" + name).c_str()), 0);
+        QCOMPARE(::mkfifo((dir + "/fifo").c_str(), 0644), 0);
+
+        const FileListing listing = ReadFileListing(dir);
+        QCOMPARE(Sorted(listing.files), (QStringList{"file.txt", "to file"}));
+        QCOMPARE(Sorted(listing.folders), (QStringList{"sub", "to sub"}));
+        QCOMPARE(Sorted(listing.files), Sorted(ReadFolderEntries(dir, EntryKind::File)));
+        QCOMPARE(Sorted(listing.folders), Sorted(ReadFolderEntries(dir, EntryKind::Folder)));
+    }
+
     void initTestCase()
     {
         QVERIFY(m_state.isValid());

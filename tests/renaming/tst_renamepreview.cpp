@@ -4,8 +4,10 @@
 #include "name_rules/NameDecoding.h"
 #include "platform/FolderExistence.h"
 #include "platform/OpenFolder.h"
+#include "platform/VolumeList.h"
 #include "renaming/CaseRenaming.h"
 #include "renaming/ExtRenaming.h"
+#include "renaming/FolderListing.h"
 #include "renaming/HoldFolder.h"
 #include "renaming/RenamePreview.h"
 #include "renaming/RenameTexts.h"
@@ -39,6 +41,8 @@ QString FateLetter(PreviewFate fate)
         return QStringLiteral("already");
     case PreviewFate::InTheWay:
         return QStringLiteral("in the way");
+    case PreviewFate::FolderInTheWay:
+        return QStringLiteral("folder in the way");
     case PreviewFate::Refused:
         return QStringLiteral("refused");
     case PreviewFate::LostLetters:
@@ -68,11 +72,15 @@ QStringList DescribedRows(const RenamePreview& preview)
     return described;
 }
 
-// The entries of a row's folder: files, and where the system has them
-// symlinks written "name -> target".
+// The entries of a row's folder: files, folders written "name/", and where
+// the system has them symlinks written "name -> target".
 void MakeEntries(const std::string& folder, const Names& entries)
 {
     for (const std::string& entry : entries) {
+        if (entry.size() > 1 && entry.back() == '/') {
+            MakeFolder(folder, entry.substr(0, entry.size() - 1));
+            continue;
+        }
         const auto arrow = entry.find(" -> ");
         if (arrow == std::string::npos) {
             MakeFile(folder, entry);
@@ -90,8 +98,9 @@ void MakeEntries(const std::string& folder, const Names& entries)
 class tst_renamepreview : public RenamingFixture {
     Q_OBJECT
 
-    // The preview of the files in m_folder, by the walk's own test and by
-    // the one the window asks for all names at once, then the walk itself.
+    // The preview of the files in m_folder, by the walk's own test (with
+    // a look at what a move would find in its way) and by the one the window
+    // asks for all names at once, then the walk itself.
     void FollowsTheWalk(int page, NameCase mode, const QString& ext, const QString& mask, const Names& files,
                         const QStringList& rows, const QString& summary)
     {
@@ -100,13 +109,17 @@ class tst_renamepreview : public RenamingFixture {
         const std::vector<std::string> listed = panel.rows;
 
         RenamePreview preview;
+        // The subfolders as the window's and the command line's listing reads them.
+        const NameTable folders = page == CasePage ? ReadFileListing(m_folder).folders : NameTable();
         if (page == CasePage) {
-            preview = RenamePreview::OfCase(listed, mode);
+            preview = RenamePreview::OfCase(listed, mode, folders);
         } else {
             const std::unique_ptr<IHeldFolder> held = HoldFolder(m_files, panel, FolderPrefix(m_folder));
+            const std::string prefix = FolderPrefix(m_folder);
             preview = RenamePreview::OfExtension(
                 listed, ext.toStdString(),
-                [&held](const std::string& name, std::size_t pattern) { return held->Exists(name, pattern); });
+                [&held](const std::string& name, std::size_t pattern) { return held->Exists(name, pattern); },
+                [&prefix](const std::string& name) { return IsFolder(prefix + name); });
         }
         QCOMPARE(DescribedRows(preview), rows);
         if (page == CasePage) {
@@ -123,24 +136,34 @@ class tst_renamepreview : public RenamingFixture {
                 if (!Present(listed, ApplyNameCase(name, mode)))
                     table.Append(ApplyNameCase(name, mode));
             const auto inOrder = [&order]() -> const std::vector<std::uint32_t>& { return order; };
-            QCOMPARE(DescribedRows(RenamePreview::OfCase(table, inOrder, mode)), rows);
+            const RenamePreview fromTable = RenamePreview::OfCase(table, inOrder, mode, folders);
+            QCOMPARE(DescribedRows(fromTable), rows);
+            QCOMPARE(PreviewSummaryText(fromTable.Counts(), false), summary);
+            QCOMPARE(fromTable.Counts().folderInTheWay, preview.Counts().folderInTheWay);
             // Each name listed twice: more rows than the table has names,
             // and, with names that no row lists, fewer.
             std::vector<std::string> twice = listed;
             twice.insert(twice.end(), listed.begin(), listed.end());
-            const QStringList twiceRows = DescribedRows(RenamePreview::OfCase(twice, mode));
+            const RenamePreview twicePreview = RenamePreview::OfCase(twice, mode, folders);
+            const QStringList twiceRows = DescribedRows(twicePreview);
+            const QString twiceSummary = PreviewSummaryText(twicePreview.Counts(), false);
             order.insert(order.end(), order.begin(), order.end());
-            QCOMPARE(DescribedRows(RenamePreview::OfCase(table, inOrder, mode)), twiceRows);
+            const RenamePreview twiceFromTable = RenamePreview::OfCase(table, inOrder, mode, folders);
+            QCOMPARE(DescribedRows(twiceFromTable), twiceRows);
+            QCOMPARE(PreviewSummaryText(twiceFromTable.Counts(), false), twiceSummary);
             for (std::size_t i = 0; i < order.size(); ++i)
                 table.Append("~unlisted~" + std::to_string(i));
-            QCOMPARE(DescribedRows(RenamePreview::OfCase(table, inOrder, mode)), twiceRows);
+            const RenamePreview withUnlisted = RenamePreview::OfCase(table, inOrder, mode, folders);
+            QCOMPARE(DescribedRows(withUnlisted), twiceRows);
+            QCOMPARE(PreviewSummaryText(withUnlisted.Counts(), false), twiceSummary);
         }
         if (page == ExtensionPage) {
             const OpenFolder folder(m_folder);
             FolderExistence existence(folder);
             const RenamePreview forAll = RenamePreview::OfExtension(
                 listed, ext.toStdString(),
-                [&existence](const std::string& name, std::size_t pattern) { return existence.Exists(name, pattern); });
+                [&existence](const std::string& name, std::size_t pattern) { return existence.Exists(name, pattern); },
+                [&existence](const std::string& name) { return existence.FolderAt(name); });
             QCOMPARE(DescribedRows(forAll), rows);
         }
         QCOMPARE(PreviewSummaryText(preview.Counts(), page == ExtensionPage), summary);
@@ -172,10 +195,10 @@ class tst_renamepreview : public RenamingFixture {
         QCOMPARE(tally.already, int(counts.already));
         if (page == CasePage) {
             QCOMPARE(tally.skipped, int(counts.lostLetters));
-            QCOMPARE(tally.failed, int(counts.inTheWay + counts.refused));
+            QCOMPARE(tally.failed, int(counts.inTheWay + counts.folderInTheWay + counts.refused));
         } else {
             QCOMPARE(tally.skipped, int(counts.inTheWay + counts.lostLetters));
-            QCOMPARE(tally.failed, int(counts.refused));
+            QCOMPARE(tally.failed, int(counts.folderInTheWay + counts.refused));
         }
     }
 
@@ -211,6 +234,20 @@ private Q_SLOTS:
             << QStringList{"A.TXT > a.txt (in the way)", "a.txt > a.txt (already)", "Bb > bb (changes)",
                            "bB > bb (in the way)"}
             << "Изменится 1 имя из 4 · 1 уже так · 2 не переименуются: такие имена уже есть";
+        // The move never goes onto a folder either; the subfolders are read
+        // with the names.
+        QTest::newRow("case, a folder and a symlink to one under the new names")
+            << int(CasePage) << NameCase::Lower << QString() << "*.*"
+            << Names{"A.TXT", "a.txt/", "B", "b -> a.txt", "C"}
+            << QStringList{"A.TXT > a.txt (folder in the way)", "B > b (folder in the way)", "C > c (changes)"}
+            << "Изменится 1 имя из 3 · 2 не переименуются: так называются папки";
+        QTest::newRow("case, a folder under the new name")
+            << int(CasePage) << NameCase::Upper << QString() << "*.*" << Names{"notes/", "Notes", "x"}
+            << QStringList{"Notes > NOTES (changes)", "x > X (changes)"} << "Изменятся 2 имени из 2";
+        QTest::newRow("case, a folder under the new name of one")
+            << int(CasePage) << NameCase::Lower << QString() << "*.*" << Names{"notes/", "Notes", "X"}
+            << QStringList{"Notes > notes (folder in the way)", "X > x (changes)"}
+            << "Изменится 1 имя из 2 · 1 не переименуется: так называется папка";
         // Windows-1251 bytes that would read as UTF-8 once upper-cased.
         QTest::newRow("letters would change")
             << int(CasePage) << NameCase::Upper << QString() << "*.*" << Names{"\xE8\xB8x", "ok"}
@@ -226,6 +263,11 @@ private Q_SLOTS:
             << int(ExtensionPage) << NameCase::Lower << " .log " << "*.doc" << Names{"a.doc", "a.log", "b.doc"}
             << QStringList{"a.doc > a.log (in the way)", "b.doc > b.log (changes)"}
             << "Изменится 1 имя из 2 · 1 пропустится: такое имя уже есть";
+        // The walk's test passes folders by; its move then fails on one.
+        QTest::newRow("extension, a folder under the new name")
+            << int(ExtensionPage) << NameCase::Lower << "txt" << "*.doc" << Names{"a.doc", "b.doc", "b.txt/"}
+            << QStringList{"a.doc > a.txt (changes)", "b.doc > b.txt (folder in the way)"}
+            << "Изменится 1 имя из 2 · 1 не переименуется: так называется папка";
         QTest::newRow("extension removed")
             << int(ExtensionPage) << NameCase::Lower << "" << "*.*" << Names{"a.doc", "b"}
             << QStringList{"a.doc > a (changes)", "b > b (in the way)"}
@@ -238,6 +280,17 @@ private Q_SLOTS:
             << Names{"a.doc", "b.doc", "c.doc", "a.txt -> b.doc", "b.txt -> nowhere"}
             << QStringList{"a.doc > a.txt (in the way)", "b.doc > b.txt (in the way)", "c.doc > c.txt (changes)"}
             << "Изменится 1 имя из 3 · 2 пропустятся: такие имена уже есть";
+        QTest::newRow("extension, a folder and a symlink to one in the way")
+            << int(ExtensionPage) << NameCase::Lower << "txt" << "*.doc"
+            << Names{"a.doc", "b.doc", "c.doc", "a.txt/", "b.txt -> a.txt", "c.txt -> a.doc"}
+            << QStringList{"a.doc > a.txt (folder in the way)", "b.doc > b.txt (folder in the way)",
+                           "c.doc > c.txt (in the way)"}
+            << "Изменятся 0 имён из 3 · 1 пропустится: такое имя уже есть · 2 не переименуются: так называются папки";
+        // A pattern that no file matches: the move goes to the name as typed.
+        QTest::newRow("extension pattern, a folder under the name as typed")
+            << int(ExtensionPage) << NameCase::Lower << "t?t" << "*.doc" << Names{"a.doc", "a.t?t/", "b.doc", "b.txt/"}
+            << QStringList{"a.doc > a.t?t (folder in the way)", "b.doc > b.t?t (changes)"}
+            << "Изменится 1 имя из 2 · 1 не переименуется: так называется папка";
         // Here names are told apart by case (see followsTheWalkOnAStick).
         QTest::newRow("extension, the new name there in other case")
             << int(ExtensionPage) << NameCase::Lower << "txt" << "*.doc" << Names{"a.doc", "A.TXT"}
@@ -299,6 +352,9 @@ private Q_SLOTS:
         QTest::newRow("Cyrillic") << "txt" << Names{"отчёт.doc", "ОТЧЁТ.TXT"}
                                   << QStringList{"отчёт.doc > отчёт.txt (in the way)"}
                                   << "Изменятся 0 имён из 1 · 1 пропустится: такое имя уже есть";
+        QTest::newRow("a folder in other case") << "txt" << Names{"a.doc", "A.TXT/", "b.doc"}
+                                                << QStringList{"a.doc > a.txt (folder in the way)", "b.doc > b.txt (changes)"}
+                                                << "Изменится 1 имя из 2 · 1 не переименуется: так называется папка";
     }
 
     void followsTheWalkOnAStick()
@@ -341,6 +397,9 @@ private Q_SLOTS:
     // Enough names for the work to go in runs on several threads, a run's
     // new name taken by a name of another run: "N00003.TXT" is in the way of
     // its own lower case "n00003.txt", listed after it, and frees nothing.
+    // Folders named as new names in every run: "n00001.txt" stops
+    // "N00001.TXT", while "n02001.txt", a listed file's name too, is a file
+    // in the way before it is a folder.
     void manyNamesInRuns()
     {
         std::vector<std::string> listed;
@@ -362,6 +421,19 @@ private Q_SLOTS:
         QCOMPARE(preview.Rows()[3].newName, std::string("n00002.txt"));
         QVERIFY(preview.Rows()[3].fate == PreviewFate::Changes);
         QVERIFY(preview.Rows()[4].fate == PreviewFate::InTheWay);
+        QCOMPARE(preview.Counts().folderInTheWay, 0);
+
+        NameTable folders;
+        for (int i = 1; i < 60000; i += 1000) {
+            std::snprintf(name, sizeof name, "n%05d.txt", i);
+            folders.Append(name);
+        }
+        const RenamePreview withFolders = RenamePreview::OfCase(listed, NameCase::Lower, folders);
+        QCOMPARE(withFolders.Counts().folderInTheWay, 40);
+        QCOMPARE(withFolders.Counts().inTheWay, 20000);
+        QCOMPARE(withFolders.Counts().changes, 39960);
+        QCOMPARE(withFolders.Rows()[2].oldName, std::string("N00001.TXT"));
+        QVERIFY(withFolders.Rows()[2].fate == PreviewFate::FolderInTheWay);
 
         // The table numbers its names backwards.
         NameTable table;
@@ -374,6 +446,11 @@ private Q_SLOTS:
             RenamePreview::OfCase(table, [&order]() -> const std::vector<std::uint32_t>& { return order; }, NameCase::Lower);
         QCOMPARE(DescribedRows(fromTable), DescribedRows(preview));
         QCOMPARE(fromTable.Counts().changes, preview.Counts().changes);
+        const RenamePreview fromTableWithFolders = RenamePreview::OfCase(
+            table, [&order]() -> const std::vector<std::uint32_t>& { return order; }, NameCase::Lower, folders);
+        QCOMPARE(DescribedRows(fromTableWithFolders), DescribedRows(withFolders));
+        QCOMPARE(fromTableWithFolders.Counts().folderInTheWay, 40);
+        QCOMPARE(fromTableWithFolders.Counts().changes, withFolders.Counts().changes);
     }
 
     // "Переименовано 35 из 37 · 2 уже так": what undo will then offer.

@@ -1,7 +1,10 @@
+#include "name_rules/NameRules.h"
 #include "renaming/CaseRenaming.h"
 #include "renaming/ExtRenaming.h"
+#include "renaming/HoldFolder.h"
 #include "renaming/PlatformFileServices.h"
 #include "renaming/RenameTexts.h"
+#include "renaming/RenameWalk.h"
 #include "renaming/WalkState.h"
 #include "tests/renaming/FakePanel.h"
 #include "tests/renaming/FakeStatus.h"
@@ -9,6 +12,7 @@
 #include "tests/renaming/TestFolder.h"
 
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -82,6 +86,40 @@ private Q_SLOTS:
         QCOMPARE(status.finished.size(), std::size_t(1));
         QCOMPARE(WalkOutcomeText(status.finished[0]),
                  QStringLiteral("Переименовано 3\u202F000 из 3\u202F000"));
+    }
+
+    // A walk over given names (an undo's, in its plan's order) highlights
+    // each one's first row as listed when it began; a name not listed, none.
+    void namesHighlightTheirRows_data()
+    {
+        QTest::addColumn<Names>("rows");
+        QTest::addColumn<Names>("names");
+        QTest::addColumn<QList<int>>("shown");
+        QTest::newRow("out of the list's order")
+            << Names{"a", "b", "c", "d"} << Names{"c", "a", "d"} << QList<int>{2, 0, 3};
+        QTest::newRow("one no longer listed") << Names{"a", "b", "c"} << Names{"b", "x", "c"} << QList<int>{1, -1, 2};
+        QTest::newRow("one listed twice") << Names{"a", "b", "b", "c"} << Names{"c", "b"} << QList<int>{3, 1};
+        QTest::newRow("one given twice") << Names{"a", "b"} << Names{"b", "a", "b"} << QList<int>{1, 0, 1};
+        QTest::newRow("none listed") << Names{} << Names{"a", "b"} << QList<int>{-1, -1};
+    }
+
+    void namesHighlightTheirRows()
+    {
+        QFETCH(Names, rows);
+        QFETCH(Names, names);
+        QFETCH(QList<int>, shown);
+        FakePanel panel(m_folder);
+        panel.rows = rows;
+        const std::unique_ptr<IHeldFolder> held = HoldFolder(m_files, panel, FolderPrefix(m_folder));
+        RenameWalk walk({panel, m_dialogs, m_files, m_state});
+        // Each file takes longer than a frame, so that every one is shown.
+        walk.RunNames(*held, names, [](IHeldFolder&, const std::string&) {
+            QThread::msleep(RenameWalk::DisplayIntervalMs + 4);
+            return RenameWalk::Step{FileOutcome::Skipped};
+        });
+
+        // The first one's row as the walk begins, then each one's in turn.
+        QCOMPARE(QList<int>(panel.highlights.begin(), panel.highlights.end()), QList<int>{shown.front()} + shown);
     }
 
     void groupedNumbers_data()

@@ -31,17 +31,22 @@ std::pair<std::string, std::string> LiteralAndPattern(const std::string& name, s
     return {name.substr(0, literalLength), name.substr(literalLength)};
 }
 
+EntryAtName EntryAt(int dirFd, const char* name)
+{
+    struct stat st {};
+    if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return EntryAtName::None;
+    if (S_ISLNK(st.st_mode))
+        return ::fstatat(dirFd, name, &st, 0) == 0 && S_ISDIR(st.st_mode) ? EntryAtName::Folder : EntryAtName::File;
+    return S_ISDIR(st.st_mode) ? EntryAtName::Folder : EntryAtName::File;
+}
+
 namespace {
 
 // A file, or a symlink to anything but a folder, under this very name.
 bool ExistsLiterally(int dirFd, const char* name)
 {
-    struct stat st {};
-    if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return false;
-    if (S_ISLNK(st.st_mode))
-        return !(::fstatat(dirFd, name, &st, 0) == 0 && S_ISDIR(st.st_mode));
-    return !S_ISDIR(st.st_mode);
+    return EntryAt(dirFd, name) == EntryAtName::File;
 }
 
 // A file whose name is literal followed by something pattern matches.

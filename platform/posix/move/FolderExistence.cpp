@@ -16,7 +16,6 @@
 #include <sys/ioctl.h>
 #include <sys/statfs.h>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -56,7 +55,8 @@ struct FolderExistence::Listing {
     bool complete = false; // read to its end without an error
     std::vector<std::string> names;
     std::vector<unsigned char> types; // d_type
-    std::unordered_set<std::string_view> byName;
+    bool onlyFiles = true; // no entry read whose type is other than a file's
+    std::unordered_map<std::string_view, std::size_t> byName; // the entry's number
     // Each entry under the key of its name up to each ".", or of the whole
     // name where it has none: where a literal followed by a pattern that
     // starts with "." can match.
@@ -80,6 +80,7 @@ struct FolderExistence::Listing {
                 continue;
             names.emplace_back(e->d_name);
             types.push_back(e->d_type);
+            onlyFiles = onlyFiles && e->d_type == DT_REG;
         }
         if (!complete) {
             names.clear();
@@ -87,8 +88,8 @@ struct FolderExistence::Listing {
             return;
         }
         byName.reserve(names.size());
-        for (const std::string& name : names)
-            byName.insert(name);
+        for (std::size_t i = 0; i < names.size(); ++i)
+            byName.emplace(names[i], i);
     }
 
     void MakeKeys()
@@ -102,6 +103,23 @@ struct FolderExistence::Listing {
                 byLiteral.emplace(LiteralKey(name), i);
             for (; dot != std::string_view::npos; dot = name.find('.', dot + 1))
                 byLiteral.emplace(LiteralKey(name.substr(0, dot)), i);
+        }
+    }
+
+    // What is under exactly name, as EntryAt tells it, the type read with
+    // the listing where it tells.
+    EntryAtName Literal(int fd, const std::string& name) const
+    {
+        const auto it = byName.find(name);
+        if (it == byName.end())
+            return EntryAtName::None;
+        switch (types[it->second]) {
+        case DT_REG:
+            return EntryAtName::File;
+        case DT_DIR:
+            return EntryAtName::Folder;
+        default:
+            return EntryAt(fd, name.c_str());
         }
     }
 
@@ -138,17 +156,21 @@ bool FolderExistence::Exists(const std::string& name, std::size_t patternLength)
         return FileExistsAt(m_folder, name, patternLength);
     const auto [literal, pattern] = LiteralAndPattern(name, patternLength);
     const bool literally = !HasWildcards(pattern);
-    if (literally && !m_listing->exactLookups)
-        return FileExistsAt(m_folder, name, patternLength);
+    const int fd = m_folder.Fd();
+    if (literally && !m_listing->exactLookups) {
+        // One lookup answers FolderAt for the name as well.
+        const EntryAtName entry = EntryAt(fd, name.c_str());
+        m_lastLookedUp = name;
+        m_lastWasFolder = entry == EntryAtName::Folder;
+        return entry == EntryAtName::File;
+    }
     Listing& listing = *m_listing;
     if (!listing.read)
-        listing.Read(m_folder.Fd());
+        listing.Read(fd);
     if (!listing.complete)
         return FileExistsAt(m_folder, name, patternLength);
     if (literally)
-        // A name listed may yet be a folder, or a symlink to one.
-        return listing.byName.count(name) > 0 && FileExistsAt(m_folder, name, patternLength);
-    const int fd = m_folder.Fd();
+        return listing.Literal(fd, name) == EntryAtName::File;
     if (literal.empty() || pattern.front() != '.') {
         for (std::size_t i = 0; i < listing.names.size(); ++i)
             if (listing.Matches(i, fd, literal, pattern))
@@ -164,4 +186,24 @@ bool FolderExistence::Exists(const std::string& name, std::size_t patternLength)
         if (listing.Matches(it->second, fd, literal, pattern))
             return true;
     return false;
+}
+
+bool FolderExistence::FolderAt(const std::string& name)
+{
+    // "." and ".." are no entries of the folder, as the listing has none.
+    if (!m_folder.IsOpen() || name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos
+        || name.find('\0') != std::string::npos)
+        return false;
+    const int fd = m_folder.Fd();
+    if (!m_listing->exactLookups) {
+        if (!m_lastLookedUp.empty() && name == m_lastLookedUp)
+            return m_lastWasFolder;
+        return EntryAt(fd, name.c_str()) == EntryAtName::Folder;
+    }
+    Listing& listing = *m_listing;
+    if (!listing.read)
+        listing.Read(fd);
+    if (!listing.complete)
+        return EntryAt(fd, name.c_str()) == EntryAtName::Folder;
+    return !listing.onlyFiles && listing.Literal(fd, name) == EntryAtName::Folder;
 }

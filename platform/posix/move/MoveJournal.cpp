@@ -356,7 +356,7 @@ void KeepSettled(const MoveRecord& settled)
 // Lands again the parked entries of settled moves that this folder holds,
 // each recorded in this process's journal while it is acted on. Returns
 // those it could not land.
-std::vector<MoveRecord> LandSettledAgain(int stateFd, const FolderIdentity& here,
+std::vector<MoveRecord> LandSettledAgain(int stateFd, const OpenFolder& folder,
                                          const std::function<bool(const MoveRecord&)>& check,
                                          const std::function<bool(const MoveRecord&)>& found,
                                          const std::function<bool(const MoveRecord&, MoveJournal::Where)>& act)
@@ -367,6 +367,7 @@ std::vector<MoveRecord> LandSettledAgain(int stateFd, const FolderIdentity& here
         return unsettled;
     // Under the list's lock: two windows never land one entry at once.
     for (const MoveRecord& r : ReadSettled(fd)) {
+        const FolderIdentity& here = folder.Identity();
         if (!MayBeOnVolume(r.folder, here) || r.tempName != TempNameFor(r.token) || !check(r) || !found(r))
             continue;
         const bool recorded = MoveJournal::Begin(r);
@@ -399,13 +400,22 @@ std::vector<MoveRecord> HoldUnsettled()
     return unsettled;
 }
 
-// The journals of other processes in the state folder.
-std::vector<std::string> OtherJournals(int stateFd)
+// The temporaries of the state folder: a journal is made under such a name
+// and locked before it gets its own.
+constexpr AtomicFile::Sweep JournalTempSweep{.wholeName = true, .skipLocked = true};
+
+// The journals of other processes in the state folder; the temporaries
+// found on the way go to temporaries.
+std::vector<std::string> OtherJournals(int stateFd, std::vector<std::string>& temporaries)
 {
     std::vector<std::string> names;
     DirStream dir(stateFd);
-    while (const dirent* e = dir.Next())
-        names.emplace_back(e->d_name);
+    while (const dirent* e = dir.Next()) {
+        if (AtomicFile::SweepTakes(e->d_name, JournalTempSweep))
+            temporaries.emplace_back(e->d_name);
+        else
+            names.emplace_back(e->d_name);
+    }
     const std::string ownName = [] {
         const std::lock_guard lock(journalMutex);
         return Own().m_name;
@@ -418,8 +428,10 @@ std::vector<std::string> OtherJournals(int stateFd)
 // offered, what is done about it, and what the user is to be told.
 class Settling {
 public:
-    Settling(const FolderIdentity& here, const RecordCheck& check, const RecordCheck& found, const RecordAct& act)
-        : m_here(here)
+    // The folder's identity is read at the first record offered: most
+    // folders are settled with none.
+    Settling(const OpenFolder& folder, const RecordCheck& check, const RecordCheck& found, const RecordAct& act)
+        : m_folder(folder)
         , m_check(check)
         , m_found(found)
         , m_act(act)
@@ -484,7 +496,7 @@ public:
     // The parked entries of settled moves that this folder holds again.
     void SettledAgain(int stateFd)
     {
-        for (const MoveRecord& r : LandSettledAgain(stateFd, m_here, m_check, m_found, m_act))
+        for (const MoveRecord& r : LandSettledAgain(stateFd, m_folder, m_check, m_found, m_act))
             Tell(r);
     }
 
@@ -495,9 +507,9 @@ private:
     // entries are asked only of records that its volume may hold.
     std::optional<MoveJournal::Where> PlaceOf(const MoveRecord& r) const
     {
-        if (SameFolder(r.folder, m_here))
+        if (SameFolder(r.folder, Here()))
             return MoveJournal::Where::MoveFolder;
-        if (MayBeOnVolume(r.folder, m_here) && m_found(r))
+        if (MayBeOnVolume(r.folder, Here()) && m_found(r))
             return MoveJournal::Where::HoldsEntry;
         return std::nullopt;
     }
@@ -505,7 +517,7 @@ private:
     // An unsettled record is told once, where the folder is on its volume.
     bool ToTell(const MoveRecord& r, std::optional<MoveJournal::Where> where) const
     {
-        return !r.told && (where || SameVolume(r.folder, m_here));
+        return !r.told && (where || SameVolume(r.folder, Here()));
     }
 
     // A record of another journal names its hidden name by its token, and
@@ -523,8 +535,11 @@ private:
     void SettleOne(const MoveRecord& r, std::optional<MoveJournal::Where> where)
     {
         if (where && m_act(r, *where)) {
-            MoveJournal::End(r.token);
+            // Kept among the settled before it leaves the journal: killed
+            // between the two, the record would be in neither, and a copy of
+            // the volume that still shows the move would be left as it is.
             KeepSettled(r);
+            MoveJournal::End(r.token);
             return;
         }
         if (ToTell(r, where))
@@ -564,7 +579,9 @@ private:
         return adopted;
     }
 
-    const FolderIdentity& m_here;
+    const FolderIdentity& Here() const { return m_folder.Identity(); }
+
+    const OpenFolder& m_folder;
     const RecordCheck& m_check;
     const RecordCheck& m_found;
     const RecordAct& m_act;
@@ -688,15 +705,18 @@ SettleReport Settle(const OpenFolder& folder, const std::function<bool(const Mov
                     const std::function<bool(const MoveRecord&)>& found,
                     const std::function<bool(const MoveRecord&, Where)>& act)
 {
-    Settling settling(folder.Identity(), check, found, act);
+    Settling settling(folder, check, found, act);
     settling.OwnRecords();
     const int stateFd = OpenStateFolder();
     if (stateFd < 0)
         return settling.TakeReport();
-    const std::vector<std::string> journals = OtherJournals(stateFd);
-    // Left by a process killed while it made its journal; a fresh one may be
-    // between its making and its lock.
-    AtomicFile::RemoveStale(stateFd, 60, {.wholeName = true, .skipLocked = true});
+    // One listing for both: the journals, and the temporaries left by a
+    // process killed while it made its journal (a fresh one may be between
+    // its making and its lock).
+    std::vector<std::string> temporaries;
+    const std::vector<std::string> journals = OtherJournals(stateFd, temporaries);
+    for (const std::string& name : temporaries)
+        AtomicFile::RemoveIfStale(stateFd, name, 60, JournalTempSweep);
     for (const std::string& name : journals)
         settling.OtherJournal(stateFd, name);
     settling.SettledAgain(stateFd);
