@@ -20,12 +20,15 @@
 #include "platform/UnfinishedMoveText.h"
 #include "platform/VolumeIdentityScope.h"
 #include "renaming/FolderListing.h"
+#include "renaming/InRuns.h"
 #include "renaming/RenamePreview.h"
 #include "renaming/RenameSession.h"
 #include "renaming/RenameTexts.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
+#include <algorithm>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -251,30 +254,64 @@ void CommandLineCommand::RenameIn(const std::string& folder)
 void CommandLineCommand::PreviewIn(const std::string& folder)
 {
     ConsolePanel panel(folder, m_request.mask, [this](const RecoveryReport& r) { TellRecovery(r); });
-    const std::vector<std::string> names = panel.Names();
     const bool extension = !ChangesCase(m_request.mode);
     RenamePreview preview;
     if (!extension) {
-        preview = RenamePreview::OfCase(names, CaseOf(m_request.mode), panel.Subfolders());
+        // The list's order is made while the preview works out each name's
+        // part; the subfolders come from the same read as the files.
+        preview = RenamePreview::OfCase(
+            panel.Files(), [&panel]() -> const std::vector<std::uint32_t>& { return panel.Rows(); },
+            CaseOf(m_request.mode), panel.Subfolders());
     } else {
         const std::string text = m_request.mode == CommandMode::RemoveExtension ? std::string() : m_request.extension;
         // As the walk counts them here: a file with the extension already is done.
-        preview = RenamePreview::OfExtensionIn(folder, names, text, true);
+        preview = RenamePreview::OfExtensionIn(folder, panel.Names(), text, true);
     }
     const std::string prefix = FolderPrefix(folder);
-    for (const PreviewRow& row : preview.Rows()) {
-        switch (row.fate) {
-        case PreviewFate::Changes:
-            m_terminal.Out(Shown(prefix, row.oldName) + " → " + Shown(prefix, row.newName));
-            break;
-        case PreviewFate::Already:
-            break;
-        default:
-            m_terminal.Err(Shown(prefix, row.oldName) + ": " + OneLine(PreviewFateText(row, extension)));
-            break;
+    const std::vector<PreviewRow>& rows = preview.Rows();
+    // The lines of runs of rows are made on threads of their own and written
+    // here in the rows' order, a row told on stderr in its place among them.
+    struct RunLines {
+        std::string out;
+        std::vector<std::pair<std::size_t, std::string>> told; // where in out, and the line
+    };
+    std::vector<RunLines> runs(std::max<std::size_t>(1, std::min<std::size_t>(64, rows.size() / 4096)));
+    InRuns(runs.size(), 1, [&](std::size_t firstRun, std::size_t endRun) {
+        for (std::size_t r = firstRun; r < endRun; ++r) {
+            RunLines& run = runs[r];
+            const std::size_t end = rows.size() * (r + 1) / runs.size();
+            for (std::size_t i = rows.size() * r / runs.size(); i < end; ++i) {
+                const PreviewRow& row = rows[i];
+                if (row.fate == PreviewFate::Changes) {
+                    run.out += Shown(prefix, row.oldName);
+                    run.out += " → ";
+                    run.out += Shown(prefix, row.newName);
+                    run.out += '\n';
+                } else if (row.fate != PreviewFate::Already) {
+                    run.told.emplace_back(run.out.size(),
+                                          Shown(prefix, row.oldName) + ": " + OneLine(PreviewFateText(row, extension)));
+                }
+            }
         }
-    }
+    });
     m_preview.Add(preview.Counts());
+    // The rows are let go on a thread of their own while the lines are written.
+    auto toGo = std::make_unique<RenamePreview>(std::move(preview));
+    const std::unique_ptr<QThread> letGo(QThread::create([&toGo] { toGo.reset(); }));
+    letGo->start();
+    for (const RunLines& run : runs) {
+        const std::string_view out = run.out;
+        std::size_t written = 0;
+        for (const auto& [at, line] : run.told) {
+            if (at > written)
+                m_terminal.OutLines(out.substr(written, at - written));
+            written = at;
+            m_terminal.Err(line);
+        }
+        if (out.size() > written)
+            m_terminal.OutLines(out.substr(written));
+    }
+    letGo->wait();
 }
 
 int CommandLineCommand::TakeBack(bool undo)
@@ -355,5 +392,6 @@ int RunCommandLine(int argc, char** argv, const std::vector<std::string>& argume
         QCoreApplication::setApplicationName(QString::fromStdString(program));
     }
     CommandLineCommand command(parsed.request, program);
-    return command.Run();
+    int rc = command.Run();
+    return rc;
 }

@@ -12,15 +12,23 @@ ConsolePanel::ConsolePanel(std::string folder, std::string mask,
 {
 }
 
-void ConsolePanel::Read() const
+void ConsolePanel::ReadFiles() const
 {
-    if (m_read)
+    if (m_filesRead)
         return;
     FileListing listing = ReadFileListing(m_folder);
     if (m_tellRecovery)
         m_tellRecovery(listing.recovery);
     m_files = std::move(listing.files);
     m_folders = std::move(listing.folders);
+    m_filesRead = true;
+}
+
+void ConsolePanel::Read() const
+{
+    if (m_read)
+        return;
+    ReadFiles();
     m_rows = MaskedOrder(m_files, m_mask, true);
     m_read = true;
 }
@@ -55,7 +63,7 @@ void ConsolePanel::TellRecovery(const RecoveryReport& recovery)
 
 const NameTable& ConsolePanel::Subfolders() const
 {
-    Read();
+    ReadFiles();
     return m_folders;
 }
 
@@ -67,4 +75,16 @@ std::vector<std::string> ConsolePanel::Names() const
     for (const std::uint32_t row : m_rows)
         names.emplace_back(m_files.At(row));
     return names;
+}
+
+const NameTable& ConsolePanel::Files() const
+{
+    ReadFiles();
+    return m_files;
+}
+
+const std::vector<std::uint32_t>& ConsolePanel::Rows() const
+{
+    Read();
+    return m_rows;
 }

@@ -45,6 +45,24 @@ void Terminal::Out(const std::string& line)
         Flush();
 }
 
+void Terminal::OutLines(std::string_view lines)
+{
+    EndProgress();
+    if (m_outIsTerminal) {
+        ConsoleWrite(ConsoleStream::Out, lines);
+        return;
+    }
+    // A large piece goes out as it is, after those gathered before it.
+    if (lines.size() >= OutBytes) {
+        Flush();
+        ConsoleWrite(ConsoleStream::Out, lines);
+        return;
+    }
+    m_outLines += lines;
+    if (m_outLines.size() >= OutBytes)
+        Flush();
+}
+
 void Terminal::Err(const std::string& line)
 {
     EndProgress();

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <string>
+#include <string_view>
 
 // A command line's two streams: lines on stdout, problems on stderr, and on
 // a terminal a progress line on stderr that a later line takes the place of.
@@ -17,6 +18,8 @@ public:
     Terminal& operator=(const Terminal&) = delete;
 
     void Out(const std::string& line);
+    // Many lines at once, each ended by a line break.
+    void OutLines(std::string_view lines);
     void Err(const std::string& line);
     // At most ten times a second, and only when stderr is a terminal.
     void Progress(const QString& text);

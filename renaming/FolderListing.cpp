@@ -8,6 +8,7 @@
 #include "platform/PathRoot.h"
 #include "platform/PlatformErrors.h"
 #include "platform/SortKeyMaker.h"
+#include "renaming/InRuns.h"
 
 #include <QByteArray>
 #include <QLocale>
@@ -186,7 +187,7 @@ void MakeKeys(const NameTable& names, const std::vector<std::uint32_t>& rows, Ke
 
 // Enough rows for a thread to pay for its start.
 constexpr std::size_t kRowsPerThread = 4096;
-constexpr std::size_t kMostThreads = 8;
+constexpr std::size_t kMostThreads = 16;
 
 } // namespace
 
@@ -205,7 +206,8 @@ std::vector<std::uint32_t> SortedOrder(const NameTable& names, std::vector<std::
         runs[r].first = rows.size() * r / runCount;
         runs[r].end = rows.size() * (r + 1) / runCount;
     }
-    std::vector<SortEntry> entries(rows.size());
+    // Left unset here: each run's thread sets its own, the first touch of their pages among them.
+    const std::unique_ptr<SortEntry[]> entries(new SortEntry[rows.size()]);
     const auto keyOf = [&runs](std::uint32_t index) {
         std::size_t r = 0;
         while (index >= runs[r].end)
@@ -231,8 +233,8 @@ std::vector<std::uint32_t> SortedOrder(const NameTable& names, std::vector<std::
     // the sorted runs are then merged here. A run only reads its own keys
     // while it sorts, since its entries index its own rows.
     const auto keysAndOrder = [&](KeyRun& run) {
-        MakeKeys(names, rows, run, entries.data());
-        SortByPrefix(entries.data() + run.first, entries.data() + run.end, 0, less);
+        MakeKeys(names, rows, run, entries.get());
+        SortByPrefix(entries.get() + run.first, entries.get() + run.end, 0, less);
     };
     std::vector<std::unique_ptr<QThread>> threads;
     // Which runs are done; a thread the system would not start leaves its
@@ -251,12 +253,41 @@ std::vector<std::uint32_t> SortedOrder(const NameTable& names, std::vector<std::
     for (std::size_t r = 1; r < runCount; ++r)
         if (!made[r])
             keysAndOrder(runs[r]);
-    for (std::size_t r = 1; r < runCount; ++r)
-        std::inplace_merge(entries.data(), entries.data() + runs[r].first, entries.data() + runs[r].end, less);
-    std::vector<std::uint32_t> order;
-    order.reserve(entries.size());
-    for (const SortEntry& entry : entries)
-        order.push_back(rows[entry.index]);
+    // The sorted runs are merged in pairs, the pairs of each round on threads
+    // of their own, from one buffer into the other.
+    const std::unique_ptr<SortEntry[]> spare(runCount > 1 ? new SortEntry[rows.size()] : nullptr);
+    SortEntry* from = entries.get();
+    SortEntry* to = spare.get();
+    std::vector<std::size_t> bounds;
+    for (const KeyRun& run : runs)
+        bounds.push_back(run.first);
+    bounds.push_back(rows.size());
+    while (bounds.size() > 2) {
+        const std::size_t pairs = (bounds.size() - 1) / 2;
+        const bool odd = (bounds.size() - 1) % 2 != 0;
+        InRuns(pairs + (odd ? 1 : 0), 1, [&](std::size_t firstPair, std::size_t endPair) {
+            for (std::size_t p = firstPair; p < endPair; ++p) {
+                const std::size_t a = bounds[2 * p];
+                if (p == pairs) {
+                    std::copy(from + a, from + rows.size(), to + a);
+                    continue;
+                }
+                const std::size_t b = bounds[2 * p + 1];
+                const std::size_t c = bounds[2 * p + 2];
+                std::merge(from + a, from + b, from + b, from + c, to + a, less);
+            }
+        });
+        std::vector<std::size_t> merged;
+        for (std::size_t i = 0; i < bounds.size(); i += 2)
+            merged.push_back(bounds[i]);
+        if (merged.back() != rows.size())
+            merged.push_back(rows.size());
+        bounds = std::move(merged);
+        std::swap(from, to);
+    }
+    std::vector<std::uint32_t> order(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        order[i] = rows[from[i].index];
     return order;
 }
 
@@ -300,6 +331,8 @@ std::vector<std::uint32_t> MaskedOrder(const NameTable& names, const std::string
         rowCount += copies[i];
     }
 
+    if (rowCount == matched.size())
+        return SortedOrder(names, std::move(matched));
     // Equal names stay adjacent because each is placed once and then repeated.
     std::vector<std::uint32_t> rows;
     rows.reserve(rowCount);

@@ -3,6 +3,7 @@
 #include "platform/NameTable.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -81,6 +82,11 @@ public:
     // meets one the listing leaves out.
     static RenamePreview OfCase(const std::vector<std::string>& names, NameCase mode,
                                 const NameTable& folders = NameTable());
+    // The same for rows of a table of names: order() gives their numbers in
+    // the list's order. It is asked on this thread while what each of the
+    // table's names becomes is worked out on others.
+    static RenamePreview OfCase(const NameTable& names, const std::function<const std::vector<std::uint32_t>&()>& order,
+                                NameCase mode, const NameTable& folders = NameTable());
     // The extension page: names given the extension typed as extText (the
     // new-extension edit's text, UTF-8); exists asked for each new name,
     // and folderAt for each one that no file is under.

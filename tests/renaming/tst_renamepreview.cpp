@@ -18,6 +18,8 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 #ifndef _WIN32
 #include "tests/platform/FuseVolume.h"
@@ -107,9 +109,10 @@ class tst_renamepreview : public RenamingFixture {
         const std::vector<std::string> listed = panel.rows;
 
         RenamePreview preview;
+        // The subfolders as the window's and the command line's listing reads them.
+        const NameTable folders = page == CasePage ? ReadFileListing(m_folder).folders : NameTable();
         if (page == CasePage) {
-            // The subfolders as the window's and the command line's listing reads them.
-            preview = RenamePreview::OfCase(listed, mode, ReadFileListing(m_folder).folders);
+            preview = RenamePreview::OfCase(listed, mode, folders);
         } else {
             const std::unique_ptr<IHeldFolder> held = HoldFolder(m_files, panel, FolderPrefix(m_folder));
             const std::string prefix = FolderPrefix(m_folder);
@@ -119,6 +122,41 @@ class tst_renamepreview : public RenamingFixture {
                 [&prefix](const std::string& name) { return IsFolder(prefix + name); });
         }
         QCOMPARE(DescribedRows(preview), rows);
+        if (page == CasePage) {
+            // The same from a table of names as the command line reads it:
+            // numbered in another order than the list's, and holding names
+            // the list leaves out, each one a listed name becomes.
+            NameTable table;
+            std::vector<std::uint32_t> order(listed.size());
+            for (std::size_t i = listed.size(); i-- > 0;) {
+                order[i] = static_cast<std::uint32_t>(table.Size());
+                table.Append(listed[i]);
+            }
+            for (const std::string& name : listed)
+                if (!Present(listed, ApplyNameCase(name, mode)))
+                    table.Append(ApplyNameCase(name, mode));
+            const auto inOrder = [&order]() -> const std::vector<std::uint32_t>& { return order; };
+            const RenamePreview fromTable = RenamePreview::OfCase(table, inOrder, mode, folders);
+            QCOMPARE(DescribedRows(fromTable), rows);
+            QCOMPARE(PreviewSummaryText(fromTable.Counts(), false), summary);
+            QCOMPARE(fromTable.Counts().folderInTheWay, preview.Counts().folderInTheWay);
+            // Each name listed twice: more rows than the table has names,
+            // and, with names that no row lists, fewer.
+            std::vector<std::string> twice = listed;
+            twice.insert(twice.end(), listed.begin(), listed.end());
+            const RenamePreview twicePreview = RenamePreview::OfCase(twice, mode, folders);
+            const QStringList twiceRows = DescribedRows(twicePreview);
+            const QString twiceSummary = PreviewSummaryText(twicePreview.Counts(), false);
+            order.insert(order.end(), order.begin(), order.end());
+            const RenamePreview twiceFromTable = RenamePreview::OfCase(table, inOrder, mode, folders);
+            QCOMPARE(DescribedRows(twiceFromTable), twiceRows);
+            QCOMPARE(PreviewSummaryText(twiceFromTable.Counts(), false), twiceSummary);
+            for (std::size_t i = 0; i < order.size(); ++i)
+                table.Append("~unlisted~" + std::to_string(i));
+            const RenamePreview withUnlisted = RenamePreview::OfCase(table, inOrder, mode, folders);
+            QCOMPARE(DescribedRows(withUnlisted), twiceRows);
+            QCOMPARE(PreviewSummaryText(withUnlisted.Counts(), false), twiceSummary);
+        }
         if (page == ExtensionPage) {
             const OpenFolder folder(m_folder);
             FolderExistence existence(folder);
@@ -354,6 +392,65 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(bool, untouched);
         QCOMPARE(RenamePreview::HasUntouchedLetters(name.toStdString()), untouched);
+    }
+
+    // Enough names for the work to go in runs on several threads, a run's
+    // new name taken by a name of another run: "N00003.TXT" is in the way of
+    // its own lower case "n00003.txt", listed after it, and frees nothing.
+    // Folders named as new names in every run: "n00001.txt" stops
+    // "N00001.TXT", while "n02001.txt", a listed file's name too, is a file
+    // in the way before it is a folder.
+    void manyNamesInRuns()
+    {
+        std::vector<std::string> listed;
+        char name[32];
+        for (int i = 0; i < 60000; ++i) {
+            std::snprintf(name, sizeof name, "N%05d.TXT", i);
+            listed.emplace_back(name);
+            if (i % 3 == 0) {
+                std::snprintf(name, sizeof name, "n%05d.txt", i);
+                listed.emplace_back(name);
+            }
+        }
+        const RenamePreview preview = RenamePreview::OfCase(listed, NameCase::Lower);
+        QCOMPARE(preview.Counts().total, 80000);
+        QCOMPARE(preview.Counts().changes, 40000);
+        QCOMPARE(preview.Counts().inTheWay, 20000);
+        QCOMPARE(preview.Counts().already, 20000);
+        QCOMPARE(preview.Rows()[3].oldName, std::string("N00002.TXT"));
+        QCOMPARE(preview.Rows()[3].newName, std::string("n00002.txt"));
+        QVERIFY(preview.Rows()[3].fate == PreviewFate::Changes);
+        QVERIFY(preview.Rows()[4].fate == PreviewFate::InTheWay);
+        QCOMPARE(preview.Counts().folderInTheWay, 0);
+
+        NameTable folders;
+        for (int i = 1; i < 60000; i += 1000) {
+            std::snprintf(name, sizeof name, "n%05d.txt", i);
+            folders.Append(name);
+        }
+        const RenamePreview withFolders = RenamePreview::OfCase(listed, NameCase::Lower, folders);
+        QCOMPARE(withFolders.Counts().folderInTheWay, 40);
+        QCOMPARE(withFolders.Counts().inTheWay, 20000);
+        QCOMPARE(withFolders.Counts().changes, 39960);
+        QCOMPARE(withFolders.Rows()[2].oldName, std::string("N00001.TXT"));
+        QVERIFY(withFolders.Rows()[2].fate == PreviewFate::FolderInTheWay);
+
+        // The table numbers its names backwards.
+        NameTable table;
+        std::vector<std::uint32_t> order(listed.size());
+        for (std::size_t i = listed.size(); i-- > 0;) {
+            order[i] = static_cast<std::uint32_t>(table.Size());
+            table.Append(listed[i]);
+        }
+        const RenamePreview fromTable =
+            RenamePreview::OfCase(table, [&order]() -> const std::vector<std::uint32_t>& { return order; }, NameCase::Lower);
+        QCOMPARE(DescribedRows(fromTable), DescribedRows(preview));
+        QCOMPARE(fromTable.Counts().changes, preview.Counts().changes);
+        const RenamePreview fromTableWithFolders = RenamePreview::OfCase(
+            table, [&order]() -> const std::vector<std::uint32_t>& { return order; }, NameCase::Lower, folders);
+        QCOMPARE(DescribedRows(fromTableWithFolders), DescribedRows(withFolders));
+        QCOMPARE(fromTableWithFolders.Counts().folderInTheWay, 40);
+        QCOMPARE(fromTableWithFolders.Counts().changes, withFolders.Counts().changes);
     }
 
     // "Переименовано 35 из 37 · 2 уже так": what undo will then offer.
