@@ -20,6 +20,7 @@
 #include "platform/UnfinishedMoveText.h"
 #include "platform/VolumeIdentityScope.h"
 #include "renaming/FolderListing.h"
+#include "renaming/BegunRename.h"
 #include "renaming/InRuns.h"
 #include "renaming/RenamePreview.h"
 #include "renaming/RenameSession.h"
@@ -53,6 +54,17 @@ NameCase CaseOf(CommandMode mode)
     }
 }
 
+// One folder's command, begun while the folder before it is walked; what
+// there is to tell of it waits for its turn, so that the lines keep the
+// folders' order.
+struct BegunFolder {
+    std::string folder;
+    std::vector<std::string> told; // lines for stderr
+    bool unreadable = false;
+    std::unique_ptr<ConsolePanel> panel;
+    std::unique_ptr<BegunRename> rename; // none when it has no files
+};
+
 // One command given on the command line, over its folders.
 class CommandLineCommand {
 public:
@@ -83,10 +95,14 @@ private:
     // The folder and, with --recursive, every folder below it that is no
     // link and not hidden, parents before their children.
     std::vector<std::string> FoldersOf(const std::string& top);
-    // The command in one folder: counted into the sums.
-    void RenameIn(const std::string& folder);
+    // The command in one folder, begun (BeginIn), then walked and counted
+    // into the sums (RenameIn).
+    std::unique_ptr<BegunFolder> BeginIn(const std::string& folder);
+    void RenameIn(BegunFolder& begun);
+    NameChange Change() const;
     void PreviewIn(const std::string& folder);
     void TellRecovery(const RecoveryReport& recovery);
+    static std::vector<std::string> RecoveryLines(const RecoveryReport& recovery);
     // A name as printed: with its folder relative to the command's top
     // folder when that is another.
     std::string Shown(const std::string& prefix, const std::string& name) const;
@@ -184,12 +200,20 @@ std::string CommandLineCommand::Shown(const std::string& prefix, const std::stri
     return PrintablePath(relative + name);
 }
 
+std::vector<std::string> CommandLineCommand::RecoveryLines(const RecoveryReport& recovery)
+{
+    std::vector<std::string> lines;
+    if (!recovery.damagedJournals.empty())
+        lines.push_back(OneLine(DamagedJournalText(recovery.damagedJournals)));
+    if (!recovery.unfinished.empty())
+        lines.push_back(OneLine(UnfinishedMoveText(recovery.unfinished)));
+    return lines;
+}
+
 void CommandLineCommand::TellRecovery(const RecoveryReport& recovery)
 {
-    if (!recovery.damagedJournals.empty())
-        m_terminal.Err(OneLine(DamagedJournalText(recovery.damagedJournals)));
-    if (!recovery.unfinished.empty())
-        m_terminal.Err(OneLine(UnfinishedMoveText(recovery.unfinished)));
+    for (const std::string& line : RecoveryLines(recovery))
+        m_terminal.Err(line);
 }
 
 int CommandLineCommand::Rename()
@@ -202,19 +226,29 @@ int CommandLineCommand::Rename()
             ConsolePanel topPanel(top, m_request.mask, nullptr);
             m_session.SetGroup(m_session.NewGroup(topPanel));
         }
-        for (const std::string& folder : FoldersOf(top)) {
+        const std::vector<std::string> folders = FoldersOf(top);
+        std::unique_ptr<BegunFolder> next;
+        for (std::size_t i = 0; i < folders.size(); ++i) {
             if (StopRequested())
                 break;
-            try {
-                if (m_request.dryRun)
-                    PreviewIn(folder);
-                else
-                    RenameIn(folder);
-            } catch (const EPlatformError&) {
-                m_terminal.Err(OneLine(FolderAccessText(folder, FolderAccess::NotReadable)));
-                ++m_folderFailures;
+            if (m_request.dryRun) {
+                try {
+                    PreviewIn(folders[i]);
+                } catch (const EPlatformError&) {
+                    m_terminal.Err(OneLine(FolderAccessText(folders[i], FolderAccess::NotReadable)));
+                    ++m_folderFailures;
+                }
+                continue;
             }
+            const std::unique_ptr<BegunFolder> current = next ? std::move(next) : BeginIn(folders[i]);
+            // The next folder's plan is flushed to the disk while this one is
+            // walked: the walk waits for no plan but the first.
+            if (i + 1 < folders.size())
+                next = BeginIn(folders[i + 1]);
+            RenameIn(*current);
         }
+        // A folder begun but not walked (the command was stopped) keeps no plan.
+        next.reset();
         m_session.SetGroup(std::nullopt);
         if (StopRequested())
             break;
@@ -231,20 +265,53 @@ int CommandLineCommand::Rename()
     return Finish(problems ? ExitProblems : ExitDone);
 }
 
-void CommandLineCommand::RenameIn(const std::string& folder)
+NameChange CommandLineCommand::Change() const
 {
-    ConsolePanel panel(folder, m_request.mask, [this](const RecoveryReport& r) { TellRecovery(r); });
-    if (panel.Count() == 0)
-        return;
     const CommandMode mode = m_request.mode;
-    NameChange change;
     if (ChangesCase(mode))
-        change = CaseChange([mode] { return CaseOf(mode); });
-    else
-        change = ExtensionChange([this] {
-            return m_request.mode == CommandMode::RemoveExtension ? std::string() : m_request.extension;
-        });
-    m_session.Rename(panel, panel, change, true);
+        return CaseChange([mode] { return CaseOf(mode); });
+    return ExtensionChange([this] {
+        return m_request.mode == CommandMode::RemoveExtension ? std::string() : m_request.extension;
+    });
+}
+
+std::unique_ptr<BegunFolder> CommandLineCommand::BeginIn(const std::string& folder)
+{
+    auto begun = std::make_unique<BegunFolder>();
+    begun->folder = folder;
+    std::vector<std::string>& told = begun->told;
+    begun->panel = std::make_unique<ConsolePanel>(folder, m_request.mask, [&told](const RecoveryReport& r) {
+        for (std::string& line : RecoveryLines(r))
+            told.push_back(std::move(line));
+    });
+    try {
+        if (begun->panel->Count() > 0)
+            begun->rename = m_session.BeginRename(*begun->panel, Change());
+    } catch (const EPlatformError&) {
+        begun->rename.reset();
+        begun->unreadable = true;
+    }
+    return begun;
+}
+
+void CommandLineCommand::RenameIn(BegunFolder& begun)
+{
+    for (const std::string& line : begun.told)
+        m_terminal.Err(line);
+    begun.told.clear();
+    try {
+        if (!begun.unreadable && begun.rename)
+            m_session.Rename(*begun.rename);
+    } catch (const EPlatformError&) {
+        begun.unreadable = true;
+    }
+    // What the walk told of the folder's recovery is told now.
+    for (const std::string& line : begun.told)
+        m_terminal.Err(line);
+    if (begun.unreadable) {
+        m_terminal.Err(OneLine(FolderAccessText(begun.folder, FolderAccess::NotReadable)));
+        ++m_folderFailures;
+    }
     if (const std::optional<WalkTally> walked = m_progress.TakeFinished()) {
         m_tally.Add(*walked);
         m_anyWalk = true;

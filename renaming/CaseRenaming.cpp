@@ -17,6 +17,8 @@ CaseRenaming::CaseRenaming(const RenameContext& context, std::function<NameCase(
 {
 }
 
+CaseRenaming::~CaseRenaming() = default;
+
 // A name already in the chosen case is a rename onto itself, which succeeds
 // quietly; it is counted as one that was so already.
 RenameWalk::Step CaseRenaming::RenameOne(IHeldFolder& folder, const std::string& name)
@@ -44,16 +46,30 @@ std::string CaseRenaming::Target(const std::string& name) const
     return CaseChangeKeepsLetters(name, newName) ? newName : std::string();
 }
 
+void CaseRenaming::MakeWalk()
+{
+    m_recorder = std::make_unique<PlanRecorder>(
+        m_context.history, "case-list", [this](const std::string& name) { return Target(name); }, m_caseMode);
+    // Named after the case planned; a change meanwhile is written down file by file.
+    m_recorder->SetWordCase(m_caseMode);
+    m_recorder->SetGroup(m_context.group);
+    m_walk = std::make_unique<RenameWalk>(m_context);
+    m_walk->SetRecorder(m_recorder.get());
+}
+
+void CaseRenaming::BeginList()
+{
+    MakeWalk();
+    m_walk->Begin();
+}
+
 void CaseRenaming::RenameList()
 {
-    PlanRecorder recorder(m_context.history, "case-list", [this](const std::string& name) { return Target(name); },
-                          m_caseMode);
-    // Named after the case planned; a change meanwhile is written down file by file.
-    recorder.SetWordCase(m_caseMode);
-    recorder.SetGroup(m_context.group);
-    RenameWalk walk(m_context);
-    walk.SetRecorder(&recorder);
-    walk.Run([this](IHeldFolder& folder, const std::string& name) { return RenameOne(folder, name); });
+    if (!m_walk)
+        MakeWalk();
+    m_walk->Run([this](IHeldFolder& folder, const std::string& name) { return RenameOne(folder, name); });
+    m_walk.reset();
+    m_recorder.reset();
 }
 
 void CaseRenaming::RenameFile()

@@ -18,6 +18,8 @@ ExtRenaming::ExtRenaming(const RenameContext& context, std::function<std::string
 {
 }
 
+ExtRenaming::~ExtRenaming() = default;
+
 RenameWalk::Step ExtRenaming::RenameOne(IHeldFolder& folder, const std::string& name, const std::string& ext,
                                         Conflict conflict)
 {
@@ -45,24 +47,42 @@ RenameWalk::Step ExtRenaming::RenameOne(IHeldFolder& folder, const std::string& 
     return {FileOutcome::Renamed};
 }
 
-void ExtRenaming::RenameList()
+bool ExtRenaming::MakeWalk()
 {
     std::string text = m_extText();
     DelSpaces(text);
     if (text.empty()
-        && m_context.dialogs.MessageDlg(RemoveExtQuestionText(), mtConfirmation, mbOK | mbCancel) != mrOk) {
+        && m_context.dialogs.MessageDlg(RemoveExtQuestionText(), mtConfirmation, mbOK | mbCancel) != mrOk)
+        return false;
+    m_ext = NormalizeExt(text);
+    m_recorder = std::make_unique<PlanRecorder>(m_context.history, ExtCommandWord("ext-list", m_ext),
+                                                [this](const std::string& name) { return ReplaceExt(name, m_ext); });
+    m_recorder->SetGroup(m_context.group);
+    m_walk = std::make_unique<RenameWalk>(m_context);
+    m_walk->SetRecorder(m_recorder.get());
+    return true;
+}
+
+void ExtRenaming::BeginList()
+{
+    m_cancelled = !MakeWalk();
+    if (m_walk)
+        m_walk->Begin();
+}
+
+void ExtRenaming::RenameList()
+{
+    if (!m_walk && !m_cancelled)
+        m_cancelled = !MakeWalk();
+    if (std::exchange(m_cancelled, false)) {
         m_context.panel.Reread();
         return;
     }
-    const std::string ext = NormalizeExt(text);
-    PlanRecorder recorder(m_context.history, ExtCommandWord("ext-list", ext),
-                          [&ext](const std::string& name) { return ReplaceExt(name, ext); });
-    recorder.SetGroup(m_context.group);
-    RenameWalk walk(m_context);
-    walk.SetRecorder(&recorder);
-    walk.Run([&](IHeldFolder& folder, const std::string& name) {
-        return RenameOne(folder, name, ext, Conflict::Ask);
+    m_walk->Run([this](IHeldFolder& folder, const std::string& name) {
+        return RenameOne(folder, name, m_ext, Conflict::Ask);
     });
+    m_walk.reset();
+    m_recorder.reset();
 }
 
 void ExtRenaming::RenameFile()

@@ -2,6 +2,7 @@
 
 #include "name_rules/NameRules.h"
 #include "renaming/IFileServices.h"
+#include "renaming/PlanWriting.h"
 #include "renaming/RenameHistory.h"
 #include "renaming/RenamePlan.h"
 
@@ -26,8 +27,13 @@ PlanRecorder::PlanRecorder(RenameHistory* history, std::string command, Target t
 {
 }
 
+PlanRecorder::~PlanRecorder()
+{
+    Finish();
+}
+
 void PlanRecorder::Plan(const IHeldFolder& folder, const std::vector<std::string>& names,
-                        const std::vector<unsigned long long>& listedIds)
+                        const std::vector<unsigned long long>& listedIds, Writing writing)
 {
     Finish();
     m_text.clear();
@@ -92,6 +98,12 @@ void PlanRecorder::Plan(const IHeldFolder& folder, const std::vector<std::string
     EndPlanText(text);
     m_folder = folder.Prefix();
     head.moveCount = moves;
+    if (writing == Writing::Meanwhile) {
+        if (m_rule)
+            m_text = text;
+        m_writing = m_history->StartRecordText(head, std::move(text));
+        return;
+    }
     m_planName = m_history->RecordText(head, text, &m_lock);
     if (m_planName.empty()) {
         // Run without a way back, the command is marked in its place: an
@@ -103,8 +115,26 @@ void PlanRecorder::Plan(const IHeldFolder& folder, const std::vector<std::string
         m_text = std::move(text);
 }
 
+void PlanRecorder::Planned()
+{
+    if (!m_writing)
+        return;
+    m_planName = m_history->FinishRecord(*m_writing, &m_lock);
+    if (m_planName.empty()) {
+        m_text.clear();
+        m_planName = m_history->RecordUnplanned(m_writing->Head(), &m_lock);
+    }
+    m_writing.reset();
+}
+
 void PlanRecorder::Finish()
 {
+    // A plan still being written had none of its moves made: it goes again
+    // once written.
+    if (m_writing) {
+        m_planName = m_history->FinishRecord(*m_writing, &m_lock);
+        m_writing.reset();
+    }
     m_lock.Release();
     if (!m_planName.empty() && m_moved == 0)
         m_history->Forget(m_planName);

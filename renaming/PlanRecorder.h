@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class IHeldFolder;
+class PlanWriting;
 class RenameHistory;
 struct PlanGroup;
 
@@ -31,6 +33,7 @@ public:
 
     // Without a history nothing is written.
     PlanRecorder(RenameHistory* history, std::string command, Target target, Rule rule = {});
+    ~PlanRecorder();
     // The command over several folders the plan is a part of; none (nullptr)
     // for a command of its own. Set before Plan.
     void SetGroup(const PlanGroup* group) { m_group = group; }
@@ -41,8 +44,14 @@ public:
 
     // In the folder held. listedIds are the names' ids as the file list read
     // them; where that list gives none (0), the folder is read again for them.
+    // Meanwhile, the plan is written on a thread of its own while the caller
+    // goes on, and Planned waits for it; else it is written before Plan returns.
+    enum class Writing { Now, Meanwhile };
     void Plan(const IHeldFolder& folder, const std::vector<std::string>& names,
-              const std::vector<unsigned long long>& listedIds);
+              const std::vector<unsigned long long>& listedIds, Writing writing = Writing::Now);
+    // Before the first move: the plan written, or the command marked as one
+    // without a way back when it could not be.
+    void Planned();
     // Before names[i] of Plan moves.
     void BeforeMove(std::size_t i, const std::string& name);
     // After names[i] was handled; moved when it got a new name.
@@ -54,7 +63,6 @@ public:
     // The command has ended: the plan is unlocked, and removed when none of
     // its moves was made.
     void Finish();
-    ~PlanRecorder() { Finish(); }
     PlanRecorder(const PlanRecorder&) = delete;
     PlanRecorder& operator=(const PlanRecorder&) = delete;
 
@@ -81,5 +89,6 @@ private:
     std::vector<unsigned long long> m_ids;
     std::vector<bool> m_inPlan; // which names have a planned move
     std::size_t m_moved = 0;
+    std::unique_ptr<PlanWriting> m_writing; // the plan being written meanwhile
     StateFiles::Lock m_lock;
 };

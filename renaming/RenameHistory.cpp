@@ -59,7 +59,25 @@ std::string RenameHistory::Record(const RenamePlan& plan, StateFiles::Lock* lock
 std::string RenameHistory::RecordText(const RenamePlan& head, const std::string& text, StateFiles::Lock* lock)
 {
     const std::string name = NewPlanName();
-    if (!StateFiles::WriteDurably(Sub, name, text, lock)) {
+    return Recorded(name, head, StateFiles::WriteDurably(Sub, name, text, lock));
+}
+
+std::unique_ptr<PlanWriting> RenameHistory::StartRecordText(const RenamePlan& head, std::string text)
+{
+    RenamePlan kept = head;
+    kept.moves.clear();
+    return std::make_unique<PlanWriting>(Sub, NewPlanName(), std::move(kept), std::move(text));
+}
+
+std::string RenameHistory::FinishRecord(PlanWriting& writing, StateFiles::Lock* lock)
+{
+    const bool written = writing.Wait(lock);
+    return Recorded(writing.Name(), writing.Head(), written);
+}
+
+std::string RenameHistory::Recorded(const std::string& name, const RenamePlan& head, bool written)
+{
+    if (!written) {
         std::fprintf(stderr, "korvalo: the plan of a rename could not be written in %s/%s; it cannot be undone\n",
                      StateFiles::Folder().c_str(), Sub.c_str());
         return {};

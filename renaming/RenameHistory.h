@@ -1,10 +1,12 @@
 #pragma once
 #include "platform/StateFiles.h"
 #include "renaming/PastCommand.h"
+#include "renaming/PlanWriting.h"
 #include "renaming/RenamePlan.h"
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -31,6 +33,10 @@ public:
     // The same for a plan whose text is made already (PlanHeadText ...
     // EndPlanText); head is the plan without its moves.
     std::string RecordText(const RenamePlan& head, const std::string& text, StateFiles::Lock* lock = nullptr);
+    // The same, written on a thread of its own meanwhile; FinishRecord then
+    // gives what RecordText would have.
+    std::unique_ptr<PlanWriting> StartRecordText(const RenamePlan& head, std::string text);
+    std::string FinishRecord(PlanWriting& writing, StateFiles::Lock* lock = nullptr);
     // In place of a command's plan that could not be written: the command
     // is marked as one that cannot be taken back, so that no undo in its
     // folder goes past it to the command before, which it may have changed
@@ -114,6 +120,8 @@ private:
         std::set<std::string> done;
     };
     Sides Replay(const FolderIdentity& identity) const;
+    // A plan's name once its writing has ended, "" when it could not be written.
+    std::string Recorded(const std::string& name, const RenamePlan& head, bool written);
     std::vector<PastCommand> FolderCommands(const FolderIdentity& identity);
     void Refresh();
     void Damaged(const std::string& name, PlanReading reading);

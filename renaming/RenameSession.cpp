@@ -1,6 +1,7 @@
 #include "RenameSession.h"
 
 #include "name_rules/NameRules.h"
+#include "renaming/BegunRename.h"
 #include "renaming/CaseRenaming.h"
 #include "renaming/ExtRenaming.h"
 #include "renaming/HoldFolder.h"
@@ -96,18 +97,54 @@ CommandEnd RenameSession::Rename(IRenamePanel& panel, IRenamePanel& shown, const
     if (m_walkState.Running())
         return {};
     CheckHistory();
-    const UnplannedNotice notice(m_history, [this] { HistoryOff(); });
-    const RenameContext context{panel,     *m_dialogs, m_fileServices, m_walkState, &m_progress,
-                                m_history, m_group ? &*m_group : nullptr, m_takenNamesSkipped, m_ownNameDone};
-    const auto rename = [wholeList](auto command) { wholeList ? command.RenameList() : command.RenameFile(); };
-    std::visit(Overloaded{
-                   [&](const CaseChange& mode) { rename(CaseRenaming(context, mode)); },
-                   [&](const ExtensionChange& extension) { rename(ExtRenaming(context, extension)); },
-               },
-               change);
+    const RenameContext context = Context(panel, &m_progress);
+    if (wholeList) {
+        BegunRename command(context, change, false);
+        return Walk(command, shown);
+    }
+    {
+        const UnplannedNotice notice(m_history, [this] { HistoryOff(); });
+        std::visit(Overloaded{
+                       [&](const CaseChange& mode) { CaseRenaming(context, mode).RenameFile(); },
+                       [&](const ExtensionChange& extension) { ExtRenaming(context, extension).RenameFile(); },
+                   },
+                   change);
+    }
     CommandEnd end = m_oneCommandOverFolders ? CommandEnd{} : Hints(shown);
     end.close = m_walkState.TakeCloseRequest();
     return end;
+}
+
+std::unique_ptr<BegunRename> RenameSession::BeginRename(IRenamePanel& panel, const NameChange& change)
+{
+    if (m_walkState.Running())
+        return nullptr;
+    CheckHistory();
+    return std::make_unique<BegunRename>(Context(panel, &m_progress), change, true);
+}
+
+CommandEnd RenameSession::Rename(BegunRename& begun)
+{
+    if (m_walkState.Running())
+        return {};
+    return Walk(begun, begun.Panel());
+}
+
+CommandEnd RenameSession::Walk(BegunRename& command, IRenamePanel& shown)
+{
+    {
+        const UnplannedNotice notice(m_history, [this] { HistoryOff(); });
+        command.Walk();
+    }
+    CommandEnd end = m_oneCommandOverFolders ? CommandEnd{} : Hints(shown);
+    end.close = m_walkState.TakeCloseRequest();
+    return end;
+}
+
+RenameContext RenameSession::Context(IRenamePanel& panel, IWalkStatus* status)
+{
+    return {panel,     *m_dialogs, m_fileServices, m_walkState, status,
+            m_history, m_group ? &*m_group : nullptr, m_takenNamesSkipped, m_ownNameDone};
 }
 
 CommandEnd RenameSession::Undo(IRenamePanel& panel, IRenamePanel& shown)

@@ -3,6 +3,7 @@
 #include "renaming/NameChange.h"
 #include "renaming/PastCommand.h"
 #include "renaming/PlatformFileServices.h"
+#include "renaming/RenameContext.h"
 #include "renaming/RenameHistory.h"
 #include "renaming/WalkState.h"
 
@@ -16,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+class BegunRename;
 class IDialogs;
 class IRenamePanel;
 class IWalkInput;
@@ -78,6 +80,13 @@ public:
     // hints of the end are about the folder of shown, the panel the user sees.
     // Nothing is done while another command runs.
     CommandEnd Rename(IRenamePanel& panel, IRenamePanel& shown, const NameChange& change, bool wholeList);
+    // For a command over several folders: the command on panel's whole list
+    // begun ahead, its list taken, its folder held and its plan written while
+    // the command before it walks (see RenameWalk::Begin); none while another
+    // command runs. Rename(begun) then walks it, as Rename(panel, panel,
+    // change, true) would have, or going away, it leaves nothing behind.
+    std::unique_ptr<BegunRename> BeginRename(IRenamePanel& panel, const NameChange& change);
+    CommandEnd Rename(BegunRename& begun);
     // Takes back the newest command in the panel's folder, or does the newest undo again.
     CommandEnd Undo(IRenamePanel& panel, IRenamePanel& shown);
     CommandEnd Redo(IRenamePanel& panel, IRenamePanel& shown);
@@ -110,6 +119,8 @@ public:
     bool CanUndo(IRenamePanel& panel);
 
 private:
+    RenameContext Context(IRenamePanel& panel, IWalkStatus* status);
+    CommandEnd Walk(BegunRename& command, IRenamePanel& shown);
     CommandEnd TakeBack(IRenamePanel& panel, IRenamePanel& shown, RenameHistory::Direction direction);
     CommandEnd TakeBackFromTop(IRenamePanel& top, const PanelFactory& panelFor, RenameHistory::Direction direction);
     // Before a command renames: whether its renames can be taken back; told

@@ -69,20 +69,38 @@ void RenameWalk::LetInputThrough()
         QCoreApplication::processEvents();
 }
 
-void RenameWalk::Run(const FileStep& step)
+RenameWalk::~RenameWalk() = default;
+
+void RenameWalk::TakeRows()
 {
-    std::vector<std::string> rows;
     const int count = m_panel.Count();
-    rows.reserve(static_cast<std::size_t>(count));
+    m_rows.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
-        rows.push_back(m_panel.Item(i));
+        m_rows.push_back(m_panel.Item(i));
     if (m_recorder) {
-        m_ids.reserve(rows.size());
+        m_ids.reserve(m_rows.size());
         for (int i = 0; i < count; ++i)
             m_ids.push_back(m_panel.ItemId(i));
     }
-    RunWalk(nullptr, rows, nullptr, step);
+}
+
+void RenameWalk::Begin()
+{
+    TakeRows();
+    m_held = HoldFolder(m_files, m_panel, FolderPrefix(m_panel.Folder()));
+    if (m_recorder)
+        m_recorder->Plan(*m_held, m_rows, m_ids, PlanRecorder::Writing::Meanwhile);
+    m_begun = true;
+}
+
+void RenameWalk::Run(const FileStep& step)
+{
+    if (!m_begun)
+        TakeRows();
+    RunWalk(nullptr, m_rows, nullptr, step);
     m_ids.clear();
+    m_rows.clear();
+    m_begun = false;
 }
 
 void RenameWalk::RunNames(IHeldFolder& folder, const std::vector<std::string>& names, const FileStep& step)
@@ -162,14 +180,18 @@ void RenameWalk::RunWalk(IHeldFolder* held, const std::vector<std::string>& name
     m_tally.total = static_cast<int>(names.size());
 
     {
-        // A folder the command holds already stays held as it is.
-        std::unique_ptr<IHeldFolder> own;
+        // A folder the command holds already stays held as it is; one held
+        // as the walk began is let go with the walk.
+        std::unique_ptr<IHeldFolder> own = std::move(m_held);
         if (!held) {
-            own = HoldFolder(m_files, m_panel, FolderPrefix(m_panel.Folder()));
+            if (!own)
+                own = HoldFolder(m_files, m_panel, FolderPrefix(m_panel.Folder()));
             held = own.get();
         }
-        if (m_recorder)
+        if (m_recorder && !m_begun)
             m_recorder->Plan(*held, names, m_ids);
+        if (m_recorder)
+            m_recorder->Planned();
         RunOver(*held, names, step);
         if (m_recorder)
             m_recorder->Finish();

@@ -3,6 +3,7 @@
 #include "renaming/WalkTally.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ public:
     // Its dialogs and history are the steps' and the plan's business, but
     // for the walk's own word on a name it leaves.
     explicit RenameWalk(const RenameContext& context);
+    ~RenameWalk();
+    RenameWalk(const RenameWalk&) = delete;
+    RenameWalk& operator=(const RenameWalk&) = delete;
 
     // The plan of the walk's moves is written to recorder before the first.
     void SetRecorder(PlanRecorder* recorder) { m_recorder = recorder; }
@@ -47,6 +51,11 @@ public:
     // Over the list's rows, in the list's folder, held for the walk. Also
     // re-reads the list at the end, however the walk ended.
     void Run(const FileStep& step);
+    // The first half of Run, for a command over several folders: the list's
+    // rows are taken and its folder held, and the plan is written on a thread
+    // of its own while the walk of the folder before goes on. Run then walks
+    // them as they were taken here.
+    void Begin();
     // Over the given names of a folder the command holds already, the list's,
     // highlighting each one's row when it is listed; the list is re-read at
     // the end as well.
@@ -62,6 +71,8 @@ public:
 
 private:
     void Show(int row);
+    // The list's rows, and their ids when there is a plan.
+    void TakeRows();
     void LetInputThrough();
     // In held, or in the list's folder held meanwhile when none is given.
     void RunWalk(IHeldFolder* held, const std::vector<std::string>& names, const std::vector<int>* rowOf,
@@ -79,6 +90,10 @@ private:
     WalkKind m_kind = WalkKind::Rename;
     const std::vector<int>* m_rowOf = nullptr; // the row of each name, when not the names' own order
     std::vector<unsigned long long> m_ids;     // the rows' ids as listed, for the plan
+    // Taken by Begin: the rows, and the folder held.
+    bool m_begun = false;
+    std::vector<std::string> m_rows;
+    std::unique_ptr<IHeldFolder> m_held;
     int m_current = -1;                        // the name being handled
     WalkTally m_tally;
 };
