@@ -825,6 +825,47 @@ private Q_SLOTS:
         QCOMPARE(undo.out, "Отменено " + Grouped(renamed) + " из " + Grouped(renamed) + "\n");
     }
 
+    // Stopped in the first folder of a tree: the folder after it, whose plan
+    // was being written meanwhile, is left as it was and keeps no plan; the
+    // one --undo from the top brings every name back.
+    void stopInATree()
+    {
+        constexpr int Count = 20000;
+        Names before;
+        for (int i = 0; i < Count; ++i)
+            before << "A/FILE" + QByteArray::number(i).rightJustified(5, '0') + ".TXT";
+        before << "B/X.TXT" << "B/Y.TXT";
+        MakeFiles(m_folder, before);
+        const Tree tree = WholeTree(m_folder);
+
+        QProcess process;
+        Start(process, {"--lower", "--recursive", "--verbose", Folder()});
+        if (QTest::currentTestFailed())
+            return;
+        // Once a rename is told, the unread pipe holds the walk within A.
+        const QDeadlineTimer deadline(60000);
+        while (process.bytesAvailable() == 0 && process.state() == QProcess::Running && !deadline.hasExpired())
+            process.waitForReadyRead(100);
+        QVERIFY(process.bytesAvailable() > 0);
+        QCOMPARE(::kill(static_cast<pid_t>(process.processId()), SIGINT), 0);
+        QVERIFY(process.waitForFinished(120000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 130);
+        QCOMPARE(process.readAllStandardError(), QByteArray());
+
+        const Tree stopped = WholeTree(m_folder);
+        QCOMPARE(stopped.size(), tree.size());
+        QCOMPARE(stopped.count("B/X.TXT") + stopped.count("B/Y.TXT"), std::size_t(2));
+        const QStringList plans = QDir(m_state->path() + "/korvalo/history").entryList({"*.plan"}, QDir::Files);
+        QCOMPARE(plans.size(), 1);
+
+        Outcome undo;
+        RUN(undo, {"--undo", Folder()});
+        QCOMPARE(undo.exit, 0);
+        QCOMPARE(undo.err, QByteArray());
+        QCOMPARE(WholeTree(m_folder), tree);
+    }
+
     void helpAndVersion_data()
     {
         QTest::addColumn<QString>("option");

@@ -135,17 +135,24 @@ class tst_undorenaming : public RenamingFixture {
 private:
     std::unique_ptr<QTemporaryDir> m_stateDir;
 
-    void RunCommand(const QString& command, const QString& arg, RenameHistory& history)
+    // begun: a list command is begun ahead of its walk, as a command over
+    // several folders begins the next one.
+    void RunCommand(const QString& command, const QString& arg, RenameHistory& history, bool begun = false)
     {
         FakePanel panel(m_folder);
         if (command == "case-list") {
-            CaseRenaming({panel, m_dialogs, m_files, m_state, nullptr, &history}, [&] { return CaseOf(arg); }).RenameList();
+            CaseRenaming renaming({panel, m_dialogs, m_files, m_state, nullptr, &history}, [&] { return CaseOf(arg); });
+            if (begun)
+                renaming.BeginList();
+            renaming.RenameList();
+        } else if (command == "ext-list") {
+            ExtRenaming renaming({panel, m_dialogs, m_files, m_state, nullptr, &history}, [&] { return arg.toStdString(); });
+            if (begun)
+                renaming.BeginList();
+            renaming.RenameList();
         } else if (command == "case-file") {
             panel.SetItemIndex(0);
             CaseRenaming({panel, m_dialogs, m_files, m_state, nullptr, &history}, [&] { return CaseOf(arg); }).RenameFile();
-        } else if (command == "ext-list") {
-            ExtRenaming({panel, m_dialogs, m_files, m_state, nullptr, &history}, [&] { return arg.toStdString(); })
-                .RenameList();
         } else {
             panel.SetItemIndex(0);
             ExtRenaming({panel, m_dialogs, m_files, m_state, nullptr, &history}, [&] { return arg.toStdString(); })
@@ -628,6 +635,74 @@ private Q_SLOTS:
         QCOMPARE(FileNames(m_folder), (Names{"a.doc", "a.txt", "b.doc", "b.txt"}));
     }
 
+    // A list command begun ahead of its walk, as a command over several
+    // folders begins the next folder while it walks one: walked, it is taken
+    // back like any other; never walked (the command was stopped first),
+    // it leaves no plan behind; begun while another command in the folder
+    // is walked and taken back, it plans the names it was begun on.
+    void begunAhead_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("walked");
+        QTest::addColumn<bool>("otherCommandMeanwhile");
+        QTest::newRow("case, walked") << "case-list" << true << false;
+        QTest::newRow("extension, walked") << "ext-list" << true << false;
+        QTest::newRow("case, not walked") << "case-list" << false << false;
+        QTest::newRow("extension, not walked") << "ext-list" << false << false;
+        QTest::newRow("extension, another command meanwhile") << "ext-list" << true << true;
+    }
+
+    void begunAhead()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, walked);
+        QFETCH(bool, otherCommandMeanwhile);
+        const Names before{"A.doc", "B.doc", "C.doc"};
+        MakeFiles(m_folder, before);
+        const QString arg = command == "case-list" ? "lower" : "txt";
+        const Names after = command == "case-list" ? Names{"a.doc", "b.doc", "c.doc"} : Names{"A.txt", "B.txt", "C.txt"};
+        {
+            RenameHistory history;
+            FakePanel panel(m_folder);
+            const RenameContext context{panel, m_dialogs, m_files, m_state, nullptr, &history};
+            std::unique_ptr<CaseRenaming> caseRenaming;
+            std::unique_ptr<ExtRenaming> extRenaming;
+            if (command == "case-list") {
+                caseRenaming = std::make_unique<CaseRenaming>(context, [&] { return CaseOf(arg); });
+                caseRenaming->BeginList();
+            } else {
+                extRenaming = std::make_unique<ExtRenaming>(context, [&] { return arg.toStdString(); });
+                extRenaming->BeginList();
+            }
+            // Nothing moves before the walk.
+            QCOMPARE(FileNames(m_folder), before);
+            if (otherCommandMeanwhile) {
+                RenameHistory other;
+                RunCommand("case-list", "lower", other);
+                QVERIFY(TakeBack(true));
+                QCOMPARE(FileNames(m_folder), before);
+                m_dialogs = ScriptedDialogs();
+            }
+            if (walked) {
+                if (caseRenaming)
+                    caseRenaming->RenameList();
+                else
+                    extRenaming->RenameList();
+            }
+        }
+        QCOMPARE(FileNames(m_folder), walked ? Sorted(after) : before);
+        if (!walked) {
+            QVERIFY(Plans().empty());
+            QVERIFY(!TakeBack(true));
+            return;
+        }
+        QVERIFY(TakeBack(true));
+        QCOMPARE(m_dialogs.Texts(), QStringList{Question(3, m_folder)});
+        QCOMPARE(FileNames(m_folder), before);
+        QVERIFY(TakeBack(false));
+        QCOMPARE(FileNames(m_folder), Sorted(after));
+    }
+
 #ifndef _WIN32
     // Whatever else lies in the history folder under a plan's name is set
     // aside and told, never passed over, and never read whole when too big.
@@ -760,13 +835,18 @@ private Q_SLOTS:
     void planNotWritten_data()
     {
         QTest::addColumn<bool>("noRoomAtAll");
-        QTest::newRow("no room for the plan") << false;
-        QTest::newRow("no room at all") << true;
+        QTest::addColumn<bool>("begun");
+        QTest::newRow("no room for the plan") << false << false;
+        QTest::newRow("no room at all") << true << false;
+        // The plan written on a thread of its own, while a folder before is walked.
+        QTest::newRow("begun ahead, no room for the plan") << false << true;
+        QTest::newRow("begun ahead, no room at all") << true << true;
     }
 
     void planNotWritten()
     {
         QFETCH(bool, noRoomAtAll);
+        QFETCH(bool, begun);
         const std::string state = m_stateDir->path().toStdString() + "/small";
         QVERIFY(std::filesystem::create_directory(Path(state)));
         const SmallTmpfs volume(state, "64k");
@@ -789,7 +869,7 @@ private Q_SLOTS:
         if (noRoomAtAll)
             QVERIFY(volume.Fill());
 
-        RunCommand("ext-list", "txt", history);
+        RunCommand("ext-list", "txt", history, begun);
 
         Names renamed{"a.txt"};
         for (const std::string& name : many)
