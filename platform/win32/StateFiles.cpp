@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <string_view>
 
@@ -81,8 +82,11 @@ bool WriteDurably(const std::string& sub, const std::string& name, const std::st
     std::wstring folder, target;
     if (!SubFolder(sub, folder) || !FilePath(sub, name, target))
         return false;
+    // A count besides the time: two writes in the same millisecond, one of
+    // them on a thread of its own, must not meet on one temporary name.
+    static std::atomic<unsigned> written{0};
     const std::wstring temp = folder + std::wstring(TempStart) + std::to_wstring(GetCurrentProcessId()) + L"-"
-        + std::to_wstring(GetTickCount64()) + L".tmp";
+        + std::to_wstring(GetTickCount64()) + L"-" + std::to_wstring(++written) + L".tmp";
     // Shared for reading and renaming, so that the file can get its name and
     // be read while the handle keeps its lock.
     HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
