@@ -30,8 +30,10 @@ RenameWalk::Step CaseRenaming::RenameOne(IHeldFolder& folder, const std::string&
         return {FileOutcome::Failed, true};
     }
     if (const MoveResult moved = folder.Move(name, newName); !moved) {
+        // A folder under the new name is no file that has it: the move failed,
+        // as the extension walk's does.
         if (m_context.takenNamesSkipped && moved.error == EEXIST && moved.parkedAs.empty() && moved.leftAs.empty()
-            && !folder.FolderFailure(name, moved)) {
+            && !folder.FolderFailure(name, moved) && folder.Exists(newName, 0)) {
             m_context.dialogs.ShowMessage(ExistsText(newName, std::string()));
             return {FileOutcome::Skipped, true};
         }

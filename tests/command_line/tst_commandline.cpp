@@ -387,15 +387,15 @@ private Q_SLOTS:
             << QStringList{"--upper"} << Names{"ёж.TXT", "ЁЖ.TXT"} << Names{"ёж.TXT", "ЁЖ.TXT"}
             << QByteArray("Переименовано 0 из 2, пропущено 1 · 1 уже так\n")
             << QByteArray("Файл с именем ЁЖ.TXT уже есть\n");
-        // A folder under the new name: the extension's test passes it by and
-        // the move onto it fails; the case change's move is refused as on a file.
+        // A folder under the new name: no file has the name, and the move
+        // onto it fails, as the dry run foresees ("так называется папка").
         QTest::newRow("ext onto a folder")
             << QStringList{"--ext", "txt", "--mask", "*.htm"} << Names{"a.htm", "a.txt/keep", "b.htm"}
             << Names{"a.htm", "a.txt/keep", "b.txt"} << QByteArray("Переименовано 1 из 2, не удалось 1\n")
             << QByteArray("Проблема с файлом : \"%w/d/a.htm\"\n");
         QTest::newRow("lower onto a folder")
             << QStringList{"--lower"} << Names{"A.TXT", "a.txt/keep", "B"} << Names{"A.TXT", "a.txt/keep", "b"}
-            << QByteArray("Переименовано 1 из 2, пропущено 1\n") << QByteArray("Файл с именем a.txt уже есть\n");
+            << QByteArray("Переименовано 1 из 2, не удалось 1\n") << QByteArray("Проблема с файлом : \"%w/d/A.TXT\"\n");
     }
 
     void conflicts()
