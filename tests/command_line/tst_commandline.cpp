@@ -827,9 +827,18 @@ private Q_SLOTS:
 
     // Stopped in the first folder of a tree: the folder after it, whose plan
     // was being written meanwhile, is left as it was and keeps no plan; the
-    // one --undo from the top brings every name back.
+    // one --undo from the top brings every name back. Killed there, the next
+    // folder's plan may be left, of which nothing was done: the undo passes it by.
+    void stopInATree_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGKILL") << int(SIGKILL);
+    }
+
     void stopInATree()
     {
+        QFETCH(int, signal);
         constexpr int Count = 20000;
         Names before;
         for (int i = 0; i < Count; ++i)
@@ -847,17 +856,24 @@ private Q_SLOTS:
         while (process.bytesAvailable() == 0 && process.state() == QProcess::Running && !deadline.hasExpired())
             process.waitForReadyRead(100);
         QVERIFY(process.bytesAvailable() > 0);
-        QCOMPARE(::kill(static_cast<pid_t>(process.processId()), SIGINT), 0);
+        QCOMPARE(::kill(static_cast<pid_t>(process.processId()), signal), 0);
         QVERIFY(process.waitForFinished(120000));
-        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(process.exitCode(), 130);
-        QCOMPARE(process.readAllStandardError(), QByteArray());
+        if (signal == SIGKILL) {
+            QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+        } else {
+            QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(process.exitCode(), 130);
+            QCOMPARE(process.readAllStandardError(), QByteArray());
+        }
 
         const Tree stopped = WholeTree(m_folder);
         QCOMPARE(stopped.size(), tree.size());
         QCOMPARE(stopped.count("B/X.TXT") + stopped.count("B/Y.TXT"), std::size_t(2));
         const QStringList plans = QDir(m_state->path() + "/korvalo/history").entryList({"*.plan"}, QDir::Files);
-        QCOMPARE(plans.size(), 1);
+        if (signal == SIGKILL)
+            QVERIFY2(plans.size() == 1 || plans.size() == 2, qPrintable(plans.join(' ')));
+        else
+            QCOMPARE(plans.size(), 1);
 
         Outcome undo;
         RUN(undo, {"--undo", Folder()});
