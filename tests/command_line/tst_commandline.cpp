@@ -179,6 +179,21 @@ class tst_commandline : public QObject {
         QVERIFY2(!TellsPlugins(outcome.err), outcome.err.constData());
     }
 
+    // A --verbose walk signalled once it has told a rename: with the pipe
+    // unread, it goes at most a pipe's worth further; then its end.
+    void StopMidway(QProcess& process, const QStringList& arguments, int signal) const
+    {
+        Start(process, arguments);
+        if (QTest::currentTestFailed())
+            return;
+        const QDeadlineTimer deadline(60000);
+        while (process.bytesAvailable() == 0 && process.state() == QProcess::Running && !deadline.hasExpired())
+            process.waitForReadyRead(100);
+        QVERIFY(process.bytesAvailable() > 0);
+        QCOMPARE(::kill(static_cast<pid_t>(process.processId()), signal), 0);
+        QVERIFY(process.waitForFinished(120000));
+    }
+
     QString Folder() const { return QString::fromStdString(m_folder); }
 
     // A line that names paths below m_work, written with "%w".
@@ -773,17 +788,9 @@ private Q_SLOTS:
         MakeFiles(m_folder, upper);
 
         QProcess process;
-        Start(process, {"--lower", "--verbose", Folder()});
+        StopMidway(process, {"--lower", "--verbose", Folder()}, signal);
         if (QTest::currentTestFailed())
             return;
-        // The walk has begun once it tells a rename; with the pipe unread it
-        // goes at most a pipe's worth further.
-        const QDeadlineTimer deadline(60000);
-        while (process.bytesAvailable() == 0 && process.state() == QProcess::Running && !deadline.hasExpired())
-            process.waitForReadyRead(100);
-        QVERIFY(process.bytesAvailable() > 0);
-        QCOMPARE(::kill(static_cast<pid_t>(process.processId()), signal), 0);
-        QVERIFY(process.waitForFinished(120000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         const QByteArray out = process.readAllStandardOutput();
         const QByteArray err = process.readAllStandardError();
@@ -847,17 +854,11 @@ private Q_SLOTS:
         MakeFiles(m_folder, before);
         const Tree tree = WholeTree(m_folder);
 
+        // Stopped at most a pipe's worth of names into A.
         QProcess process;
-        Start(process, {"--lower", "--recursive", "--verbose", Folder()});
+        StopMidway(process, {"--lower", "--recursive", "--verbose", Folder()}, signal);
         if (QTest::currentTestFailed())
             return;
-        // Once a rename is told, the unread pipe holds the walk within A.
-        const QDeadlineTimer deadline(60000);
-        while (process.bytesAvailable() == 0 && process.state() == QProcess::Running && !deadline.hasExpired())
-            process.waitForReadyRead(100);
-        QVERIFY(process.bytesAvailable() > 0);
-        QCOMPARE(::kill(static_cast<pid_t>(process.processId()), signal), 0);
-        QVERIFY(process.waitForFinished(120000));
         if (signal == SIGKILL) {
             QCOMPARE(process.exitStatus(), QProcess::CrashExit);
         } else {
