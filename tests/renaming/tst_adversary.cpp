@@ -179,7 +179,8 @@ private:
         static const char* const commands[] = {"case upper", "case lower", "ext jpeg", "ext JPG", "ext txt", "ext -"};
         return Pick(12) == 0 ? commands[5] : commands[Pick(5)];
     }
-    std::string Kill()
+    // scale: how many times the calls of a four-file command the command makes.
+    std::string Kill(int scale = 1)
     {
         int total = 0;
         for (const auto& k : KillCalls)
@@ -189,7 +190,7 @@ private:
             if (!k.upTo[m_fs])
                 continue;
             if (r < k.weight)
-                return std::string(k.name) + "+" + std::to_string(1 + Pick(k.upTo[m_fs]));
+                return std::string(k.name) + "+" + std::to_string(1 + Pick(k.upTo[m_fs] * scale));
             r -= k.weight;
         }
         return {};
@@ -238,6 +239,13 @@ private:
             return s;
         } else if (r < 92) {
             Words(s, "write " + Folder() + (Chance(50) ? " old " : " new ") + std::to_string(Pick(4)));
+            return s;
+        } else if (r < 96) {
+            // The command line over the whole stick, from its root: every folder's part
+            // planned while the folder before is walked; or its undo from the root.
+            Words(s, Chance(70) ? "tree " + Command() : std::string("tree undo"));
+            if (Chance(65))
+                s.kill = Kill(3);
             return s;
         } else {
             Words(s, "list " + Folder());
@@ -675,9 +683,11 @@ private:
     }
 
     // The helper, let finish or killed at a call counted from its start mark.
+    // folder "" is the stick's root.
     QStringList HelperArgs(const std::string& command, const std::string& arg, const std::string& folder)
     {
-        return {"--run", Q(command), Q(arg == "-" ? std::string() : arg), Q(Root() + "/" + folder)};
+        return {"--run", Q(command), Q(arg == "-" ? std::string() : arg),
+                Q(folder.empty() ? Root() : Root() + "/" + folder)};
     }
     std::unique_ptr<QProcess> StartHelper(const std::string& command, const std::string& arg, const std::string& folder,
                                           const std::string& kill)
@@ -953,6 +963,33 @@ private:
         return {};
     }
 
+    // A command line's command over every folder of the stick, or its undo from the root:
+    // any file may get the command's name, or any name it had.
+    QString Tree(const Step& step)
+    {
+        Model& m = Current()->model;
+        const bool undo = step.Word(1) == "undo";
+        const std::string command = undo ? "undo" : step.Word(1) + "-list";
+        const std::string arg = undo ? "-" : step.Word(2);
+        for (const FolderModel& folder : m.folders) {
+            if (folder.path.empty())
+                continue;
+            if (undo)
+                Widen(command, arg, folder.path, {});
+            else
+                WidenEveryName(command, arg, folder.path);
+        }
+        auto p = StartHelper((undo ? "cli-" : "cli-tree-") + command, arg, "", step.kill);
+        const Outcome o = Finish(*p);
+        kills += o.killed;
+        if (!o.killed && o.code != 0 && o.code != 3)
+            return QString("the helper ended with %1").arg(o.code);
+        if (!undo)
+            ++m.commands;
+        Observe(false);
+        return {};
+    }
+
     QString Both(const Step& step)
     {
         const std::string& path = step.Word(1);
@@ -1179,6 +1216,8 @@ private:
             return Command(step);
         if (verb == "both")
             return Both(step);
+        if (verb == "tree")
+            return Tree(step);
         if (verb == "mvdir" || verb == "rmdir")
             return FolderStep(step);
         if (verb == "remount" || verb == "swap")
@@ -1387,6 +1426,13 @@ private Q_SLOTS:
             << "exfat: walk DCIM ext txt; undo DCIM cli @renameat+2; undo DCIM cli";
         QTest::newRow("exfat: command line racing the window's undo") << "exfat: walk DCIM case upper; both DCIM cli-case-lower undo";
         QTest::newRow("ext4: two command lines racing") << "ext4: both DCIM cli-ext-txt cli-undo";
+        // The command line over the whole stick, each folder's plan written while the folder
+        // before is walked, killed in a folder; its undo from the root, and the window's in
+        // one folder.
+        QTest::newRow("exfat: tree killed with a file parked, undone from the root")
+            << "exfat: walk DCIM case upper; tree case lower; tree ext txt @renameat+7; tree undo; undo DCIM";
+        QTest::newRow("ntfs-3g: tree killed at a second link, one folder undone in the window")
+            << "ntfs-3g: tree ext jpeg @renameat+8; undo DCIM; tree undo";
         // Killed with a file under both names, then a dd clone of the stick opened, whose
         // recovery is killed between the record leaving the journal and its keeping among the
         // settled: the original stick, put back, must still lose its second name.

@@ -10,7 +10,8 @@
 // command "mark" stops right after the start mark, so that a test can count the system calls
 // made before it. A COMMAND of case-list, ext-list or undo after "cli-" runs as the command line
 // runs it (Korvalo --upper|--lower|--ext ARG|--remove-ext|--undo FOLDER), in this process; its
-// lines on stderr are printed as TOLD.
+// lines on stderr are printed as TOLD. After "cli-tree-", case-list and ext-list run with
+// --recursive over FOLDER and every folder below it.
 #include "command_line/CommandLineRun.h"
 #include "name_rules/HexText.h"
 #include "platform/FileServices.h"
@@ -78,17 +79,25 @@ void Print(const char* tag, const std::string& a, const std::string& b = {})
 }
 
 // The command line's own run of the command, its stderr told line by line.
-int RunCommandLineOne(const std::string& command, const std::string& arg, const std::string& folder)
+int RunCommandLineOne(std::string command, const std::string& arg, const std::string& folder)
 {
     std::vector<std::string> arguments;
-    if (command == "case-list")
-        arguments = {arg == "upper" ? "--upper" : "--lower"};
-    else if (command == "ext-list")
-        arguments = arg.empty() ? std::vector<std::string>{"--remove-ext"} : std::vector<std::string>{"--ext", arg};
-    else if (command == "undo")
-        arguments = {"--undo"};
-    else
+    if (command.rfind("tree-", 0) == 0) {
+        command.erase(0, 5);
+        arguments.push_back("--recursive");
+    }
+    if (command == "case-list") {
+        arguments.push_back(arg == "upper" ? "--upper" : "--lower");
+    } else if (command == "ext-list") {
+        if (arg.empty())
+            arguments.push_back("--remove-ext");
+        else
+            arguments.insert(arguments.end(), {"--ext", arg});
+    } else if (command == "undo" && arguments.empty()) {
+        arguments.push_back("--undo");
+    } else {
         return 2;
+    }
     arguments.push_back("--");
     arguments.push_back(folder);
     std::FILE* told = std::tmpfile();
