@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -40,6 +41,17 @@ private:
         QStringList names = QDir(m_folder).entryList(QDir::Files, QDir::Name);
         names.sort();
         return names;
+    }
+
+    // The files of the folder and of every folder below it, by their paths from it.
+    QStringList Tree() const
+    {
+        QStringList paths;
+        QDirIterator it(m_folder, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            paths << QDir(m_folder).relativeFilePath(it.next());
+        paths.sort();
+        return paths;
     }
 
     void Make(const QStringList& names)
@@ -95,6 +107,27 @@ private Q_SLOTS:
         run = Korvalo({"--redo", folder});
         QCOMPARE(run.exit, 0);
         QCOMPARE(Names(), lowered);
+    }
+
+    // A tree, each folder's plan flushed on a thread of its own while the
+    // folder before is walked: one --undo from the top takes it back whole.
+    void treeAndItsUndo()
+    {
+        QVERIFY(QDir(m_folder).mkpath(QStringLiteral("Sub/Ещё")));
+        Make({"A.TXT", "Sub/Б.TXT", "Sub/Ещё/В.JPG"});
+        const QString folder = QDir::toNativeSeparators(m_folder);
+        const QStringList before = Tree();
+
+        Run run = Korvalo({"--lower", "--recursive", folder});
+        QCOMPARE(run.exit, 0);
+        QCOMPARE(run.out, QStringLiteral("Переименовано 3 из 3\n"));
+        QCOMPARE(run.err, QString());
+        QCOMPARE(Tree(), (QStringList{"Sub/Ещё/в.jpg", "Sub/б.txt", "a.txt"}));
+
+        run = Korvalo({"--undo", folder});
+        QCOMPARE(run.exit, 0);
+        QCOMPARE(run.out, QStringLiteral("Отменено 3 из 3\n"));
+        QCOMPARE(Tree(), before);
     }
 
     // A name taken is left, told on stderr, and the exit status says so.
