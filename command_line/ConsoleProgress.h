@@ -6,7 +6,8 @@
 
 class Terminal;
 
-// A walk's count on the terminal while it runs; its end kept for the summary.
+// A walk's count on the terminal while it runs, summed over the folders of
+// the command; its end kept for the summary.
 class ConsoleProgress : public IWalkStatus {
 public:
     explicit ConsoleProgress(Terminal& terminal) : m_terminal(terminal) {}
@@ -20,4 +21,5 @@ public:
 private:
     Terminal& m_terminal;
     std::optional<WalkTally> m_finished;
+    WalkTally m_before; // the walks of this command that have finished, summed
 };

@@ -13,8 +13,11 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <ftw.h>
 #include <memory>
+#include <poll.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -881,6 +884,53 @@ private Q_SLOTS:
         QCOMPARE(undo.exit, 0);
         QCOMPARE(undo.err, QByteArray());
         QCOMPARE(WholeTree(m_folder), tree);
+    }
+
+    // With stderr on a terminal, the progress count runs on over the folders
+    // of a tree on one line, wiped once, before the summary.
+    void progressOnATerminal()
+    {
+        Names before;
+        for (const char* folder : {"A", "B", "C"})
+            for (int i = 0; i < 50; ++i)
+                before << QByteArray(folder) + "/F" + QByteArray::number(i) + ".TXT";
+        MakeFiles(m_folder, before);
+        const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(terminal >= 0);
+        QVERIFY(::grantpt(terminal) == 0 && ::unlockpt(terminal) == 0);
+        QProcess process;
+        process.setStandardErrorFile(QString::fromLocal8Bit(::ptsname(terminal)));
+        Start(process, {"--lower", "--recursive", Folder()});
+        if (QTest::currentTestFailed()) {
+            ::close(terminal);
+            return;
+        }
+        QByteArray shown;
+        char buffer[4096];
+        // Read while it runs: a full terminal would hold it up.
+        const QDeadlineTimer deadline(60000);
+        while (!process.waitForFinished(10) && !deadline.hasExpired()) {
+            pollfd ready{terminal, POLLIN, 0};
+            while (::poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN)) {
+                const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+                if (n <= 0)
+                    break;
+                shown.append(buffer, n);
+            }
+        }
+        for (pollfd ready{terminal, POLLIN, 0}; ::poll(&ready, 1, 100) > 0 && (ready.revents & POLLIN);) {
+            const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            shown.append(buffer, n);
+        }
+        ::close(terminal);
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(process.readAllStandardOutput(), QByteArray("Переименовано 150 из 150\n"));
+        QVERIFY2(shown.contains(" · Ctrl+C — остановить"), shown.constData());
+        // Only the line's wipe ends in a return.
+        QCOMPARE(shown.count(" \r"), 1);
+        QVERIFY2(shown.endsWith(" \r"), shown.constData());
     }
 
     void helpAndVersion_data()
