@@ -207,6 +207,8 @@ std::vector<std::string> CommandLineCommand::RecoveryLines(const RecoveryReport&
         lines.push_back(OneLine(DamagedJournalText(recovery.damagedJournals)));
     if (!recovery.unfinished.empty())
         lines.push_back(OneLine(UnfinishedMoveText(recovery.unfinished)));
+    if (!recovery.landedAside.empty())
+        lines.push_back(OneLine(LandedAsideText(recovery.landedAside)));
     return lines;
 }
 

@@ -79,6 +79,23 @@ std::string ReplaceExt(const std::string& name, const std::string& ext)
     return name + ext;
 }
 
+std::string AsideName(const std::string& name, int n)
+{
+    const std::string mark = " (" + std::to_string(n) + ")";
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0)
+        return name + mark;
+    return name.substr(0, dot) + mark + name.substr(dot);
+}
+
+bool IsAsideName(std::string_view name, const std::string& of)
+{
+    for (int n = 2; n <= AsideNamesMost; ++n)
+        if (name == AsideName(of, n))
+            return true;
+    return false;
+}
+
 std::string FolderPrefix(const std::string& folder)
 {
     if (!folder.empty() && folder.back() != '/')

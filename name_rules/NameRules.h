@@ -17,6 +17,13 @@ bool CaseChangeKeepsLetters(const std::string& oldName, const std::string& newNa
 std::string NormalizeExt(const std::string& text);
 // The name with the part after its last "." replaced by ext (see ReplaceExt in NameRules.cpp).
 std::string ReplaceExt(const std::string& name, const std::string& ext);
+// The name beside name for a file whose own names other files have taken:
+// " (n)" before its extension ("DSC_0002 (2).jpeg"), or at its end when it
+// has none (a name whose only "." is its first has none).
+std::string AsideName(const std::string& name, int n);
+// Whether name is AsideName(of, n) for an n from 2 to AsideNamesMost.
+inline constexpr int AsideNamesMost = 99;
+bool IsAsideName(std::string_view name, const std::string& of);
 // The folder with a trailing "/", or "" for an empty folder.
 std::string FolderPrefix(const std::string& folder);
 // A name that stays in its folder: not empty, not "." or "..", without "/" or NUL.

@@ -57,6 +57,17 @@ struct UnfinishedMove {
     std::string tempName;
 };
 
+// A move of ours that was cut short with its file parked, finished by a
+// recovery under a name beside its own two (AsideName), since other files
+// had taken both meanwhile: the file is visible again, under that name.
+struct MoveLandedAside {
+    std::string volume;
+    std::string folder;
+    std::string oldName;
+    std::string newName;
+    std::string landedAs;
+};
+
 // What a recovery found that the user is to be told of.
 struct RecoveryReport {
     // The move journals found damaged, each once (what was wrong goes to
@@ -64,9 +75,12 @@ struct RecoveryReport {
     std::vector<std::string> damagedJournals;
     // Moves on this folder's volume that are still unfinished, each told once.
     std::vector<UnfinishedMove> unfinished;
+    // Moves finished here under a name of their own.
+    std::vector<MoveLandedAside> landedAside;
 
-    bool empty() const { return damagedJournals.empty() && unfinished.empty(); }
+    bool empty() const { return damagedJournals.empty() && unfinished.empty() && landedAside.empty(); }
 };
+
 
 // Finishes, or where the new name has been taken meanwhile undoes, every move
 // recorded in a journal of this user that was interrupted between its steps

@@ -31,3 +31,22 @@ QString UnfinishedMoveText(const std::vector<UnfinishedMove>& moves)
     }
     return paragraphs.join(QStringLiteral("\n\n"));
 }
+
+QString LandedAsideText(const std::vector<MoveLandedAside>& moves)
+{
+    QStringList paragraphs;
+    for (const MoveLandedAside& move : moves) {
+        QString text = move.oldName.empty()
+            ? QStringLiteral("Переименование файла в «%1»").arg(Shown(move.newName))
+            : QStringLiteral("Переименование «%1» в «%2»").arg(Shown(move.oldName), Shown(move.newName));
+        if (!move.folder.empty())
+            text += QStringLiteral(" в папке «%1»").arg(Shown(move.folder));
+        if (!move.volume.empty())
+            text += QStringLiteral(" (том %1)").arg(Shown(move.volume));
+        text += QStringLiteral(" закончено под именем «%1»: ").arg(Shown(move.landedAs));
+        text += move.oldName.empty() ? QStringLiteral("это имя занял другой файл.")
+                                     : QStringLiteral("оба имени заняли другие файлы.");
+        paragraphs << text;
+    }
+    return paragraphs.join(QStringLiteral("\n\n"));
+}

@@ -10,3 +10,8 @@
 // переименование закончится.", one paragraph a move, for moves that a
 // recovery found unfinished; empty for none.
 QString UnfinishedMoveText(const std::vector<UnfinishedMove>& moves);
+
+// "Переименование «old» в «new» в папке «…» (том …) закончено под именем
+// «…»: оба имени заняли другие файлы.", one paragraph a move, for moves that
+// a recovery finished under a name beside their own; empty for none.
+QString LandedAsideText(const std::vector<MoveLandedAside>& moves);

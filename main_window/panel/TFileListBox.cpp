@@ -161,6 +161,8 @@ void TFileListBox::TellRecovery(const RecoveryReport& recovery)
         QTimer::singleShot(0, this, [text = DamagedJournalText(recovery.damagedJournals)] { ShowMessage(text); });
     if (!recovery.unfinished.empty())
         QTimer::singleShot(0, this, [text = UnfinishedMoveText(recovery.unfinished)] { ShowMessage(text); });
+    if (!recovery.landedAside.empty())
+        QTimer::singleShot(0, this, [text = LandedAsideText(recovery.landedAside)] { ShowMessage(text); });
 }
 
 void TFileListBox::Fill(const std::string& folder, const std::string& mask)

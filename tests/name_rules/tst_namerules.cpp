@@ -165,6 +165,31 @@ private Q_SLOTS:
         QCOMPARE(ReplaceExt(Bytes(name), Bytes(ext)), Bytes(expected));
     }
 
+    // The name beside a file's own two names, and telling it again.
+    void asideName_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("extension") << QByteArray("DSC_0002.jpeg") << 2 << QByteArray("DSC_0002 (2).jpeg");
+        QTest::newRow("last dot only") << QByteArray("a.b.c") << 3 << QByteArray("a.b (3).c");
+        QTest::newRow("no extension") << QByteArray("Отчёт") << 2 << QByteArray("Отчёт (2)");
+        QTest::newRow("leading dot") << QByteArray(".profile") << 2 << QByteArray(".profile (2)");
+        QTest::newRow("cp1251 bytes kept") << QByteArray("\xEE\xF2\xF7\xB8\xF2.txt") << 99
+                                           << QByteArray("\xEE\xF2\xF7\xB8\xF2 (99).txt");
+    }
+    void asideName()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, n);
+        QFETCH(QByteArray, expected);
+        QCOMPARE(AsideName(Bytes(name), n), Bytes(expected));
+        QVERIFY(IsAsideName(Bytes(expected), Bytes(name)));
+        QVERIFY(!IsAsideName(Bytes(name), Bytes(name)));
+        QVERIFY(!IsAsideName(AsideName(Bytes(name), 100), Bytes(name)));
+        QVERIFY(!IsAsideName(AsideName(Bytes(name), 1), Bytes(name)));
+    }
+
     void windowsFriendlyName_data()
     {
         QTest::addColumn<QByteArray>("name");

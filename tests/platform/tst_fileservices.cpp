@@ -83,6 +83,12 @@ Tree Moved(const Tree& before, const std::string& from, const std::string& to)
     return after;
 }
 
+// The hidden name a move parks its file under.
+bool IsParkedName(const std::string& name)
+{
+    return name.rfind(".korvalo~", 0) == 0;
+}
+
 QString TreeText(const Tree& tree)
 {
     QStringList lines;
@@ -675,6 +681,92 @@ private Q_SLOTS:
         qInfo("%lld kill points, %d killed, %d left a state that recovery had to repair", qlonglong(calls.size()),
               killedCount, leftWrong);
         QVERIFY(killedCount > 0);
+        if (!failures.isEmpty())
+            QFAIL(qPrintable(failures.join("\n")));
+    }
+
+    // Killed at each step of a move, then both of the file's names taken by
+    // another program's files before the folder is opened again: the file
+    // must not stay hidden. Where it waits parked, recovery lands it beside
+    // them ("IMG_0001 (2).jpeg") and tells so; theirs stay as they are.
+    void bothNamesTakenWhileParked_data()
+    {
+        QTest::addColumn<QString>("fs");
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<QByteArray>("aside");
+        // On NTFS and fuse2fs a move parks the old name only once the new one
+        // is a link of the file: recovery always finds that name its own.
+        for (const QString fs : {"exfat", "ntfs-3g", "ext2-fuse"})
+            QTest::newRow(qPrintable(fs + ": extension")) << fs << QByteArray("IMG_0001.JPG")
+                                                          << QByteArray("IMG_0001.jpeg") << QByteArray("IMG_0001 (2).jpeg");
+        QTest::newRow("exfat: Russian, none before") << QString("exfat") << QByteArray("Отчёт") << QByteArray("Отчёт.txt")
+                                                     << QByteArray("Отчёт (2).txt");
+    }
+    void bothNamesTakenWhileParked()
+    {
+        QFETCH(QString, fs);
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(QByteArray, aside);
+        QString strace;
+        QString skip;
+        const std::string root = TracedFolderOn(fs, strace, skip);
+        if (root.empty())
+            QSKIP(qPrintable(skip));
+        int run = 0;
+        auto fixture = [&] {
+            const std::string dir = root + "/b" + std::to_string(run++);
+            ::mkdir(dir.c_str(), 0755);
+            WriteFile(dir + "/" + Bytes(from), "picture");
+            return dir;
+        };
+        const std::string dry = fixture();
+        bool succeeded = false;
+        QString error;
+        const QStringList calls
+            = KillPoints(strace, MoverArgs(dry + "/" + Bytes(from), dry + "/" + Bytes(to), true), succeeded, error);
+        QVERIFY2(!calls.isEmpty(), qPrintable(error));
+        int parked = 0, asideCount = 0;
+        QStringList failures;
+        for (const QString& point : calls) {
+            const std::string dir = fixture();
+            KilledAt(strace, point, MoverArgs(dir + "/" + Bytes(from), dir + "/" + Bytes(to), true));
+            const Tree killed = ScanTree(dir);
+            const bool waits = std::any_of(killed.begin(), killed.end(), [](const auto& e) { return IsParkedName(e.first); });
+            if (!waits)
+                continue;
+            ++parked;
+            // Another program's files under whichever of the two names is free.
+            for (const QByteArray& name : {to, from})
+                if (!killed.count(Bytes(name)) && ::access((dir + "/" + Bytes(name)).c_str(), F_OK) != 0)
+                    WriteFile(dir + "/" + Bytes(name), "theirs " + name.toStdString());
+            const Tree taken = ScanTree(dir);
+            // Else a placeholder of the move holds a name, where it lands.
+            const bool bothTaken = taken.at(Bytes(from)).rfind("theirs", 0) == 0
+                && taken.at(Bytes(to)).rfind("theirs", 0) == 0;
+            const RecoveryReport report = RecoverMoves(dir);
+            const Tree after = ScanTree(dir);
+            std::vector<std::string> pictures;
+            bool theirsKept = true;
+            for (const auto& [name, content] : after) {
+                if (content == "picture")
+                    pictures.push_back(name);
+                if (IsParkedName(name))
+                    theirsKept = false;
+            }
+            for (const auto& [name, content] : taken)
+                if (content.rfind("theirs", 0) == 0 && (!after.count(name) || after.at(name) != content))
+                    theirsKept = false;
+            const bool told = report.landedAside.size() == 1 && report.landedAside[0].landedAs == Bytes(aside)
+                && report.landedAside[0].oldName == Bytes(from) && report.landedAside[0].newName == Bytes(to);
+            asideCount += bothTaken;
+            if (!theirsKept || pictures.size() != 1 || (bothTaken && (pictures[0] != Bytes(aside) || !told))
+                || (!bothTaken && !report.landedAside.empty()))
+                failures << point + ": " + TreeText(after);
+        }
+        qInfo("%lld kill points, %d left the file parked, %d of them with both names then taken",
+              qlonglong(calls.size()), parked, asideCount);
         if (!failures.isEmpty())
             QFAIL(qPrintable(failures.join("\n")));
     }

@@ -99,4 +99,5 @@ void FakePanel::TellRecovery(const RecoveryReport& recovery)
 {
     damagedJournals.insert(damagedJournals.end(), recovery.damagedJournals.begin(), recovery.damagedJournals.end());
     unfinished.insert(unfinished.end(), recovery.unfinished.begin(), recovery.unfinished.end());
+    landedAside.insert(landedAside.end(), recovery.landedAside.begin(), recovery.landedAside.end());
 }

@@ -27,6 +27,7 @@ public:
     int rereads = 0;
     std::vector<std::string> damagedJournals;   // every one told
     std::vector<UnfinishedMove> unfinished;     // every one told
+    std::vector<MoveLandedAside> landedAside;   // every one told
 
 private:
     void Fill();

@@ -822,8 +822,17 @@ private:
             QStringList may;
             for (const std::string& n : f.names)
                 may << Q(n);
+            // Both of its names taken by other files, recovery lands it beside them.
+            const auto mayBeNamed = [&f](const std::string& name) {
+                if (f.names.count(name))
+                    return true;
+                for (const std::string& own : f.history)
+                    if (IsAsideName(name, own))
+                        return true;
+                return false;
+            };
             for (const Entry* e : visible)
-                if (!f.names.count(e->name))
+                if (!mayBeNamed(e->name))
                     Problem(QString("the file %1 is named %2, which no command gave it (it may be: %3)")
                                 .arg(Q(f.content), Q(e->name), may.join(", ")));
             const bool once = found->second.size() == 1 && visible.size() == 1 && visible[0]->links == 1;
@@ -1426,6 +1435,9 @@ private Q_SLOTS:
             << "exfat: walk DCIM ext txt; undo DCIM cli @renameat+2; undo DCIM cli";
         QTest::newRow("exfat: command line racing the window's undo") << "exfat: walk DCIM case upper; both DCIM cli-case-lower undo";
         QTest::newRow("ext4: two command lines racing") << "ext4: both DCIM cli-ext-txt cli-undo";
+        // Killed with the photo parked, then both of its names taken by another program's
+        // files: recovery lands it beside them rather than leave it hidden.
+        QTest::newRow("exfat: parked, then both names taken") << "exfat: swap other; walk DCIM ext jpeg @fdatasync+4; write DCIM new 3; write DCIM old 3";
         // The command line over the whole stick, each folder's plan written while the folder
         // before is walked, killed in a folder; its undo from the root, and the window's in
         // one folder.

@@ -52,6 +52,8 @@ std::string RecordLine(const MoveRecord& r)
         text += "H " + r.token + ' ' + Hex(p) + '\n';
     if (r.failed)
         text += "F " + r.token + '\n';
+    if (!r.aside.empty())
+        text += "A " + r.token + ' ' + Hex(r.aside) + '\n';
     if (r.told)
         text += "T " + r.token + '\n';
     return text;
@@ -111,6 +113,8 @@ bool ParseJournal(const std::string& text, std::vector<MoveRecord>& records, std
             r.placeholders.erase(std::remove(r.placeholders.begin(), r.placeholders.end(), name), r.placeholders.end());
         else if (kind == "F")
             r.failed = true;
+        else if (kind == "A" && (f >> nameHex) && Unhex(nameHex, name))
+            r.aside = name;
         else if (kind == "T")
             r.told = true;
     }
@@ -684,6 +688,17 @@ bool Fail(const std::string& token)
         found->second.live = false;
     }
     return written;
+}
+
+bool NoteAside(const std::string& token, const std::string& name)
+{
+    const std::lock_guard lock(journalMutex);
+    OwnJournal& own = Own();
+    if (!own.Append("A " + token + ' ' + Hex(name) + '\n'))
+        return false;
+    if (const auto found = own.m_records.find(token); found != own.m_records.end())
+        found->second.record.aside = name;
+    return true;
 }
 
 void End(const std::string& token, bool settled)

@@ -34,6 +34,9 @@ struct MoveRecord {
     std::vector<std::string> placeholders;
     // Given up while parked: it goes back to its old name, never to the new one.
     bool failed = false;
+    // Where both of its names were found taken by other files: the name
+    // beside them that the parked entry is to land under (see AsideName).
+    std::string aside;
     // The user has been told that the move is unfinished.
     bool told = false;
     // When the record was written, in seconds since 1970 (0: not yet).
@@ -60,6 +63,9 @@ bool NotePlaceholder(const std::string& token, const std::string& name);
 bool RetractPlaceholder(const std::string& token, const std::string& name);
 // The move gave up with its entry parked.
 bool Fail(const std::string& token);
+// The parked entry is about to land under name, both of its own names being
+// taken; when this fails it must not.
+bool NoteAside(const std::string& token, const std::string& name);
 // The move is over; settled says nothing of it is left on the disk.
 void End(const std::string& token, bool settled = true);
 

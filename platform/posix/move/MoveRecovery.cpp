@@ -1,6 +1,7 @@
 // Finishing moves that this program recorded and that were cut short.
 #include "platform/FileServices.h"
 
+#include "name_rules/NameRules.h"
 #include "platform/posix/move/MoveJournal.h"
 #include "platform/posix/move/MoveSteps.h"
 
@@ -20,8 +21,14 @@ bool FitsFolder(const OpenFolder& folder, const MoveRecord& r)
         return false;
     if (!r.oldName.empty() && (!IsPlainName(r.oldName) || !NameFits(folder, r.oldName)))
         return false;
+    // A name beside them is one that recovery makes of them.
+    const auto besideOwn = [&r](const std::string& name) {
+        return IsAsideName(name, r.newName) || (!r.oldName.empty() && IsAsideName(name, r.oldName));
+    };
+    if (!r.aside.empty() && (!besideOwn(r.aside) || !NameFits(folder, r.aside)))
+        return false;
     for (const std::string& p : r.placeholders)
-        if (p != r.newName && p != r.oldName)
+        if (p != r.newName && p != r.oldName && !besideOwn(p))
             return false;
     return true;
 }
@@ -69,13 +76,53 @@ bool ShowsOver(const OpenFolder& folder, const MoveRecord& r)
     struct stat st {};
     if (!r.failed && StatAt(folder.Fd(), r.newName, st) && SameEntry(r.entry, st, !numbersLast))
         return true;
+    if (!r.aside.empty() && StatAt(folder.Fd(), r.aside, st) && SameEntry(r.entry, st, !numbersLast))
+        return true;
     return !r.oldName.empty() && StatAt(folder.Fd(), r.oldName, st) && SameEntry(r.entry, st, !numbersLast);
+}
+
+// Whether another entry than the move's own, and no placeholder of the move,
+// is under name: a name taken by another program.
+bool TakenByOther(int fd, const MoveRecord& r, const std::string& name, const struct stat& parked)
+{
+    struct stat there {};
+    return StatAt(fd, name, there) && !SameFile(there, parked)
+        && !IsOurPlaceholder(fd, name, r.token, Recorded(r, name));
+}
+
+// Lands the parked entry under a free name beside its own (AsideName of the
+// name it was to end under), once the folder shows both of its names taken
+// by other files: left parked, it would stay hidden for as long as they are
+// there. The name is recorded before the entry lands there, so a kill on the
+// way leaves a record that knows it. True, with the name, when it landed.
+bool LandAside(const OpenFolder& folder, const MoveRecord& r, const struct stat& parked, std::string& landedAs)
+{
+    const int fd = folder.Fd();
+    for (const std::string* name : {r.failed ? nullptr : &r.newName, &r.oldName, &r.aside})
+        if (name && !name->empty() && !TakenByOther(fd, r, *name, parked))
+            return false;
+    const std::string& own = r.failed && !r.oldName.empty() ? r.oldName : r.newName;
+    for (int n = 2; n <= AsideNamesMost; ++n) {
+        const std::string name = AsideName(own, n);
+        if (!NameFits(folder, name))
+            return false;
+        struct stat there {};
+        if (StatAt(fd, name, there))
+            continue;
+        if (errno != ENOENT || !MoveJournal::NoteAside(r.token, name))
+            return false;
+        if (!Land(folder, r.token, fd, r.tempName, name))
+            return false;
+        landedAs = name;
+        return true;
+    }
+    return false;
 }
 
 // Finishes one recorded move: lands the parked entry under its new name, or
 // where that is taken (or the move had given up) under its old name. True
 // when the folder shows nothing of it left to do.
-bool SettleRecord(const OpenFolder& folder, const MoveRecord& r, MoveJournal::Where where)
+bool SettleRecord(const OpenFolder& folder, const MoveRecord& r, MoveJournal::Where where, std::string& landedAs)
 {
     const int fd = folder.Fd();
     const bool numbersLast = folder.Facts().lastingInodes;
@@ -98,33 +145,42 @@ bool SettleRecord(const OpenFolder& folder, const MoveRecord& r, MoveJournal::Wh
     // is a second name of the file under the move's name, and goes, even
     // where the file has been written into since. Removing a name of a file
     // that has another loses nothing.
-    for (const std::string* name : {&r.newName, &r.oldName}) {
+    for (const std::string* name : {&r.newName, &r.oldName, &r.aside}) {
         struct stat there {};
-        if (!name->empty() && StatAt(fd, *name, there) && SameFile(there, parked))
-            return ::unlinkat(fd, r.tempName.c_str(), 0) == 0;
+        if (!name->empty() && StatAt(fd, *name, there) && SameFile(there, parked)) {
+            if (::unlinkat(fd, r.tempName.c_str(), 0) != 0)
+                return false;
+            if (name == &r.aside)
+                landedAs = r.aside;
+            return true;
+        }
     }
     // Something else now bears the name: not ours to move, and the record
     // stays until the folder shows what became of the entry.
     if (!parkedNow && !SameEntry(r.entry, parked, !numbersLast))
         return false;
-    const std::string* targets[] = {r.failed ? nullptr : &r.newName, &r.oldName};
+    const std::string* targets[] = {r.failed ? nullptr : &r.newName, &r.oldName, &r.aside};
     for (const std::string* target : targets) {
         if (!target || target->empty())
             continue;
         struct stat there {};
+        bool landed = false;
         if (!StatAt(fd, *target, there)) {
-            if (errno == ENOENT && Land(folder, r.token, fd, r.tempName, *target))
-                return true;
-            continue;
+            landed = errno == ENOENT && Land(folder, r.token, fd, r.tempName, *target);
+        } else {
+            // Killed while holding a placeholder there; an empty one only where
+            // the record noted it was about to be made. The parked entry here
+            // shows this is the move's folder (renamed or copied since).
+            landed = IsOurPlaceholder(fd, *target, r.token, Recorded(r, *target))
+                && ::renameat(fd, r.tempName.c_str(), fd, target->c_str()) == 0;
         }
-        // Killed while holding a placeholder there; an empty one only where
-        // the record noted it was about to be made. The parked entry here
-        // shows this is the move's folder (renamed or copied since).
-        if (IsOurPlaceholder(fd, *target, r.token, Recorded(r, *target))
-            && ::renameat(fd, r.tempName.c_str(), fd, target->c_str()) == 0)
+        if (landed) {
+            if (target == &r.aside)
+                landedAs = r.aside;
             return true;
+        }
     }
-    return false;
+    return LandAside(folder, r, parked, landedAs);
 }
 
 // The hidden names of moves in the folder, listed at the first question: a
@@ -170,11 +226,17 @@ RecoveryReport RecoverMoves(const std::string& path)
     if (!folder.IsOpen())
         return {};
     ParkedNames parked(folder);
+    RecoveryReport report;
     MoveJournal::SettleReport settled = MoveJournal::Settle(
         folder, [&](const MoveRecord& r) { return FitsFolder(folder, r); },
         [&](const MoveRecord& r) { return HoldsEntry(folder, parked, r); },
-        [&](const MoveRecord& r, MoveJournal::Where where) { return SettleRecord(folder, r, where); });
-    RecoveryReport report;
+        [&](const MoveRecord& r, MoveJournal::Where where) {
+            std::string landedAs;
+            const bool settled = SettleRecord(folder, r, where, landedAs);
+            if (!landedAs.empty())
+                report.landedAside.push_back({r.folder.volume, r.folder.path, r.oldName, r.newName, landedAs});
+            return settled;
+        });
     report.damagedJournals = std::move(settled.damagedJournals);
     for (const MoveRecord& r : settled.unfinished)
         report.unfinished.push_back({r.folder.volume, r.folder.path, r.oldName, r.newName, r.tempName});
