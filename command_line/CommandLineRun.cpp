@@ -30,6 +30,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -102,7 +103,9 @@ private:
     NameChange Change() const;
     void PreviewIn(const std::string& folder);
     void TellRecovery(const RecoveryReport& recovery);
-    static std::vector<std::string> RecoveryLines(const RecoveryReport& recovery);
+    // The lines to tell now; the unfinished moves are told at the end, those
+    // that a folder walked later has not finished.
+    std::vector<std::string> RecoveryLines(const RecoveryReport& recovery);
     // A name as printed: with its folder relative to the command's top
     // folder when that is another.
     std::string Shown(const std::string& prefix, const std::string& name) const;
@@ -120,6 +123,8 @@ private:
     // The prefix of the top folder being walked now.
     std::string m_topPrefix;
     WalkTally m_tally;
+    // The moves recoveries on the way found unfinished, each once.
+    std::vector<UnfinishedMove> m_unfinished;
     PreviewCounts m_preview;
     bool m_anyWalk = false;
     int m_folderFailures = 0;
@@ -205,8 +210,10 @@ std::vector<std::string> CommandLineCommand::RecoveryLines(const RecoveryReport&
     std::vector<std::string> lines;
     if (!recovery.damagedJournals.empty())
         lines.push_back(OneLine(DamagedJournalText(recovery.damagedJournals)));
-    if (!recovery.unfinished.empty())
-        lines.push_back(OneLine(UnfinishedMoveText(recovery.unfinished)));
+    for (const UnfinishedMove& move : recovery.unfinished)
+        if (std::none_of(m_unfinished.begin(), m_unfinished.end(),
+                         [&move](const UnfinishedMove& told) { return told.tempName == move.tempName; }))
+            m_unfinished.push_back(move);
     if (!recovery.landedAside.empty())
         lines.push_back(OneLine(LandedAsideText(recovery.landedAside)));
     return lines;
@@ -282,7 +289,7 @@ std::unique_ptr<BegunFolder> CommandLineCommand::BeginIn(const std::string& fold
     auto begun = std::make_unique<BegunFolder>();
     begun->folder = folder;
     std::vector<std::string>& told = begun->told;
-    begun->panel = std::make_unique<ConsolePanel>(folder, m_request.mask, [&told](const RecoveryReport& r) {
+    begun->panel = std::make_unique<ConsolePanel>(folder, m_request.mask, [this, &told](const RecoveryReport& r) {
         for (std::string& line : RecoveryLines(r))
             told.push_back(std::move(line));
     });
@@ -423,6 +430,10 @@ int CommandLineCommand::History()
 
 int CommandLineCommand::Finish(int exit)
 {
+    std::vector<UnfinishedMove> still;
+    std::copy_if(m_unfinished.begin(), m_unfinished.end(), std::back_inserter(still), MoveUnfinished);
+    if (!still.empty())
+        m_terminal.Err(OneLine(UnfinishedMoveText(still)));
     m_terminal.EndProgress();
     m_terminal.Flush();
     if (StopRequested())

@@ -93,6 +93,10 @@ struct RecoveryReport {
 // whatever its name. Call it when listing a folder and before moving anything
 // in it.
 RecoveryReport RecoverMoves(const std::string& folder);
+// Whether a move that a recovery told of as unfinished is so still: a later
+// recovery in this process (of the folder that holds its file, opened next)
+// may have finished it before the user is told.
+bool MoveUnfinished(const UnfinishedMove& move);
 // True when an entry that is not a folder (a symlink to a folder counts as a
 // folder) matches path. Only the last patternLength bytes of the last path
 // component are a pattern ("*", "?"); the bytes before them are taken

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -159,8 +160,15 @@ void TFileListBox::TellRecovery(const RecoveryReport& recovery)
 {
     if (!recovery.damagedJournals.empty())
         QTimer::singleShot(0, this, [text = DamagedJournalText(recovery.damagedJournals)] { ShowMessage(text); });
+    // The window passes through other folders of the volume on its way to the
+    // one it opens: a move that the folder opened next has finished is not told.
     if (!recovery.unfinished.empty())
-        QTimer::singleShot(0, this, [text = UnfinishedMoveText(recovery.unfinished)] { ShowMessage(text); });
+        QTimer::singleShot(0, this, [moves = recovery.unfinished] {
+            std::vector<UnfinishedMove> still;
+            std::copy_if(moves.begin(), moves.end(), std::back_inserter(still), MoveUnfinished);
+            if (!still.empty())
+                ShowMessage(UnfinishedMoveText(still));
+        });
     if (!recovery.landedAside.empty())
         QTimer::singleShot(0, this, [text = LandedAsideText(recovery.landedAside)] { ShowMessage(text); });
 }

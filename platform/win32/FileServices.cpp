@@ -222,6 +222,11 @@ RecoveryReport RecoverMoves(const std::string&)
     return {};
 }
 
+bool MoveUnfinished(const UnfinishedMove&)
+{
+    return false;
+}
+
 bool FileExists(const std::string& path, std::size_t patternLength)
 {
     const auto slash = path.rfind('/');

@@ -154,18 +154,26 @@ private Q_SLOTS:
     void recordedMoveIsFinished_data()
     {
         QTest::addColumn<bool>("newTaken");
+        QTest::addColumn<bool>("oldTaken");
         QTest::addColumn<bool>("linked");
         QTest::addColumn<QStringList>("listed");
-        QTest::newRow("new name free") << false << false << QStringList{"a.txt", "y.txt"};
-        QTest::newRow("new name taken meanwhile") << true << false << QStringList{"a.txt", "x.txt", "y.txt"};
+        QTest::addColumn<QString>("landed");
+        QTest::newRow("new name free") << false << false << false << QStringList{"a.txt", "y.txt"} << "y.txt";
+        QTest::newRow("new name taken meanwhile") << true << false << false << QStringList{"a.txt", "x.txt", "y.txt"}
+                                                  << "x.txt";
+        // Both names taken meanwhile: beside them, rather than hidden.
+        QTest::newRow("both names taken meanwhile")
+            << true << true << false << QStringList{"a.txt", "x.txt", "y (2).txt", "y.txt"} << "y (2).txt";
         // Killed between the second link and the old name's removal: one file, two names.
-        QTest::newRow("under both names") << false << true << QStringList{"a.txt", "y.txt"};
+        QTest::newRow("under both names") << false << false << true << QStringList{"a.txt", "y.txt"} << "y.txt";
     }
     void recordedMoveIsFinished()
     {
         QFETCH(bool, newTaken);
+        QFETCH(bool, oldTaken);
         QFETCH(bool, linked);
         QFETCH(QStringList, listed);
+        QFETCH(QString, landed);
         QTemporaryDir tmp;
         QVERIFY(tmp.isValid());
         const std::string folder = QFile::encodeName(tmp.path()).toStdString();
@@ -177,16 +185,51 @@ private Q_SLOTS:
         } else {
             Write(folder + "/.korvalo~" + token, "parked");
         }
+        WriteJournal(folder, token, "x.txt", "y.txt");
         if (newTaken)
             Write(folder + "/y.txt", "theirs");
-        WriteJournal(folder, token, "x.txt", "y.txt");
-        QCOMPARE(Listed(folder), listed);
+        if (oldTaken)
+            Write(folder + "/x.txt", "theirs");
+        const FileListing listing = ReadFileListing(folder);
+        QCOMPARE(Sorted(listing.files), listed);
         QCOMPARE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).size(), listed.size());
-        QFile parked(tmp.filePath(newTaken ? "x.txt" : "y.txt"));
+        QFile parked(tmp.filePath(landed));
         QVERIFY(parked.open(QIODevice::ReadOnly));
         QCOMPARE(parked.readAll(), QByteArray("parked"));
+        // Told where it landed when that is beside its names, else nothing.
+        QCOMPARE(listing.recovery.landedAside.size(), std::size_t(newTaken && oldTaken));
+        if (newTaken && oldTaken) {
+            const MoveLandedAside& told = listing.recovery.landedAside.front();
+            QCOMPARE(told.oldName, std::string("x.txt"));
+            QCOMPARE(told.newName, std::string("y.txt"));
+            QCOMPARE(told.landedAs, std::string("y (2).txt"));
+        }
+        QVERIFY(listing.recovery.unfinished.empty());
         // The dead process's journal is gone once nothing in it is left to do.
         QVERIFY(!QFile::exists(m_state.path() + "/korvalo/1-" + QString::fromStdString(token) + ".journal"));
+    }
+
+    // A move parked in a folder below the one opened is told as unfinished
+    // there; once the folder that holds its file has been opened and the
+    // move finished, it is unfinished no more, and is not to be told.
+    void unfinishedUntilItsFolderIsOpened()
+    {
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        const std::string top = QFile::encodeName(tmp.path()).toStdString();
+        const std::string folder = top + "/DCIM";
+        QCOMPARE(::mkdir(folder.c_str(), 0755), 0);
+        const std::string token = "0123456789abcdef0123456789abcdef";
+        Write(folder + "/.korvalo~" + token, "parked");
+        WriteJournal(folder, token, "x.txt", "y.txt");
+
+        const FileListing above = ReadFileListing(top);
+        QCOMPARE(above.recovery.unfinished.size(), std::size_t(1));
+        const UnfinishedMove& move = above.recovery.unfinished.front();
+        QCOMPARE(move.newName, std::string("y.txt"));
+        QVERIFY(MoveUnfinished(move));
+        QCOMPARE(Listed(folder), QStringList{"y.txt"});
+        QVERIFY(!MoveUnfinished(move));
     }
 
     // A journal that holds nothing but its header, left by a process killed

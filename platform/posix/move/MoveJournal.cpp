@@ -716,6 +716,15 @@ void End(const std::string& token, bool settled)
     own.ShrinkIfIdle();
 }
 
+bool Unsettled(const std::string& tempName)
+{
+    const std::lock_guard lock(journalMutex);
+    for (const auto& [token, entry] : Own().m_records)
+        if (entry.record.tempName == tempName)
+            return true;
+    return false;
+}
+
 SettleReport Settle(const OpenFolder& folder, const std::function<bool(const MoveRecord&)>& check,
                     const std::function<bool(const MoveRecord&)>& found,
                     const std::function<bool(const MoveRecord&, Where)>& act)

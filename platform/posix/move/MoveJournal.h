@@ -68,6 +68,10 @@ bool Fail(const std::string& token);
 bool NoteAside(const std::string& token, const std::string& name);
 // The move is over; settled says nothing of it is left on the disk.
 void End(const std::string& token, bool settled = true);
+// Whether this process holds the record of the move through tempName
+// unsettled (told, or still to be settled), as it does from the record's
+// adoption until a folder shows the move over.
+bool Unsettled(const std::string& tempName);
 
 // How a folder stands to a record: the folder the move was made in (proven
 // by the volume and the folder's inode number or path), a folder that holds

@@ -242,3 +242,8 @@ RecoveryReport RecoverMoves(const std::string& path)
         report.unfinished.push_back({r.folder.volume, r.folder.path, r.oldName, r.newName, r.tempName});
     return report;
 }
+
+bool MoveUnfinished(const UnfinishedMove& move)
+{
+    return MoveJournal::Unsettled(move.tempName);
+}
