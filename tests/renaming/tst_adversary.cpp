@@ -1076,7 +1076,16 @@ private:
             if (step.Word(2) != "new")
                 return {};
         } else {
-            if (!Run(FindTool("rm"), {"-rf", Q(full)}).ok)
+            // A file written just before may still be open in the FUSE daemon's view (its
+            // release comes after close returns): its removal then leaves it as
+            // .fuse_hidden… until the release, and the folder is not empty yet.
+            bool removed = false;
+            for (int attempt = 0; attempt < 20 && !removed; ++attempt) {
+                if (attempt > 0)
+                    QThread::msleep(50);
+                removed = Run(FindTool("rm"), {"-rf", Q(full)}).ok;
+            }
+            if (!removed)
                 return "rm -rf refused";
             m.files.erase(std::remove_if(m.files.begin(), m.files.end(), [&](const FileModel& f) { return f.folder == folder; }),
                           m.files.end());
