@@ -82,7 +82,8 @@ struct RecoveryReport {
 };
 
 
-// Finishes, or where the new name has been taken meanwhile undoes, every move
+// Finishes, or where the new name has been taken meanwhile undoes (where the
+// old one has been taken too, lands beside them: MoveLandedAside), every move
 // recorded in a journal of this user that was interrupted between its steps
 // and belongs to no process still at work, where this folder shows it: its
 // entry parked here under the move's hidden name (wherever the folder was

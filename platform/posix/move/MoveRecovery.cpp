@@ -120,7 +120,8 @@ bool LandAside(const OpenFolder& folder, const MoveRecord& r, const struct stat&
 }
 
 // Finishes one recorded move: lands the parked entry under its new name, or
-// where that is taken (or the move had given up) under its old name. True
+// where that is taken (or the move had given up) under its old name, or where
+// other files have both, beside them (LandAside, told through landedAs). True
 // when the folder shows nothing of it left to do.
 bool SettleRecord(const OpenFolder& folder, const MoveRecord& r, MoveJournal::Where where, std::string& landedAs)
 {
