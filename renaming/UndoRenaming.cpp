@@ -146,11 +146,14 @@ bool UndoRenaming::TakeBackIn(IHeldFolder& folder, RenameHistory::Direction dire
     const std::string takeBackName = m_context.history->Record(takeBack, &running);
 
     const WalkTally walked = WalkBack(folder, kind, takeBack.moves, bornBy, skipped);
+    // What was left is told before the turn ends: ended first, a kill or a
+    // close in between would leave the files untold of, and the next undo
+    // would go on past them to the command before.
+    if (!skipped.empty())
+        m_context.dialogs.ShowMessage(TakeBackSkippedText(kind, skipped));
     // That one was no step for the user: this take-back goes on to the one before.
     if (EndTurn(takeBack, takeBackName, running, walked, !skipped.empty()))
         return TakeBackIn(folder, direction);
-    if (!skipped.empty())
-        m_context.dialogs.ShowMessage(TakeBackSkippedText(kind, skipped));
     return true;
 }
 
