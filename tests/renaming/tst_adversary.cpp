@@ -268,7 +268,18 @@ struct Outcome {
     bool killed = false; // ended by a signal
     int code = -1;
     QByteArray out;
+    QByteArray err;
 };
+
+// The command line's messages among what a helper wrote to stderr, as many as there are
+// lines, the program's own notes on stderr ("korvalo: …") left out.
+int CommandLineMessages(const QByteArray& err)
+{
+    int count = 0;
+    for (const QByteArray& line : err.split('\n'))
+        count += !line.isEmpty() && !line.startsWith("korvalo: ");
+    return count;
+}
 
 QProcessEnvironment ChildEnvironment(const QString& stateHome)
 {
@@ -289,6 +300,7 @@ Outcome Finish(QProcess& p)
     }
     o.started = true;
     o.out = p.readAllStandardOutput();
+    o.err = p.readAllStandardError();
     o.killed = p.exitStatus() == QProcess::CrashExit || p.exitCode() == 128 + SIGKILL;
     o.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     return o;
@@ -914,7 +926,9 @@ private:
         auto p = StartHelper(commandLine ? "cli-" + command : command, arg, path, step.kill);
         const Outcome o = Finish(*p);
         kills += o.killed;
-        const Told told = Parse(o.out);
+        Told told = Parse(o.out);
+        if (commandLine)
+            told.told += CommandLineMessages(o.err);
         // 3: no such folder to list.
         if (!o.killed && o.code != 0 && o.code != 3)
             return QString("the helper ended with %1").arg(o.code);
@@ -947,8 +961,9 @@ private:
             for (const auto& [uid, name] : after)
                 moved = moved || !before.count(uid);
             // An undo that went to its end, and told of what it left, ended its command's turn:
-            // what it left is owed by no later undo.
-            if (!o.killed && !owed.empty() && (moved || told.told > 0)) {
+            // what it left is owed by no later undo. What it left is told before the turn ends,
+            // so one killed after it told may have ended the turn as well.
+            if (!owed.empty() && ((!o.killed && moved) || told.told > 0)) {
                 int newest = 0;
                 for (const Renamed& r : owed)
                     newest = std::max(newest, r.command);
@@ -1444,6 +1459,11 @@ private Q_SLOTS:
             << "exfat: walk DCIM ext txt; undo DCIM cli @renameat+2; undo DCIM cli";
         QTest::newRow("exfat: command line racing the window's undo") << "exfat: walk DCIM case upper; both DCIM cli-case-lower undo";
         QTest::newRow("ext4: two command lines racing") << "ext4: both DCIM cli-ext-txt cli-undo";
+        // An undo that leaves a file (its old name taken meanwhile), killed right after it
+        // told so: the next undo owes it nothing more. Told only after the turn ended, the
+        // kill at that point lost the message and the next undo said nothing.
+        QTest::newRow("ext4: undo killed as it tells what it left")
+            << "ext4: walk DCIM ext txt cli; write DCIM old 2; undo DCIM cli @write+4; undo DCIM";
         // Killed with the photo parked, then both of its names taken by another program's
         // files: recovery lands it beside them rather than leave it hidden.
         QTest::newRow("exfat: parked, then both names taken") << "exfat: swap other; walk DCIM ext jpeg @fdatasync+4; write DCIM new 3; write DCIM old 3";

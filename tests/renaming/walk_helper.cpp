@@ -10,7 +10,7 @@
 // command "mark" stops right after the start mark, so that a test can count the system calls
 // made before it. A COMMAND of case-list, ext-list or undo after "cli-" runs as the command line
 // runs it (Korvalo --upper|--lower|--ext ARG|--remove-ext|--undo FOLDER), in this process; its
-// lines on stderr are printed as TOLD. After "cli-tree-", case-list and ext-list run with
+// lines go to stderr as it writes them. After "cli-tree-", case-list and ext-list run with
 // --recursive over FOLDER and every folder below it.
 #include "command_line/CommandLineRun.h"
 #include "name_rules/HexText.h"
@@ -78,7 +78,9 @@ void Print(const char* tag, const std::string& a, const std::string& b = {})
     std::fflush(stdout);
 }
 
-// The command line's own run of the command, its stderr told line by line.
+// The command line's own run of the command. Its lines on stderr go to the
+// caller's stderr as they are written, so that a command killed later has
+// still told them.
 int RunCommandLineOne(std::string command, const std::string& arg, const std::string& folder)
 {
     std::vector<std::string> arguments;
@@ -100,26 +102,9 @@ int RunCommandLineOne(std::string command, const std::string& arg, const std::st
     }
     arguments.push_back("--");
     arguments.push_back(folder);
-    std::FILE* told = std::tmpfile();
-    if (!told)
-        return 2;
-    std::fflush(stderr);
-    const int savedErr = ::dup(STDERR_FILENO);
-    ::dup2(::fileno(told), STDERR_FILENO);
     char program[] = "Korvalo";
     char* argv[] = {program, nullptr};
     const int exit = RunCommandLine(1, argv, arguments);
-    ::dup2(savedErr, STDERR_FILENO);
-    ::close(savedErr);
-    std::rewind(told);
-    char line[4096];
-    while (std::fgets(line, sizeof line, told)) {
-        std::string text = line;
-        if (!text.empty() && text.back() == '\n')
-            text.pop_back();
-        Print("TOLD", text);
-    }
-    std::fclose(told);
     // 2: the folder could not be opened, as 3 is for the others.
     return exit == 2 ? 3 : 0;
 }
@@ -153,6 +138,11 @@ int RunOne(std::string command, const std::string& arg, const std::string& folde
         return RunCommandLineOne(command, arg, folder);
     ScriptedDialogs dialogs;
     dialogs.answers = QList<int>(1000, int(mrYes));
+    // Printed as each shows: a command killed later has still told them.
+    dialogs.onCall = [&dialogs] {
+        const ScriptedDialogs::Call& call = dialogs.calls.back();
+        Print(call.plain ? "TOLD" : "ASKED", call.text.toStdString());
+    };
     PlatformFileServices files;
     WalkState state;
     RenameHistory history;
@@ -168,8 +158,6 @@ int RunOne(std::string command, const std::string& arg, const std::string& folde
     } else {
         return 2;
     }
-    for (const auto& call : dialogs.calls)
-        Print(call.plain ? "TOLD" : "ASKED", call.text.toStdString());
     return 0;
 }
 
