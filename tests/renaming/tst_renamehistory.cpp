@@ -13,6 +13,7 @@
 #include "renaming/UndoRenaming.h"
 #include "renaming/WalkTally.h"
 #include "tests/renaming/FakePanel.h"
+#include "tests/renaming/StoppingPanel.h"
 #include "tests/renaming/FakeStatus.h"
 #include "tests/renaming/RenamingFixture.h"
 
@@ -37,22 +38,6 @@ QString RedoQuestion(long long count, const std::string& folder)
 {
     return TakeBackQuestionText(WalkKind::Redo, count, folder + "/");
 }
-
-// Escape, as it were, when the row given is highlighted.
-class StoppingPanel : public FakePanel {
-public:
-    StoppingPanel(const std::string& folder, WalkState& state, int row) : FakePanel(folder), m_state(state), m_row(row) {}
-    void SetItemIndex(int i) override
-    {
-        FakePanel::SetItemIndex(i);
-        if (i == m_row)
-            m_state.RequestStop();
-    }
-
-private:
-    WalkState& m_state;
-    int m_row;
-};
 
 PastCommand Command(PastCommand::Kind kind, const char* word, std::size_t moves, const char* about = "")
 {

@@ -14,6 +14,7 @@
 #include "renaming/UndoRenaming.h"
 #include "renaming/WalkTally.h"
 #include "tests/renaming/FakePanel.h"
+#include "tests/renaming/StoppingPanel.h"
 #include "tests/renaming/RenamingFixture.h"
 
 #include <QProcess>
@@ -73,22 +74,6 @@ public:
 
 private:
     NameCase& m_mode;
-};
-
-// Escape, as it were, when the row given is highlighted.
-class StoppingPanel : public FakePanel {
-public:
-    StoppingPanel(const std::string& folder, WalkState& state, int row) : FakePanel(folder), m_state(state), m_row(row) {}
-    void SetItemIndex(int i) override
-    {
-        FakePanel::SetItemIndex(i);
-        if (i == m_row)
-            m_state.RequestStop();
-    }
-
-private:
-    WalkState& m_state;
-    int m_row;
 };
 
 // Runs what another window does when the row given is highlighted.
